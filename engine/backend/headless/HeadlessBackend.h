@@ -1,0 +1,94 @@
+#pragma once
+#include <vector>
+
+#include "backend/Backend.h"
+
+namespace backend {
+
+class HeadlessVideo : public Video {
+public:
+    void beginFrame() override { ++frames; }
+    void endFrame() override {}
+    int frames = 0;
+};
+
+// Pulls the mixer by stepped time instead of a sound card.
+class HeadlessAudio : public Audio {
+public:
+    bool open(int sampleRate, int bufferFrames, AudioPull pull) override;
+    void close() override;
+    int sampleRate() const override { return rate; }
+    void lock() override {}
+    void unlock() override {}
+    // Pulls exactly the frames that fall between the old and new clock time.
+    void advanceTo(double ms);
+    bool isOpen() const { return static_cast<bool>(pull); }
+
+private:
+    AudioPull pull;
+    int rate = 44100;
+    long long framesPulled = 0;
+    double openedAtMs = 0;
+    double nowMs = 0;
+    std::vector<float> scratch;
+};
+
+struct Alert {
+    std::string message;
+    std::string title;
+};
+
+// No window, no sound card, a clock that only moves when a test steps a frame.
+class HeadlessBackend : public Backend {
+public:
+    double nowMs() override { return clockMs; }
+    int64_t epochMs() override;
+    void sleepUntil(double) override {}
+
+    bool openWindow(const WindowAttributes& attributes) override;
+    void closeWindow() override { windowOpen = false; }
+    void setTitle(const std::string& t) override { windowTitle = t; }
+    std::string title() const override { return windowTitle; }
+    void setPosition(int x, int y) override { posX = x, posY = y; }
+    int windowX() const override { return posX; }
+    int windowY() const override { return posY; }
+    void resize(int width, int height) override;
+    int windowWidth() const override { return width; }
+    int windowHeight() const override { return height; }
+    void setFullscreen(bool on) override { isFullscreen = on; }
+    bool fullscreen() const override { return isFullscreen; }
+    DisplayMode displayMode() const override { return display; }
+
+    void pollEvents(std::vector<Event>& out) override;
+    void alert(const std::string& message, const std::string& title) override;
+
+    Video& video() override { return videoDevice; }
+    Audio& audio() override { return audioDevice; }
+
+    // Test controls.
+    void advance(double seconds);
+    // Queues an event; it is delivered at the first poll once the clock has reached its timestamp.
+    void inject(Event event);
+    // Queues an event stamped with the current clock time.
+    void injectNow(Event event);
+    const std::vector<Alert>& alerts() const { return recordedAlerts; }
+    void clearAlerts() { recordedAlerts.clear(); }
+    bool isWindowOpen() const { return windowOpen; }
+
+    DisplayMode display{1920, 1080, 60};
+    int64_t fakeEpochStartMs = 1767225600000; // 2026-01-01T00:00:00Z
+
+private:
+    double clockMs = 0;
+    std::string windowTitle;
+    int posX = 0, posY = 0;
+    int width = 1280, height = 720;
+    bool isFullscreen = false;
+    bool windowOpen = false;
+    std::vector<Event> pending;
+    std::vector<Alert> recordedAlerts;
+    HeadlessVideo videoDevice;
+    HeadlessAudio audioDevice;
+};
+
+} // namespace backend

@@ -1,0 +1,72 @@
+#pragma once
+#include <SDL.h>
+
+#include "backend/Backend.h"
+
+namespace backend {
+
+class SdlVideo : public Video {
+public:
+    void beginFrame() override;
+    void endFrame() override;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+class SdlAudio : public Audio {
+public:
+    ~SdlAudio() override { close(); }
+    bool open(int sampleRate, int bufferFrames, AudioPull pull) override;
+    void close() override;
+    int sampleRate() const override { return rate; }
+    void lock() override;
+    void unlock() override;
+
+private:
+    static void callback(void* self, Uint8* stream, int len);
+    SDL_AudioDeviceID device = 0;
+    AudioPull pull;
+    int rate = 44100;
+};
+
+// SDL2 window with an OpenGL 3.3 core context, event pump and clock.
+class SdlBackend : public Backend {
+public:
+    SdlBackend();
+    ~SdlBackend() override;
+
+    double nowMs() override;
+    int64_t epochMs() override;
+    void sleepUntil(double ms) override;
+
+    bool openWindow(const WindowAttributes& attributes) override;
+    void closeWindow() override;
+    void setTitle(const std::string& title) override;
+    std::string title() const override;
+    void setPosition(int x, int y) override;
+    int windowX() const override;
+    int windowY() const override;
+    void resize(int width, int height) override;
+    int windowWidth() const override;
+    int windowHeight() const override;
+    void setFullscreen(bool on) override;
+    bool fullscreen() const override;
+    DisplayMode displayMode() const override;
+
+    void pollEvents(std::vector<Event>& out) override;
+    void alert(const std::string& message, const std::string& title) override;
+
+    Video& video() override { return videoDevice; }
+    Audio& audio() override { return audioDevice; }
+
+private:
+    Uint64 startCounter = 0;
+    double counterToMs = 0;
+    SdlVideo videoDevice;
+    SdlAudio audioDevice;
+};
+
+// SDL key code to FlxKey code; -1 for keys the game has no name for.
+int flxKeyFromSdl(SDL_Keycode key);
+
+} // namespace backend
