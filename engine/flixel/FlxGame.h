@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "openfl/display/Sprite.h"
+#include "openfl/display/Stage.h"
+
+class FlxState;
+
+namespace backend {
+struct Event;
+}
+
+// The game object: owns the current state and runs the frame steps.
+class FlxGame : public openfl::Sprite {
+public:
+    using StateFactory = std::function<std::shared_ptr<FlxState>()>;
+
+    template <class T>
+    static StateFactory factoryOf() {
+        return [] { return std::make_shared<T>(); };
+    }
+
+    // zoom <= 0 fits the game to the stage: zoom = min(stageW/w, stageH/h), size = ceil(stage/zoom).
+    // Adding it to the stage creates the first state at once.
+    FlxGame(int gameWidth, int gameHeight, StateFactory initialState, double zoom = 1,
+            int updateFramerate = 60, int drawFramerate = 60, bool skipSplash = true,
+            bool startFullscreen = false);
+    ~FlxGame() override;
+
+    std::shared_ptr<FlxState> state() const { return current; }
+    // Whole ms since the game started.
+    int ticks = 0;
+    double zoom = 1;
+    // True while unfocused with autoPause on.
+    bool focusPaused() const { return lostFocus; }
+
+    // From FlxG::switchState: consulted at once on the main thread, at the next frame start otherwise.
+    void requestSwitch(std::shared_ptr<FlxState> next);
+    bool hasPendingSwitch();
+
+    void render() override;
+
+private:
+    StateFactory initial;
+    std::shared_ptr<FlxState> current;
+    std::thread::id mainThread;
+    std::mutex switchMutex;
+    std::shared_ptr<FlxState> requested;
+    bool requestNeedsConsult = false;
+    double startMs = 0;
+    double lastMs = 0;
+    bool lostFocus = false;
+    bool startFullscreen;
+    openfl::Stage* hookedStage = nullptr;
+
+    void onAddedToStage();
+    void onRemovedFromStage();
+    void frameStart();
+    void onBackendEvent(const backend::Event& e);
+    void step();
+    void performSwitch(std::shared_ptr<FlxState> next);
+    void shutdown();
+};

@@ -1,0 +1,4 @@
+#include "flixel/system/frontEnds/BitmapFrontEnd.h"
+
+void BitmapFrontEnd::clearUnused() {}
+void BitmapFrontEnd::clearCache() {}

@@ -1,0 +1,175 @@
+#include "flixel/tweens/FlxTween.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Log.h"
+#include "core/Numbers.h"
+#include "core/Properties.h"
+
+FlxTweenManager FlxTween::globalManager;
+
+void FlxTweenManager::add(const std::shared_ptr<FlxTween>& tween) {
+    if (!tween || tween->inManager) return;
+    tween->inManager = true;
+    tweens.push_back(tween);
+}
+
+void FlxTweenManager::update(double elapsed) {
+    auto copy = tweens;
+    for (auto& t : copy)
+        if (t->inManager && t->active && !t->finished) t->update(elapsed);
+    tweens.erase(std::remove_if(tweens.begin(), tweens.end(), [](const auto& t) { return !t->inManager; }),
+                 tweens.end());
+}
+
+void FlxTweenManager::clear() {
+    auto all = std::move(tweens);
+    tweens.clear();
+    for (auto& t : all) {
+        t->inManager = false;
+        t->cancelled = true;
+        t->finished = true;
+    }
+}
+
+std::shared_ptr<FlxTween> FlxTween::make(double duration, TweenOptions& options) {
+    auto t = std::make_shared<FlxTween>();
+    t->duration = std::isfinite(duration) && duration > 0 ? duration : 0;
+    t->startDelay = std::isfinite(options.startDelay) && options.startDelay > 0 ? options.startDelay : 0;
+    t->ease = std::move(options.ease);
+    t->onStart = std::move(options.onStart);
+    t->onUpdate = std::move(options.onUpdate);
+    t->onComplete = std::move(options.onComplete);
+    return t;
+}
+
+std::shared_ptr<FlxTween> FlxTween::tween(const std::shared_ptr<PropertyHolder>& target, PropertyList values,
+                                          double duration, TweenOptions options) {
+    auto t = make(duration, options);
+    t->target = target;
+    t->hasTarget = true;
+    for (auto& [name, end] : values) {
+        if (!target || !target->getNumber(name)) {
+            TRACE("Tween: no numeric property \"" + name + "\" on the target; skipped");
+            continue;
+        }
+        t->properties.push_back({name, 0, end});
+    }
+    t->startFn = [](FlxTween& tw) {
+        auto obj = tw.target.lock();
+        for (auto& p : tw.properties)
+            p.start = obj->getNumber(p.name).value_or(p.end);
+    };
+    t->applyFn = [](FlxTween& tw, double k) {
+        auto obj = tw.target.lock();
+        for (auto& p : tw.properties)
+            obj->setNumber(p.name, k == 1 ? p.end : p.start + (p.end - p.start) * k);
+    };
+    globalManager.add(t);
+    return t;
+}
+
+std::shared_ptr<FlxTween> FlxTween::num(double from, double to, double duration, TweenOptions options,
+                                        std::function<void(double)> apply) {
+    auto t = make(duration, options);
+    t->applyFn = [from, to, apply = std::move(apply)](FlxTween&, double k) {
+        if (apply) apply(k == 1 ? to : from + (to - from) * k);
+    };
+    globalManager.add(t);
+    return t;
+}
+
+std::shared_ptr<FlxTween> FlxTween::angle(const std::shared_ptr<PropertyHolder>& target, double from,
+                                          double to, double duration, TweenOptions options) {
+    auto t = make(duration, options);
+    t->target = target;
+    t->hasTarget = true;
+    t->properties.push_back({"angle", from, to});
+    t->applyFn = [](FlxTween& tw, double k) {
+        auto& p = tw.properties.front();
+        tw.target.lock()->setNumber(p.name, k == 1 ? p.end : p.start + (p.end - p.start) * k);
+    };
+    globalManager.add(t);
+    return t;
+}
+
+static uint32_t lerpArgb(uint32_t from, uint32_t to, double k) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        double a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
+        int c = std::clamp(toInt32Safe(std::round(a + (b - a) * k)), 0, 255);
+        out |= static_cast<uint32_t>(c) << shift;
+    }
+    return out;
+}
+
+std::shared_ptr<FlxTween> FlxTween::color(const std::shared_ptr<PropertyHolder>& target, double duration,
+                                          uint32_t from, uint32_t to, TweenOptions options) {
+    auto t = make(duration, options);
+    t->target = target;
+    t->hasTarget = true;
+    t->properties.push_back({"color", 0, 0});
+    t->applyFn = [from, to](FlxTween& tw, double k) {
+        if (tw.properties.empty()) return;
+        tw.target.lock()->setNumber("color", lerpArgb(from, to, k));
+    };
+    globalManager.add(t);
+    return t;
+}
+
+void FlxTween::cancelTweensOf(const PropertyHolder* obj, const std::vector<std::string>& fields) {
+    if (!obj) return;
+    auto copy = globalManager.tweens;
+    for (auto& t : copy) {
+        if (!t->hasTarget || t->finished || t->target.lock().get() != obj) continue;
+        if (fields.empty()) {
+            t->cancel();
+            continue;
+        }
+        auto& props = t->properties;
+        props.erase(std::remove_if(props.begin(), props.end(),
+                                   [&](const Property& p) {
+                                       return std::find(fields.begin(), fields.end(), p.name) != fields.end();
+                                   }),
+                    props.end());
+        if (props.empty()) t->cancel();
+    }
+}
+
+void FlxTween::cancel() {
+    cancelled = true;
+    finished = true;
+    active = false;
+    inManager = false;
+}
+
+void FlxTween::update(double elapsed) {
+    if (finished) return;
+    auto keep = shared_from_this();
+    // Held for the whole update so callbacks cannot free the target under us.
+    std::shared_ptr<PropertyHolder> holder;
+    if (hasTarget) {
+        holder = target.lock();
+        if (!holder || holder->isDestroyed()) {
+            cancel();
+            return;
+        }
+    }
+    seconds += elapsed;
+    if (seconds < startDelay) return;
+    if (!started) {
+        started = true;
+        if (startFn) startFn(*this);
+        if (onStart) onStart(*this);
+        if (cancelled) return;
+    }
+    fraction = duration <= 0 ? 1 : std::min(1.0, (seconds - startDelay) / duration);
+    bool done = fraction >= 1;
+    if (applyFn) applyFn(*this, done ? 1 : (ease ? ease(fraction) : fraction));
+    if (onUpdate) onUpdate(*this);
+    if (cancelled || !done) return;
+    finished = true;
+    inManager = false;
+    if (onComplete) onComplete(*this);
+}

@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class FlxTween;
+class PropertyHolder;
+
+struct TweenOptions {
+    // Null means linear.
+    std::function<double(double)> ease;
+    double startDelay = 0;
+    std::function<void(FlxTween&)> onStart;
+    std::function<void(FlxTween&)> onUpdate;
+    std::function<void(FlxTween&)> onComplete;
+};
+
+// Runs every tween once a frame, after the timers, even under a sub-state; in creation order.
+class FlxTweenManager {
+public:
+    void update(double elapsed);
+    void add(const std::shared_ptr<FlxTween>& tween);
+    // Cancels every tween (a state switch).
+    void clear();
+    size_t count() const { return tweens.size(); }
+
+private:
+    friend class FlxTween;
+    std::vector<std::shared_ptr<FlxTween>> tweens;
+};
+
+// Moves numbers from their start to their end over a duration, through an ease.
+class FlxTween : public std::enable_shared_from_this<FlxTween> {
+public:
+    using PropertyList = std::vector<std::pair<std::string, double>>;
+
+    static FlxTweenManager globalManager;
+
+    // Named numeric properties of target (x, y, alpha, angle, scale.x, zoom, ...). Unknown names are logged
+    // and skipped. The target is held weakly: once it is gone or destroyed the tween ends silently.
+    static std::shared_ptr<FlxTween> tween(const std::shared_ptr<PropertyHolder>& target, PropertyList values,
+                                           double duration, TweenOptions options = {});
+    static std::shared_ptr<FlxTween> num(double from, double to, double duration, TweenOptions options,
+                                         std::function<void(double)> apply);
+    static std::shared_ptr<FlxTween> angle(const std::shared_ptr<PropertyHolder>& target, double from,
+                                           double to, double duration, TweenOptions options = {});
+    // Lerps each ARGB channel into the target's "color".
+    static std::shared_ptr<FlxTween> color(const std::shared_ptr<PropertyHolder>& target, double duration,
+                                           uint32_t from, uint32_t to, TweenOptions options = {});
+    // Stops the tweens of an object: all of them, or only their named properties.
+    static void cancelTweensOf(const PropertyHolder* target, const std::vector<std::string>& fields = {});
+
+    // Stops at once: no more writes and no onComplete. Safe from any callback, its own included.
+    void cancel();
+
+    bool active = true;
+    bool finished = false;
+    double duration = 0;
+    double startDelay = 0;
+    std::function<double(double)> ease;
+    std::function<void(FlxTween&)> onStart;
+    std::function<void(FlxTween&)> onUpdate;
+    std::function<void(FlxTween&)> onComplete;
+
+    // Time fraction 0..1, not eased.
+    double percent() const { return fraction; }
+    double scale() const { return fraction; }
+    bool isCancelled() const { return cancelled; }
+
+    void update(double elapsed);
+
+    FlxTween() = default;
+
+private:
+    friend class FlxTweenManager;
+
+    struct Property {
+        std::string name;
+        double start = 0;
+        double end = 0;
+    };
+
+    std::weak_ptr<PropertyHolder> target;
+    bool hasTarget = false;
+    std::vector<Property> properties;
+    // Writes the value at eased fraction k (k = 1 is the exact end).
+    std::function<void(FlxTween&, double)> applyFn;
+    std::function<void(FlxTween&)> startFn;
+
+    double seconds = 0;
+    double fraction = 0;
+    bool started = false;
+    bool cancelled = false;
+    bool inManager = false;
+
+    static std::shared_ptr<FlxTween> make(double duration, TweenOptions& options);
+};

@@ -1,0 +1,85 @@
+#include "flixel/util/FlxTimer.h"
+
+#include <algorithm>
+
+FlxTimerManager FlxTimer::globalManager;
+
+void FlxTimerManager::add(const std::shared_ptr<FlxTimer>& timer) {
+    if (!timer) return;
+    timer->inManager = true;
+    if (std::find(timers.begin(), timers.end(), timer) == timers.end()) timers.push_back(timer);
+}
+
+void FlxTimerManager::remove(FlxTimer* timer) {
+    // Deferred: the entry is swept after the walk, so removing during update is safe.
+    if (timer) timer->inManager = false;
+}
+
+void FlxTimerManager::update(double elapsed) {
+    auto copy = timers;
+    for (auto& t : copy) {
+        if (!t->inManager || !t->active || t->finished) continue;
+        t->update(elapsed);
+        if (t->finished) t->inManager = false;
+    }
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [](const auto& t) { return !t->inManager; }),
+                 timers.end());
+}
+
+void FlxTimerManager::clear() {
+    auto all = std::move(timers);
+    timers.clear();
+    for (auto& t : all) {
+        t->inManager = false;
+        t->finished = true;
+    }
+}
+
+std::shared_ptr<FlxTimer> FlxTimer::startNew(double time, Callback onComplete, int loops) {
+    auto t = std::make_shared<FlxTimer>();
+    t->start(time, std::move(onComplete), loops);
+    return t;
+}
+
+FlxTimer& FlxTimer::start(double t, Callback onComplete, int l) {
+    time = t;
+    loops = l < 0 ? 0 : l;
+    callback = std::move(onComplete);
+    counter = 0;
+    loopsDone = 0;
+    active = true;
+    finished = false;
+    globalManager.add(shared_from_this());
+    return *this;
+}
+
+FlxTimer& FlxTimer::reset(double newTime) {
+    if (newTime < 0) newTime = time;
+    counter = 0;
+    loopsDone = 0;
+    time = newTime;
+    active = true;
+    finished = false;
+    globalManager.add(shared_from_this());
+    return *this;
+}
+
+void FlxTimer::cancel() {
+    finished = true;
+    active = false;
+    globalManager.remove(this);
+}
+
+void FlxTimer::update(double elapsed) {
+    counter += elapsed;
+    // A zero interval fires once a frame rather than spinning for ever.
+    bool once = time <= 0;
+    while (counter >= time && active && !finished) {
+        counter = once ? 0 : counter - time;
+        ++loopsDone;
+        if (loops > 0 && loopsDone >= loops) finished = true;
+        auto keep = shared_from_this();
+        if (callback) callback(*this);
+        if (once) break;
+    }
+}
