@@ -105,8 +105,10 @@ std::optional<Container> readFile(std::string_view path, std::string* error) {
 std::string temporaryName(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     static const unsigned salt = std::random_device{}();
-    return "." + FileSystem::fromPath(target.filename()) + ".tmp-" + std::to_string(salt) + "-" +
-           std::to_string(counter.fetch_add(1));
+    std::string name(".");
+    name += FileSystem::fromPath(target.filename());
+    name += ".tmp-" + std::to_string(salt) + "-" + std::to_string(counter.fetch_add(1));
+    return name;
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 
 namespace FlxStringUtil {
 namespace {
-std::string twoDigits(int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string twoDigits(int64_t v) {
+    std::string text = std::to_string(v);
+    if (text.size() < 2) text.insert(text.begin(), '0');
+    return text;
+}
 } // namespace
 
 std::string formatTime(double seconds, bool showMS) {
@@ -16,9 +20,15 @@ std::string formatTime(double seconds, bool showMS) {
     // A hair of slack so that 0.57 s (56.999... hundredths in binary) shows as .57.
     const int64_t hundredths = toInt64Safe(std::floor(magnitude * 100 + 1e-6));
     const int64_t whole = showMS ? hundredths / 100 : toInt64Safe(std::floor(magnitude));
-    std::string text = (negative && (showMS ? hundredths : whole) > 0) ? "-" : "";
-    text += std::to_string(whole / 60) + ":" + twoDigits(whole % 60);
-    if (showMS) text += "." + twoDigits(hundredths % 100);
+    std::string text;
+    if (negative && (showMS ? hundredths : whole) > 0) text += '-';
+    text += std::to_string(whole / 60);
+    text += ':';
+    text += twoDigits(whole % 60);
+    if (showMS) {
+        text += '.';
+        text += twoDigits(hundredths % 100);
+    }
     return text;
 }
 

@@ -36,6 +36,8 @@ std::string effectiveRoot(const Settings& s) {
 }
 
 std::string join(const std::string& root, std::string_view relative) {
+    // Plain "assets/..." paths when the root is the working directory.
+    if (root == ".") return std::string(relative);
     return FileSystem::fromPath(FileSystem::toPath(root) / FileSystem::toPath(relative));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/Log.h"
 #include "engine/TempFolder.h"
 #include "openfl/utils/Assets.h"
@@ -148,6 +150,13 @@ TEST_F(AssetTree, RootComesFromTheEnvironmentWhenNotSet) {
     }
     ScopedEnv env("MIREFANG_ASSET_ROOT", std::nullopt);
     EXPECT_EQ(Assets::root(), ".");
+    EXPECT_EQ(Assets::pathOf("shared:assets/shared/x.png"), "assets/shared/x.png");
+    // From the working directory, resolved files keep the plain relative form.
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(temp.path());
+    const auto file = Assets::resolve("assets/images/logo.png");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(file, "assets/images/logo.png");
 }
 
 } // namespace
