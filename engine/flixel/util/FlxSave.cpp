@@ -46,6 +46,8 @@ std::string FlxSave::dataFolder() {
 }
 
 bool FlxSave::bind(const std::string& name, const std::string& folder) {
+    // Rebinding must not drop what the old slot had not written yet.
+    if (bound_ && dirty_) flush();
     bound_ = false;
     dirty_ = false;
     writeBlocked_ = false;

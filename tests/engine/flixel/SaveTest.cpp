@@ -134,6 +134,17 @@ TEST_F(SaveSlot, FlushWritesOnlyWhenSomethingChanged) {
     EXPECT_EQ(FileSystem::readDirectory(temp / "wrenfield88"), std::vector<std::string>{"grooba.json"});
 }
 
+TEST_F(SaveSlot, RebindingWritesWhatTheOldSlotHadPending) {
+    FlxSave save;
+    ASSERT_TRUE(save.bind("grooba", "wrenfield88"));
+    save.set("fpsCap", 120);
+    ASSERT_TRUE(save.bind("other", "wrenfield88"));
+    EXPECT_TRUE(save.data().empty());
+    FlxSave reader;
+    ASSERT_TRUE(reader.bind("grooba", "wrenfield88"));
+    EXPECT_EQ(reader.getInt("fpsCap"), 120);
+}
+
 TEST_F(SaveSlot, DamagedFileIsKeptAsideAndLogged) {
     ASSERT_TRUE(FileSystem::createDirectory(temp / "wrenfield88"));
     ASSERT_TRUE(File::saveContent(slotFile(), "{\"downscroll\": tru"));
