@@ -191,6 +191,12 @@ TEST_F(StepManiaReader, DoubleChartsAreToldApartByTheirTypeLine) {
     EXPECT_TRUE(logging::recordedContains("this is dance double"));
 }
 
+TEST_F(StepManiaReader, AFileWhoseNameHasSpacesIsReadUnderThatName) {
+    SMFile file = SMFile::loadFile("tests/fixtures/sm/Spaced Name.sm");
+    EXPECT_TRUE(file.isValid);
+    EXPECT_TRUE(be->alerts().empty());
+}
+
 TEST(StepManiaPaths, ListedNamesAreUsedAsTheyAreAndMustBePlainNames) {
     EXPECT_EQ(SMFile::pathOf("my song", "My Song.sm"), "assets/sm/my song/My Song.sm");
     EXPECT_EQ(SMFile::convertedPathOf("stepfixture"), "assets/sm/stepfixture/converted.json");
