@@ -1,5 +1,6 @@
 #include "Paths.h"
 
+#include "Song.h"
 #include "core/Log.h"
 #include "core/Strings.h"
 #include "flixel/FlxG.h"
@@ -69,11 +70,7 @@ std::string Paths::video(const std::string& key, const Library& library) {
 std::string Paths::font(const std::string& key) { return "assets/fonts/" + key; }
 
 std::string Paths::songFolder(const std::string& song) {
-    std::string folder = strings::toLower(strings::replace(song, " ", "-"));
-    if (folder == "dad-battle")
-        folder = "dadbattle";
-    else if (folder == "philly-nice")
-        folder = "philly";
+    std::string folder = Song::folderName(song);
     for (char& c : folder)
         if (c == '/' || c == '\\' || c == ':' || c == '\0') c = '-';
     if (folder.find_first_not_of('.') == std::string::npos) folder = std::string(folder.size(), '-');
