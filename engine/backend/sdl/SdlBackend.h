@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "backend/Backend.h"
+#include "backend/sdl/SdlPads.h"
 
 namespace backend {
 
@@ -18,7 +19,10 @@ public:
     ~SdlAudio() override { close(); }
     bool open(int sampleRate, int bufferFrames, AudioPull pull) override;
     void close() override;
+    bool isOpen() const override { return device != 0; }
     int sampleRate() const override { return rate; }
+    // Frames per device buffer that SDL granted.
+    int bufferFrames() const { return granted; }
     void lock() override;
     void unlock() override;
 
@@ -27,6 +31,7 @@ private:
     SDL_AudioDeviceID device = 0;
     AudioPull pull;
     int rate = 44100;
+    int granted = 0;
 };
 
 // SDL2 window with an OpenGL 3.3 core context, event pump and clock.
@@ -62,6 +67,8 @@ public:
 private:
     Uint64 startCounter = 0;
     double counterToMs = 0;
+    Uint32 startTicks = 0; // SDL event stamps count from SDL_Init; ours from startCounter
+    SdlPads pads;
     SdlVideo videoDevice;
     SdlAudio audioDevice;
 };
