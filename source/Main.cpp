@@ -2,6 +2,7 @@
 
 #include "BlankState.h"
 #include "DiscordClient.h"
+#include "flixel/FlxG.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
 
@@ -36,8 +37,16 @@ void Main::setupGame() {
     addChild(game);
     DiscordClient::initialize();
     lime::Application::current().onExit.add([](int) { DiscordClient::shutdown(); });
+    counterColor = 0xFFFFFF;
+    counterVisible = FlxG::save.getBool("fps");
 }
 
 double Main::getFPSCap() const { return openfl::Lib::stage().frameRate(); }
 
 void Main::setFPSCap(double cap) { openfl::Lib::stage().setFrameRate(cap); }
+
+double Main::getFPS() const { return 0; }
+
+void Main::toggleFPS(bool on) { counterVisible = on; }
+
+void Main::changeFPSColor(uint32_t color) { counterColor = color & 0xFFFFFF; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "flixel/FlxGame.h"
@@ -31,7 +32,15 @@ public:
 
     double getFPSCap() const;
     void setFPSCap(double cap);
+    // The frame-rate counter: whole frames per second, shown or hidden, its RGB text colour.
+    double getFPS() const;
+    void toggleFPS(bool on);
+    void changeFPSColor(uint32_t color);
+    uint32_t fpsColor() const { return counterColor; }
+    bool fpsVisible() const { return counterVisible; }
 
 private:
     openfl::DisplayObject::ListenerHandle addedListener = 0;
+    uint32_t counterColor = 0xFFFFFF;
+    bool counterVisible = true;
 };

@@ -61,7 +61,8 @@ TEST(Content, EveryChartLoadsAndUpgradesWithItsNotes) {
         ASSERT_NO_THROW(song = Song::loadFromJsonRAW(*text)) << path;
         Song::conversionChecks(song);
         int notes = 0;
-        for (auto& section : song["notes"]) notes += static_cast<int>(section["sectionNotes"].size());
+        for (auto& section : song["notes"])
+            notes += static_cast<int>(section["sectionNotes"].size());
         EXPECT_EQ(notes, e["notes"].get<int>()) << path;
         EXPECT_FALSE(song["eventObjects"].empty()) << path;
         EXPECT_TRUE(std::filesystem::exists(e["inst"].get<std::string>())) << path;
