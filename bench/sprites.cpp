@@ -80,7 +80,7 @@ int main() {
     auto& be2 = backend::current();
     auto* r = be2.video().renderer();
     std::vector<uint32_t> sync;
-    double totalMs = 0, worstMs = 0;
+    double totalMs = 0, worstMs = 0, cpuMs = 0;
     long drawCalls = 0, quads = 0;
     for (int f = 0; f < WARMUP + FRAMES; ++f) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -89,11 +89,13 @@ int main() {
         openfl::Lib::stage().runFrame(events);
         be2.video().beginFrame();
         openfl::Lib::stage().render();
+        const auto t1 = std::chrono::steady_clock::now();
         r->endFrame();
         r->readPixels(0, 0, 0, 1, 1, sync); // waits for the GPU
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (f < WARMUP) continue;
+        cpuMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
         totalMs += ms;
         worstMs = std::max(worstMs, ms);
         drawCalls += r->stats().drawCalls;
@@ -101,6 +103,7 @@ int main() {
     }
     std::printf("sprites: %d, frames: %d\n", SPRITES, FRAMES);
     std::printf("frame time: %.2f ms average, %.2f ms worst\n", totalMs / FRAMES, worstMs);
+    std::printf("of which update and building the draw lists: %.2f ms\n", cpuMs / FRAMES);
     std::printf("draw calls per frame: %.1f, quads per frame: %.1f\n",
                 static_cast<double>(drawCalls) / FRAMES, static_cast<double>(quads) / FRAMES);
 
