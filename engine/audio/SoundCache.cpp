@@ -7,16 +7,6 @@
 #include "core/Log.h"
 
 namespace audio {
-namespace {
-
-// Asset ids go through the asset libraries; anything else is taken as a plain file path.
-std::string resolveAssetPath(const std::string& id) {
-    if (auto file = openfl::Assets::resolve(id)) return *file;
-    return id;
-}
-
-} // namespace
-
 SoundCache& SoundCache::instance() {
     static SoundCache cache;
     return cache;
@@ -30,7 +20,7 @@ std::shared_ptr<const PcmBuffer> SoundCache::get(const std::string& id) {
     }
     // Decode outside the lock: a long song must not hold up other lookups.
     std::string error;
-    auto pcm = OggDecoder::decodeFile(resolveAssetPath(id), Mixer::kSampleRate, &error);
+    auto pcm = OggDecoder::decodeFile(openfl::Assets::fileFor(id), Mixer::kSampleRate, &error);
     if (!pcm) {
         TRACE("Could not load sound " + id + ": " + error);
         return nullptr;

@@ -11,8 +11,10 @@ class PropertyHolder;
 
 namespace openfl {
 
+class BitmapData;
 class DisplayObjectContainer;
 class Stage;
+struct Matrix;
 
 // Something on the display list, with event listeners.
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
@@ -37,6 +39,8 @@ public:
     virtual void setHeight(double h) { explicitHeight = h; }
 
     DisplayObjectContainer* parent() const { return parentContainer; }
+    // Position on the stage and alpha, through the parents.
+    void stageTransform(double& sx, double& sy, double& salpha) const;
     // The stage this object is on, or null.
     Stage* stage() const;
 
@@ -49,6 +53,11 @@ public:
 
     // Draws this object (and its children) onto the window; called once a frame in display order.
     virtual void render() {}
+    // Paints this object (and its children) into a bitmap through a transform (BitmapData::draw).
+    virtual void rasterize(BitmapData& target, const Matrix& matrix) const {
+        (void)target;
+        (void)matrix;
+    }
 
 protected:
     friend class DisplayObjectContainer;

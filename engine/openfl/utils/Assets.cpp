@@ -182,4 +182,9 @@ std::vector<uint8_t> Assets::getBytes(std::string_view id) {
     return sys::File::getBytes(*file).value_or(std::vector<uint8_t>());
 }
 
+std::string Assets::fileFor(std::string_view id) {
+    if (auto file = resolve(id)) return *file;
+    return std::string(id);
+}
+
 } // namespace openfl

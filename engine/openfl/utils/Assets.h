@@ -33,6 +33,8 @@ public:
     // The file that serves the id (overlay, exact name, then the case-insensitive match); nothing when
     // there is none. No log line: callers that give up report it.
     static std::optional<std::string> resolve(std::string_view id);
+    // The file a loader opens: the asset's file, else the id itself taken as a plain path.
+    static std::string fileFor(std::string_view id);
 
     // The kind a file's extension makes it: images, sounds (SOUND; MUSIC asks for the same files),
     // known binary kinds (video, fonts, archives), and TEXT for the rest.
