@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Strings.h"
 #include "flixel/FlxG.h"
+#include "flixel/graphics/frames/FlxAtlasFrames.h"
 
 using openfl::AssetType;
 
@@ -82,4 +83,30 @@ std::string Paths::inst(const std::string& song) {
 }
 std::string Paths::voices(const std::string& song) {
     return "songs:assets/songs/" + songFolder(song) + "/Voices." + SOUND_EXT;
+}
+
+namespace {
+
+// The image of a character's atlas. The start-up screen's image cache ("cacheImages" on) is to be asked
+// first once it exists; a key it does not hold falls back to this same lookup.
+std::string characterImage(const std::string& key) { return Paths::image("characters/" + key); }
+
+} // namespace
+
+std::shared_ptr<FlxAtlasFrames> Paths::getSparrowAtlas(const std::string& key, const Library& library,
+                                                       bool isCharacter) {
+    if (isCharacter)
+        return FlxAtlasFrames::fromSparrow(
+            characterImage(key), file("images/characters/" + key + ".xml", AssetType::TEXT, library));
+    return FlxAtlasFrames::fromSparrow(image(key, library),
+                                       file("images/" + key + ".xml", AssetType::TEXT, library));
+}
+
+std::shared_ptr<FlxAtlasFrames> Paths::getPackerAtlas(const std::string& key, const Library& library,
+                                                      bool isCharacter) {
+    if (isCharacter)
+        return FlxAtlasFrames::fromSpriteSheetPacker(
+            characterImage(key), file("images/characters/" + key + ".txt", AssetType::TEXT, library));
+    return FlxAtlasFrames::fromSpriteSheetPacker(image(key, library),
+                                                 file("images/" + key + ".txt", AssetType::TEXT, library));
 }

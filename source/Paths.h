@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "openfl/utils/Assets.h"
+
+class FlxAtlasFrames;
 
 // Short asset keys to asset ids: "assets/<p>" in the default library, "<lib>:assets/<lib>/<p>" elsewhere.
 class Paths {
@@ -36,6 +39,14 @@ public:
     static std::string music(const std::string& key, const Library& library = std::nullopt);
     static std::string video(const std::string& key, const Library& library = std::nullopt);
     static std::string font(const std::string& key);
+    // Sprite atlases: the image "images/<key>.png" and its description "images/<key>.xml" (sparrow) or
+    // ".txt" (packer). A character's image is looked up under "characters/" in whatever library holds it,
+    // while its description comes from the given library.
+    static std::shared_ptr<FlxAtlasFrames>
+    getSparrowAtlas(const std::string& key, const Library& library = std::nullopt, bool isCharacter = false);
+    static std::shared_ptr<FlxAtlasFrames>
+    getPackerAtlas(const std::string& key, const Library& library = std::nullopt, bool isCharacter = false);
+
     static std::string inst(const std::string& song);
     static std::string voices(const std::string& song);
 

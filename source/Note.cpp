@@ -1,0 +1,200 @@
+#include "Note.h"
+
+#include <cmath>
+
+#include "Conductor.h"
+#include "Paths.h"
+#include "PlayState.h"
+#include "PlayStateChangeables.h"
+#include "core/Numbers.h"
+#include "flixel/FlxG.h"
+#include "flixel/math/FlxMath.h"
+
+namespace {
+
+int roundHalfUp(double v) { return toInt32Safe(std::floor(v + 0.5)); }
+
+// The chart's "noteStyle" when it has one, "pixel" in week 6, else "normal". A style that is not text is
+// no known style.
+std::string noteStyle() {
+    const json::Value& style = json::get(PlayState::SONG, "noteStyle");
+    if (!style.is_null()) return style.is_string() ? style.get<std::string>() : std::string();
+    return PlayState::storyWeek == 6 ? "pixel" : "normal";
+}
+
+double chartSpeed() { return json::getNumber(PlayState::SONG, "speed", 1); }
+
+} // namespace
+
+Note::Note(double strumTime, int noteData, std::shared_ptr<Note> prevNote, bool sustainNote, bool inCharter,
+           bool isAlt, int skin)
+    : FlxSprite(0, 0) {
+    // Without a previous note the note is its own: an aliasing pointer that owns nothing, so no cycle.
+    this->prevNote = prevNote ? std::move(prevNote) : std::shared_ptr<Note>(std::shared_ptr<Note>(), this);
+    this->isAlt = isAlt;
+    isSustainNote = sustainNote;
+
+    // Far above the screen until the note pass places it.
+    x += 50;
+    y -= 2000;
+
+    this->strumTime = strumTime;
+    if (inCharter || PlayState::isSM)
+        rStrumTime = strumTime;
+    else
+        rStrumTime = strumTime - FlxG::save.getNumber("offset").value_or(0) + PlayState::songOffset;
+    // Written so that a time that is not a number becomes 0 as well.
+    if (!(this->strumTime >= 0)) this->strumTime = 0;
+
+    this->noteData = noteData;
+
+    loadSkin(inCharter, skin);
+
+    x += swagWidth * noteData;
+
+    animation.play(colorName(noteData) + "Scroll");
+    originColor = noteData;
+
+    if (FlxG::save.getBool("stepMania") && !isSustainNote) applyQuantizedColor();
+
+    if (FlxG::save.getBool("downscroll") && isSustainNote) flipY = true;
+
+    const double height = stepHeight(Conductor::stepCrochet, PlayStateChangeables::scrollSpeed, chartSpeed());
+
+    if (isSustainNote) sizeHoldPiece(inCharter, height);
+}
+
+Note::~Note() {
+    // Notes link back to the notes before them; dropping a long chart's last note would otherwise free
+    // the whole chain recursively. Unlink the notes nobody else holds one by one instead.
+    std::shared_ptr<Note> p = std::move(prevNote);
+    while (p && p.use_count() == 1) {
+        std::shared_ptr<Note> next = std::move(p->prevNote);
+        p = std::move(next);
+    }
+}
+
+void Note::loadSkin(bool inCharter, int skin) {
+    if (inCharter) {
+        setFrames(Paths::getSparrowAtlas("NOTE_assets"));
+        addAtlasAnimations();
+        setGraphicSize(toInt32Safe(width * 0.7));
+        updateHitbox();
+        antialiasing = FlxG::save.getBool("antialiasing");
+        return;
+    }
+
+    if (noteStyle() == "pixel") {
+        loadGraphic(Paths::image("weeb/pixelUI/arrows-pixels", "week6"), true, 17, 17);
+        if (isSustainNote) loadGraphic(Paths::image("weeb/pixelUI/arrowEnds", "week6"), true, 7, 6);
+        addPixelAnimations();
+        double zoom = PlayState::daPixelZoom;
+        if (PlayState::curStage.rfind("school", 0) != 0 && isSustainNote) zoom = PlayState::daPixelZoom - 1.5;
+        setGraphicSize(toInt32Safe(width * zoom));
+        updateHitbox();
+        return;
+    }
+
+    setFrames(Paths::getSparrowAtlas(skin == 1 ? "Quenlor_arrows" : "NOTE_assets"));
+    addAtlasAnimations();
+    setGraphicSize(toInt32Safe(width * 0.7));
+    updateHitbox();
+    antialiasing = FlxG::save.getBool("antialiasing");
+}
+
+void Note::addAtlasAnimations() {
+    for (int i = 0; i < 4; ++i) {
+        const std::string c = colorName(i);
+        animation.addByPrefix(c + "Scroll", c + " alone", 30, true);
+        animation.addByPrefix(c + "hold", c + " hold", 30, true);
+        animation.addByPrefix(c + "holdend", c + " tail", 30, true);
+    }
+}
+
+void Note::addPixelAnimations() {
+    for (int i = 0; i < 4; ++i) {
+        const std::string c = colorName(i);
+        animation.add(c + "Scroll", {i + 4}, 30, true);
+        animation.add(c + "hold", {i}, 30, true);
+        animation.add(c + "holdend", {i + 4}, 30, true);
+    }
+}
+
+int Note::quantizedColor(double time, double stepCrochet, const std::vector<int>& quantityColor) {
+    // Half steps from time 0, rounded to the nearest with halves up; the remainder keeps k's sign.
+    const int k = toInt32Safe(std::floor(time / (stepCrochet * 0.5) + 0.5));
+    const int r = k % 8;
+    if (r < 0 || static_cast<size_t>(r) >= quantityColor.size()) return PURP_NOTE;
+    return quantityColor[static_cast<size_t>(r)];
+}
+
+double Note::stepHeight(double stepCrochet, double scrollSpeed, double chartSpeed) {
+    const double speed = scrollSpeed == 1 ? chartSpeed : scrollSpeed;
+    return 0.45 * stepCrochet * FlxMath::roundDecimal(speed, 2);
+}
+
+void Note::applyQuantizedColor() {
+    const int color = quantizedColor(rStrumTime, Conductor::stepCrochet, quantityColor);
+    animation.play(colorName(color) + "Scroll");
+    localAngle = localAngle - arrowAngle(color) + arrowAngle(noteData);
+    originColor = color;
+}
+
+void Note::sizeHoldPiece(bool inCharter, double height) {
+    Note& prev = *prevNote;
+
+    alpha = 0.6;
+    x += width / 2;
+    // A hold keeps the colour of its head.
+    originColor = prev.originColor;
+    animation.play(colorName(originColor) + "holdend");
+    updateHitbox();
+    // The tail is centred where the note was.
+    x -= width / 2;
+
+    if (inCharter) x += 30;
+
+    if (prev.isSustainNote) {
+        // The piece before is a body now: one step of travel plus one pixel tall.
+        prev.animation.play(colorName(prev.originColor) + "hold");
+        prev.updateHitbox();
+        if (prev.height > 0) prev.scale.y *= (height + 1) / prev.height;
+        prev.updateHitbox();
+        prev.noteYOff = roundHalfUp(-prev.offset.y);
+        noteYOff = roundHalfUp(-offset.y);
+    }
+}
+
+std::string Note::colorName(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= dataColor.size()) return "";
+    return dataColor[static_cast<size_t>(index)];
+}
+
+int Note::arrowAngle(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= arrowAngles.size()) return 0;
+    return arrowAngles[static_cast<size_t>(index)];
+}
+
+void Note::update(double elapsed) {
+    FlxSprite::update(elapsed);
+
+    angle = modAngle + localAngle;
+
+    // A hold whose head was dropped stays dimmed; a modchart that took the note over keeps its alpha.
+    if (!modifiedByLua && !sustainActive) alpha = 0.3;
+
+    const double d = strumTime - Conductor::songPosition;
+    const double s = Conductor::timeScale;
+    if (mustPress) {
+        // Hold pieces open later: half the window early, the whole window late.
+        const double early = isSustainNote ? HIT_WINDOW * s * 0.5 : HIT_WINDOW * s;
+        canBeHit = d >= -HIT_WINDOW * s && d <= early;
+        // Too late is judged on the unscaled window.
+        if (d < -HIT_WINDOW && !wasGoodHit) tooLate = true;
+    } else {
+        canBeHit = false;
+        if (strumTime <= Conductor::songPosition) wasGoodHit = true;
+    }
+
+    if (tooLate && !wasGoodHit && alpha > 0.3) alpha = 0.3;
+}

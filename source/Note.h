@@ -1,0 +1,88 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flixel/FlxSprite.h"
+
+// One note on screen: a plain note (a hold's head is one too) or one piece of a hold. It knows its time,
+// its lane and the flags of its judgement; its own update keeps the hit state from the song clock.
+//
+// Links between notes: prevNote and parent point back to earlier notes and keep them alive, so a piece
+// can still read its head after the screen has dropped the head; children point forward and do not own.
+// A note built without a previous note is its own prevNote (a pointer that owns nothing).
+class Note : public FlxSprite {
+public:
+    static constexpr double swagWidth = 112;
+    static constexpr int PURP_NOTE = 0;
+    static constexpr int BLUE_NOTE = 1;
+    static constexpr int GREEN_NOTE = 2;
+    static constexpr int RED_NOTE = 3;
+
+    // The hit window of a note in ms at time scale 1, both ways.
+    static constexpr double HIT_WINDOW = 166;
+
+    // skin picks the atlas outside the editor and the pixel style: 1 the opponent's arrows, else the
+    // player's.
+    Note(double strumTime, int noteData, std::shared_ptr<Note> prevNote = nullptr, bool sustainNote = false,
+         bool inCharter = false, bool isAlt = false, int skin = 0);
+    ~Note() override;
+
+    double strumTime = 0;
+    double baseStrum = 0;
+    bool charterSelected = false;
+    // The time after the offsets; picks the quantised colour.
+    double rStrumTime = 0;
+    bool mustPress = false;
+    int noteData = 0;
+    int rawNoteData = 0;
+    bool canBeHit = false;
+    bool tooLate = false;
+    bool wasGoodHit = false;
+    // Never null.
+    std::shared_ptr<Note> prevNote;
+    bool modifiedByLua = false;
+    double sustainLength = 0;
+    bool isSustainNote = false;
+    // The colour index whose animations the note shows.
+    int originColor = 0;
+    int noteSection = 0;
+    int QuenNotes = 0;
+    bool isAlt = false;
+    std::shared_ptr<FlxSprite> noteCharterObject;
+    double noteScore = 1;
+    // Vertical pixel offset of a hold piece.
+    int noteYOff = 0;
+    std::string rating = "shit";
+    double modAngle = 0;
+    double localAngle = 0;
+    std::vector<std::string> dataColor{"purple", "blue", "green", "red"};
+    // Colour index by thirty-second within a beat.
+    std::vector<int> quantityColor{RED_NOTE, 2, BLUE_NOTE, 2, PURP_NOTE, 2, BLUE_NOTE, 2};
+    // Rotation by colour index that makes a coloured arrow point along its lane.
+    std::vector<int> arrowAngles{180, 90, 270, 0};
+    bool isParent = false;
+    std::shared_ptr<Note> parent;
+    int spotInLine = 0;
+    bool sustainActive = true;
+    std::vector<std::weak_ptr<Note>> children;
+
+    void update(double elapsed) override;
+
+    // The colour index of a note at that time: red on a beat, purple on a half beat, blue on a quarter,
+    // green on any other thirty-second.
+    static int quantizedColor(double time, double stepCrochet, const std::vector<int>& quantityColor);
+    // Pixels a note travels in one step: 0.45 ms⁻¹ × step length × the speed rounded to two decimals,
+    // where a scroll speed of exactly 1 means the chart's own speed.
+    static double stepHeight(double stepCrochet, double scrollSpeed, double chartSpeed);
+
+private:
+    void loadSkin(bool inCharter, int skin);
+    void addAtlasAnimations();
+    void addPixelAnimations();
+    void applyQuantizedColor();
+    void sizeHoldPiece(bool inCharter, double height);
+    // The colour name for an index, or "" when there is none.
+    std::string colorName(int index) const;
+    int arrowAngle(int index) const;
+};

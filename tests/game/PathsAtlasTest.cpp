@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Paths.h"
+#include "flixel/FlxG.h"
+#include "flixel/graphics/frames/FlxAtlasFrames.h"
+
+namespace {
+
+// The fixture tree under tests/fixtures/notes has NOTE_assets in the default library and a character
+// whose image is in the default library but whose descriptions are only in "shared".
+struct AtlasBuilders : ::testing::Test {
+    std::filesystem::path oldFolder;
+    void SetUp() override {
+        oldFolder = std::filesystem::current_path();
+        std::filesystem::current_path("tests/fixtures/notes");
+        Paths::currentLevel.reset();
+    }
+    void TearDown() override {
+        FlxG::bitmap.clearCache();
+        Paths::currentLevel.reset();
+        std::filesystem::current_path(oldFolder);
+    }
+};
+
+TEST_F(AtlasBuilders, APlainAtlasTakesImageAndDescriptionFromImages) {
+    auto atlas = Paths::getSparrowAtlas("NOTE_assets");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->numFrames(), 12);
+    EXPECT_EQ(atlas->parent->key(), "assets/images/NOTE_assets.png");
+    EXPECT_NE(atlas->getByName("red tail0000"), nullptr);
+}
+
+TEST_F(AtlasBuilders, ACharacterImageIsLookedUpWhileItsDescriptionUsesTheGivenLibrary) {
+    auto sparrow = Paths::getSparrowAtlas("Dummy", "shared", true);
+    ASSERT_TRUE(sparrow);
+    EXPECT_EQ(sparrow->parent->key(), "assets/images/characters/Dummy.png");
+    EXPECT_EQ(sparrow->numFrames(), 2) << "description from shared:assets/shared/images/characters/Dummy.xml";
+
+    auto packer = Paths::getPackerAtlas("Dummy", "shared", true);
+    ASSERT_TRUE(packer);
+    EXPECT_EQ(packer->parent->key(), "assets/images/characters/Dummy.png");
+    EXPECT_EQ(packer->numFrames(), 3);
+
+    // Without the library the description is looked for in the default library, where there is none.
+    EXPECT_EQ(Paths::getSparrowAtlas("Dummy", std::nullopt, true)->numFrames(), 1) << "the placeholder";
+}
+
+} // namespace
