@@ -1,8 +1,11 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 
 #include "openfl/display/BitmapData.h"
+
+class FlxAtlasFrames;
 
 // A cached image: one texture per key. Non-persistent graphics nobody holds are dropped at a state switch.
 class FlxGraphic {
@@ -32,6 +35,9 @@ public:
     // Kept for callers that set it; dropping unused graphics at a switch is the rule either way.
     bool destroyOnNoUse = true;
     static bool defaultPersist;
+
+    // Atlases already parsed from this image, by description, while some sprite still uses them.
+    std::map<std::string, std::weak_ptr<FlxAtlasFrames>> parsedAtlases;
 
 private:
     std::string graphicKey;

@@ -161,3 +161,14 @@ TEST(Animation, LoopedWrapsAndCurFrameIsSettable) {
     s.animation.setCurFrame(1);
     EXPECT_EQ(s.frameIndex(), 4);
 }
+
+TEST(Atlas, OneAtlasIsParsedOnceWhileSpritesUseIt) {
+    auto first = FlxAtlasFrames::fromSparrow(IMAGE, XML);
+    auto second = FlxAtlasFrames::fromSparrow(IMAGE, XML);
+    EXPECT_EQ(first, second);
+    std::weak_ptr<FlxAtlasFrames> gone = first;
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(gone.expired()) << "the image does not keep its atlases alive";
+    EXPECT_EQ(FlxAtlasFrames::fromSparrow(IMAGE, XML)->numFrames(), 13);
+}

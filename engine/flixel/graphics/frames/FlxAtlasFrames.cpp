@@ -56,6 +56,9 @@ std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::fromSparrow(const std::string& i
 std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::fromSparrow(std::shared_ptr<FlxGraphic> image,
                                                             const std::string& xml) {
     if (!image) return placeholder();
+    // Every note of a chart asks for the same atlas; parse it once while it is in use.
+    if (auto it = image->parsedAtlases.find(xml); it != image->parsedAtlases.end())
+        if (auto cached = it->second.lock()) return cached;
     std::string text;
     if (!readContent(xml, text)) {
         TRACE("missing atlas description " + xml + ", showing the placeholder");
@@ -87,7 +90,7 @@ std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::fromSparrow(std::shared_ptr<FlxG
         }
         atlas->frames.push_back(std::move(f));
     }
-    TRACE("atlas " + image->key() + ": " + std::to_string(atlas->frames.size()) + " frames");
+    image->parsedAtlases[xml] = atlas;
     return atlas;
 }
 
