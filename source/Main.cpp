@@ -37,16 +37,21 @@ void Main::setupGame() {
     addChild(game);
     DiscordClient::initialize();
     lime::Application::current().onExit.add([](int) { DiscordClient::shutdown(); });
-    counterColor = 0xFFFFFF;
-    counterVisible = FlxG::save.getBool("fps");
+    fpsCounter = std::make_shared<openfl::FPS>(10, 3, 0xFFFFFF);
+    addChild(fpsCounter);
+    fpsCounter->visible = FlxG::save.getBool("fps");
 }
 
 double Main::getFPSCap() const { return openfl::Lib::stage().frameRate(); }
 
 void Main::setFPSCap(double cap) { openfl::Lib::stage().setFrameRate(cap); }
 
-double Main::getFPS() const { return 0; }
+double Main::getFPS() const { return fpsCounter ? fpsCounter->currentFPS : 0; }
 
-void Main::toggleFPS(bool on) { counterVisible = on; }
+void Main::toggleFPS(bool on) {
+    if (fpsCounter) fpsCounter->visible = on;
+}
 
-void Main::changeFPSColor(uint32_t color) { counterColor = color & 0xFFFFFF; }
+void Main::changeFPSColor(uint32_t color) {
+    if (fpsCounter) fpsCounter->setTextColor(color & 0xFFFFFF);
+}

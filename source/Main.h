@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "flixel/FlxGame.h"
+#include "openfl/display/FPS.h"
 #include "openfl/display/Sprite.h"
 
 // The root display object: holds the game object and the frame-rate counter. Always child 0 of
@@ -19,6 +20,7 @@ public:
     bool skipSplash = true;
     bool startFullscreen = false;
     std::shared_ptr<FlxGame> game;
+    std::shared_ptr<openfl::FPS> fpsCounter;
 
     static bool watermarks;
 
@@ -36,11 +38,7 @@ public:
     double getFPS() const;
     void toggleFPS(bool on);
     void changeFPSColor(uint32_t color);
-    uint32_t fpsColor() const { return counterColor; }
-    bool fpsVisible() const { return counterVisible; }
 
 private:
     openfl::DisplayObject::ListenerHandle addedListener = 0;
-    uint32_t counterColor = 0xFFFFFF;
-    bool counterVisible = true;
 };

@@ -71,3 +71,21 @@ TEST_F(MainStart, AGivenZoomLeavesTheSizeAloneAndTheCapReadsBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainStart, TheCounterSitsAboveTheGameAndFollowsTheFpsSetting) {
+    Main& m = start(1280, 720);
+    ASSERT_TRUE(m.fpsCounter);
+    EXPECT_EQ(m.getChildAt(1), m.fpsCounter) << "added after the game, so drawn above it";
+    EXPECT_EQ(m.fpsCounter->x, 10);
+    EXPECT_EQ(m.fpsCounter->y, 3);
+    EXPECT_EQ(m.fpsCounter->textColor(), 0xFFFFFFu);
+    EXPECT_FALSE(m.fpsCounter->visible) << "the setting \"fps\" is off on an empty slot";
+    m.toggleFPS(true);
+    EXPECT_TRUE(m.fpsCounter->visible);
+    m.changeFPSColor(0xFF9400D3);
+    EXPECT_EQ(m.fpsCounter->textColor(), 0x9400D3u);
+}
+
+} // namespace

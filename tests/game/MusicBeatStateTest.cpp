@@ -136,7 +136,7 @@ TEST_F(BeatScreens, TheRainbowChangesEverySeventhFrameAndCarriesOverScreens) {
     std::vector<uint32_t> seen;
     for (int i = 0; i < 13; ++i) {
         frame();
-        seen.push_back(m->fpsColor());
+        seen.push_back(m->fpsCounter->textColor());
     }
     EXPECT_EQ(seen[4], 0xFFFFFFu);
     EXPECT_EQ(seen[5], 0x9400D3u) << "frame 7 of the screen";
