@@ -8,6 +8,8 @@
 #include "audio/Mixer.h"
 #include "audio/OggDecoder.h"
 #include "core/Json.h"
+#include "flixel/FlxSprite.h"
+#include "flixel/graphics/frames/FlxAtlasFrames.h"
 #include "smTools/SMFile.h"
 #include "sys/File.h"
 
@@ -82,6 +84,32 @@ TEST(Content, TheStepManiaFixturePassesTheReadersChecks) {
     for (auto& e : entriesOf("sm")) {
         auto file = smTools::SMFile::loadFile(e["path"].get<std::string>());
         EXPECT_TRUE(file.isValid) << e["path"];
+    }
+}
+
+TEST(Content, EveryAtlasHasItsAnimationsWithEnoughFrames) {
+    for (auto& e : entriesOf("sparrow")) {
+        const std::string path = e["path"];
+        auto atlas = FlxAtlasFrames::fromSparrow(path, e["xml"].get<std::string>());
+        ASSERT_FALSE(atlas->parent->isPlaceholder) << path;
+        EXPECT_EQ(atlas->parent->width(), e["width"].get<int>()) << path;
+        FlxSprite sprite;
+        sprite.setFrames(atlas);
+        for (auto& anim : e["animations"]) {
+            if (anim.contains("byIndices")) continue;
+            const std::string prefix = anim["prefix"];
+            sprite.animation.addByPrefix(prefix, prefix, anim["fps"].get<double>(),
+                                         anim["looped"].get<bool>());
+            auto* a = sprite.animation.getByName(prefix);
+            ASSERT_NE(a, nullptr) << path << " " << prefix;
+            EXPECT_GE(static_cast<int>(a->frames.size()), anim["minFrames"].get<int>())
+                << path << " " << prefix;
+        }
+    }
+    for (auto& e : entriesOf("packer")) {
+        auto atlas =
+            FlxAtlasFrames::fromSpriteSheetPacker(e["path"].get<std::string>(), e["txt"].get<std::string>());
+        EXPECT_GE(atlas->numFrames(), e["minFrames"].get<int>()) << e["path"];
     }
 }
 
