@@ -57,10 +57,9 @@ TEST(Content, EverySoundDecodesWithItsLength) {
 TEST(Content, EveryChartLoadsAndUpgradesWithItsNotes) {
     for (auto& e : entriesOf("chart")) {
         const std::string path = e["path"];
-        auto text = sys::File::getContent(path);
-        ASSERT_TRUE(text) << path;
+        const std::string chart = std::filesystem::path(path).stem().string();
         json::Value song;
-        ASSERT_NO_THROW(song = Song::loadFromJsonRAW(*text)) << path;
+        ASSERT_NO_THROW(song = Song::loadFromJson(chart, e["folder"].get<std::string>())) << path;
         Song::conversionChecks(song);
         int notes = 0;
         for (auto& section : song["notes"])
