@@ -1,0 +1,185 @@
+#include "openfl/utils/Assets.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "core/Log.h"
+#include "core/Strings.h"
+#include "sys/File.h"
+#include "sys/FileSystem.h"
+
+using sys::FileSystem;
+
+namespace openfl {
+namespace {
+
+struct Settings {
+    std::string root; // empty: default
+    bool overlay = false;
+    std::string modRoot;
+    std::vector<std::string> modDirs;
+};
+
+std::mutex mutex;
+Settings settings;
+
+Settings snapshot() {
+    std::lock_guard lock(mutex);
+    return settings;
+}
+
+std::string effectiveRoot(const Settings& s) {
+    if (!s.root.empty()) return s.root;
+    const char* env = std::getenv("MIREFANG_ASSET_ROOT");
+    if (env && *env) return env;
+    return ".";
+}
+
+std::string join(const std::string& root, std::string_view relative) {
+    // Plain "assets/..." paths when the root is the working directory.
+    if (root == ".") return std::string(relative);
+    return FileSystem::fromPath(FileSystem::toPath(root) / FileSystem::toPath(relative));
+}
+
+bool isLevelLibrary(std::string_view name) {
+    if (!strings::startsWith(name, "week") || name.size() == 4) return false;
+    for (char c : name.substr(4))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool isNamedLibrary(std::string_view name) {
+    return name == "shared" || name == "songs" || name == "sm" || isLevelLibrary(name);
+}
+
+// Each part of the path must be a plain name, so that an id can never reach outside the tree.
+bool plainRelative(std::string_view path) {
+    if (path.empty()) return false;
+    if (path.find_first_of(std::string_view("\\:\0", 3)) != std::string_view::npos) return false;
+    for (const std::string& part : strings::split(path, "/"))
+        if (part.empty() || part == "." || part == "..") return false;
+    return true;
+}
+
+std::string lowerExtension(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    return strings::toLower(path.substr(dot + 1));
+}
+
+} // namespace
+
+void Assets::setRoot(const std::string& root) {
+    std::lock_guard lock(mutex);
+    settings.root = root;
+}
+
+std::string Assets::root() { return effectiveRoot(snapshot()); }
+
+void Assets::enableModOverlay(const std::string& modRoot, const std::vector<std::string>& dirs) {
+    std::vector<std::string> kept;
+    for (const std::string& dir : dirs) {
+        if (FileSystem::isSafeName(dir))
+            kept.push_back(dir);
+        else
+            TRACE("mod folder name refused: \"" + dir + "\"");
+    }
+    if (!plainRelative(modRoot)) {
+        TRACE("mod root refused: \"" + modRoot + "\"");
+        return;
+    }
+    std::lock_guard lock(mutex);
+    settings.overlay = true;
+    settings.modRoot = modRoot;
+    settings.modDirs = std::move(kept);
+}
+
+void Assets::disableModOverlay() {
+    std::lock_guard lock(mutex);
+    settings.overlay = false;
+    settings.modRoot.clear();
+    settings.modDirs.clear();
+}
+
+std::optional<std::string> Assets::pathOf(std::string_view id) {
+    std::string_view path = id;
+    const size_t colon = id.find(':');
+    if (colon != std::string_view::npos) {
+        const std::string_view library = id.substr(0, colon);
+        path = id.substr(colon + 1);
+        if (library != "preload" && library != "default") {
+            if (!isNamedLibrary(library)) return std::nullopt;
+            const std::string prefix = "assets/" + std::string(library) + "/";
+            if (!strings::startsWith(path, prefix)) return std::nullopt;
+        }
+    }
+    if (!strings::startsWith(path, "assets/") || !plainRelative(path)) return std::nullopt;
+    return std::string(path);
+}
+
+std::optional<std::string> Assets::resolve(std::string_view id) {
+    const std::optional<std::string> relative = pathOf(id);
+    if (!relative) return std::nullopt;
+    const Settings s = snapshot();
+    const std::string base = effectiveRoot(s);
+    if (s.overlay) {
+        const std::string inner = relative->substr(std::string_view("assets/").size());
+        for (auto dir = s.modDirs.rbegin(); dir != s.modDirs.rend(); ++dir) {
+            const std::string candidate = join(base, s.modRoot + "/" + *dir + "/" + inner);
+            if (FileSystem::isFile(candidate)) return candidate;
+        }
+    }
+    const std::string exact = join(base, *relative);
+    if (FileSystem::isFile(exact)) return exact;
+    // Imported chart folders come from other systems with other ideas of case.
+    constexpr std::string_view imported = "assets/sm/";
+    if (strings::startsWith(*relative, imported)) {
+        const std::optional<std::string> loose = FileSystem::findIgnoringCase(
+            join(base, imported), std::string_view(*relative).substr(imported.size()));
+        if (loose && FileSystem::isFile(*loose)) {
+            TRACE("asset " + std::string(id) + " found as " + *loose + " (case differs)");
+            return loose;
+        }
+    }
+    return std::nullopt;
+}
+
+AssetType Assets::typeOfPath(std::string_view path) {
+    const std::string ext = lowerExtension(path);
+    if (ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "bmp" || ext == "gif")
+        return AssetType::IMAGE;
+    if (ext == "ogg" || ext == "wav" || ext == "mp3" || ext == "flac") return AssetType::SOUND;
+    if (ext == "mp4" || ext == "webm" || ext == "ttf" || ext == "otf" || ext == "zip" || ext == "bin")
+        return AssetType::BINARY;
+    return AssetType::TEXT;
+}
+
+bool Assets::exists(std::string_view id, AssetType type) {
+    const std::optional<std::string> file = resolve(id);
+    if (!file) return false;
+    if (type == AssetType::BINARY) return true;
+    const AssetType kind = typeOfPath(*file);
+    if (type == AssetType::MUSIC) return kind == AssetType::SOUND;
+    return kind == type;
+}
+
+std::string Assets::getText(std::string_view id) {
+    const std::optional<std::string> file = resolve(id);
+    if (!file) {
+        TRACE("asset not found: " + std::string(id));
+        return {};
+    }
+    return sys::File::getContent(*file).value_or(std::string());
+}
+
+std::vector<uint8_t> Assets::getBytes(std::string_view id) {
+    const std::optional<std::string> file = resolve(id);
+    if (!file) {
+        TRACE("asset not found: " + std::string(id));
+        return {};
+    }
+    return sys::File::getBytes(*file).value_or(std::vector<uint8_t>());
+}
+
+} // namespace openfl
