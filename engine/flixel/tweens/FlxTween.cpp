@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Properties.h"
+#include "flixel/util/FlxColor.h"
 
 FlxTweenManager FlxTween::globalManager;
 
@@ -94,16 +95,6 @@ std::shared_ptr<FlxTween> FlxTween::angle(const std::shared_ptr<PropertyHolder>&
     return t;
 }
 
-static uint32_t lerpArgb(uint32_t from, uint32_t to, double k) {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        double a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
-        int c = std::clamp(toInt32Safe(std::round(a + (b - a) * k)), 0, 255);
-        out |= static_cast<uint32_t>(c) << shift;
-    }
-    return out;
-}
-
 std::shared_ptr<FlxTween> FlxTween::color(const std::shared_ptr<PropertyHolder>& target, double duration,
                                           uint32_t from, uint32_t to, TweenOptions options) {
     auto t = make(duration, options);
@@ -112,7 +103,7 @@ std::shared_ptr<FlxTween> FlxTween::color(const std::shared_ptr<PropertyHolder>&
     t->properties.push_back({"color", 0, 0});
     t->applyFn = [from, to](FlxTween& tw, double k) {
         if (tw.properties.empty()) return;
-        tw.target.lock()->setNumber("color", lerpArgb(from, to, k));
+        tw.target.lock()->setNumber("color", FlxColor::interpolate(from, to, k));
     };
     globalManager.add(t);
     return t;

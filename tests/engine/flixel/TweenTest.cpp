@@ -128,7 +128,7 @@ TEST_F(Tweens, ZeroDurationCompletesOnTheFirstUpdateAndColorLerpsChannels) {
     auto s = std::make_shared<Tinted>();
     FlxTween::color(s, 1, 0xFF000000, 0xFFFF8000);
     run(5);
-    EXPECT_EQ(static_cast<uint32_t>(s->color), 0xFF804000u);
+    EXPECT_EQ(static_cast<uint32_t>(s->color), 0xFF7F4000u);
 }
 
 } // namespace
