@@ -4,7 +4,8 @@
 
 namespace backend {
 
-// Fills interleaved stereo float frames. Runs on the audio thread (SDL) or inside a frame step (headless).
+// Fills interleaved stereo float frames. Runs on the audio thread (SDL) or inside a frame step (headless);
+// it must not allocate, log, throw or block.
 using AudioPull = std::function<void(float* out, int frames)>;
 
 class Audio {
@@ -13,6 +14,7 @@ public:
     // Opens the device (or its stand-in) and starts pulling; false when no device could be opened.
     virtual bool open(int sampleRate, int bufferFrames, AudioPull pull) = 0;
     virtual void close() = 0;
+    virtual bool isOpen() const = 0;
     virtual int sampleRate() const = 0;
     // Keeps the pull callback from running while the main thread changes shared mixer state.
     virtual void lock() = 0;

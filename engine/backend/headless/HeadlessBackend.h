@@ -22,7 +22,7 @@ public:
     void unlock() override {}
     // Pulls exactly the frames that fall between the old and new clock time.
     void advanceTo(double ms);
-    bool isOpen() const { return static_cast<bool>(pull); }
+    bool isOpen() const override { return static_cast<bool>(pull); }
 
 private:
     AudioPull pull;

@@ -35,12 +35,14 @@ bool SdlAudio::open(int sampleRate, int bufferFrames, AudioPull p) {
     want.callback = &SdlAudio::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    // No allowed changes: the mixer runs at the rate it asked for and SDL converts for the card.
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
         pull = nullptr;
         return false;
     }
     rate = have.freq;
+    granted = have.samples;
     SDL_PauseAudioDevice(device, 0);
     return true;
 }

@@ -18,7 +18,10 @@ public:
     ~SdlAudio() override { close(); }
     bool open(int sampleRate, int bufferFrames, AudioPull pull) override;
     void close() override;
+    bool isOpen() const override { return device != 0; }
     int sampleRate() const override { return rate; }
+    // Frames per device buffer that SDL granted.
+    int bufferFrames() const { return granted; }
     void lock() override;
     void unlock() override;
 
@@ -27,6 +30,7 @@ private:
     SDL_AudioDeviceID device = 0;
     AudioPull pull;
     int rate = 44100;
+    int granted = 0;
 };
 
 // SDL2 window with an OpenGL 3.3 core context, event pump and clock.

@@ -1,0 +1,58 @@
+#include "audio/SoundCache.h"
+
+#include "audio/Mixer.h"
+#include "audio/OggDecoder.h"
+#include "core/Log.h"
+
+namespace audio {
+namespace {
+
+// Asset id to file path: a library prefix ("songs:") is dropped and the rest is relative to the
+// working directory. Stands in until the shared asset resolver is available here.
+std::string resolveAssetPath(const std::string& id) {
+    const auto colon = id.find(':');
+    if (colon != std::string::npos && colon > 1 && id.find('/') > colon) return id.substr(colon + 1);
+    return id;
+}
+
+} // namespace
+
+SoundCache& SoundCache::instance() {
+    static SoundCache cache;
+    return cache;
+}
+
+std::shared_ptr<const PcmBuffer> SoundCache::get(const std::string& id) {
+    {
+        std::lock_guard lock(mutex);
+        auto it = entries.find(id);
+        if (it != entries.end()) return it->second;
+    }
+    // Decode outside the lock: a long song must not hold up other lookups.
+    std::string error;
+    auto pcm = OggDecoder::decodeFile(resolveAssetPath(id), Mixer::kSampleRate, &error);
+    if (!pcm) {
+        TRACE("Could not load sound " + id + ": " + error);
+        return nullptr;
+    }
+    std::lock_guard lock(mutex);
+    // Another thread may have decoded it meanwhile; the first one stays.
+    return entries.emplace(id, std::move(pcm)).first->second;
+}
+
+bool SoundCache::contains(const std::string& id) {
+    std::lock_guard lock(mutex);
+    return entries.count(id) != 0;
+}
+
+void SoundCache::remove(const std::string& id) {
+    std::lock_guard lock(mutex);
+    entries.erase(id);
+}
+
+void SoundCache::clear() {
+    std::lock_guard lock(mutex);
+    entries.clear();
+}
+
+} // namespace audio
