@@ -78,10 +78,12 @@ SdlBackend::SdlBackend() {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     startCounter = SDL_GetPerformanceCounter();
     counterToMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    startTicks = SDL_GetTicks();
 }
 
 SdlBackend::~SdlBackend() {
     audioDevice.close();
+    pads.closeAll();
     closeWindow();
     SDL_Quit();
 }
@@ -203,7 +205,8 @@ void SdlBackend::pollEvents(std::vector<Event>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         Event ev;
-        ev.timestamp = static_cast<double>(e.common.timestamp);
+        // On the game clock, so a press is judged at the time it happened.
+        ev.timestamp = static_cast<double>(static_cast<Sint32>(e.common.timestamp - startTicks));
         switch (e.type) {
         case SDL_QUIT:
             ev.type = EventType::Quit;
@@ -252,6 +255,7 @@ void SdlBackend::pollEvents(std::vector<Event>& out) {
             }
             break;
         default:
+            if (pads.translate(e, ev)) out.push_back(ev);
             break;
         }
     }

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "backend/Backend.h"
+#include "backend/sdl/SdlPads.h"
 
 namespace backend {
 
@@ -66,6 +67,8 @@ public:
 private:
     Uint64 startCounter = 0;
     double counterToMs = 0;
+    Uint32 startTicks = 0; // SDL event stamps count from SDL_Init; ours from startCounter
+    SdlPads pads;
     SdlVideo videoDevice;
     SdlAudio audioDevice;
 };

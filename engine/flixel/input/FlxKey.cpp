@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <map>
 #include <utility>
 
 namespace FlxKey {
@@ -40,5 +41,25 @@ int fromString(std::string_view name) {
     for (const auto& [n, c] : names)
         if (upper == n) return c;
     return NONE;
+}
+
+const std::map<int, std::string>& toStringMap() {
+    static const std::map<int, std::string> map = [] {
+        std::map<int, std::string> m;
+        for (const auto& [name, c] : names)
+            m.emplace(c, name);
+        return m;
+    }();
+    return map;
+}
+
+const std::map<std::string, int>& fromStringMap() {
+    static const std::map<std::string, int> map = [] {
+        std::map<std::string, int> m;
+        for (const auto& [name, c] : names)
+            m.emplace(name, c);
+        return m;
+    }();
+    return map;
 }
 } // namespace FlxKey

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ constexpr int NUMPADZERO = 96, NUMPADONE = 97, NUMPADTWO = 98, NUMPADTHREE = 99,
 std::string toString(int code);
 // Code of a name, ignoring case; NONE for unknown names.
 int fromString(std::string_view name);
+// Every named code: code to name, and name to code.
+const std::map<int, std::string>& toStringMap();
+const std::map<std::string, int>& fromStringMap();
 // Highest code that names a key; key state arrays are sized by it.
 constexpr int MAX_CODE = 302;
 } // namespace FlxKey
