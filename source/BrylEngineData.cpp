@@ -3,8 +3,12 @@
 #include <memory>
 
 #include "Conductor.h"
+#include "Controls.h"
 #include "KeyBinds.h"
 #include "Main.h"
+#include "PlayerSettings.h"
+#include "core/Log.h"
+#include "flixel/FlxG.h"
 #include "openfl/Lib.h"
 
 namespace {
@@ -78,7 +82,12 @@ void BrylEngineData::initSave() {
     for (const Setting& setting : settingsAfterCap)
         fillMissing(slot, setting);
 
+    KeyBinds::gamepad = FlxG::gamepads.lastActive != nullptr;
     Conductor::recalculateTimings();
+    if (PlayerSettings::player1)
+        PlayerSettings::player1->controls->loadKeyBinds();
+    else
+        TRACE("no player settings yet; player one's bindings not loaded");
     KeyBinds::keyCheck();
     Main::watermarks = slot.getBool("watermark");
 

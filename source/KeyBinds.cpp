@@ -1,6 +1,8 @@
 #include "KeyBinds.h"
 
 #include "BrylEngineData.h"
+#include "Controls.h"
+#include "PlayerSettings.h"
 #include "core/Log.h"
 
 bool KeyBinds::gamepad = false;
@@ -65,4 +67,5 @@ void KeyBinds::resetBinds() {
     save.set(otherBinds[4].key, otherBinds[4].value);
     for (int i = 0; i < 4; ++i)
         save.set(otherBinds[i].key, otherBinds[i].value);
+    if (PlayerSettings::player1) PlayerSettings::player1->controls->loadKeyBinds();
 }

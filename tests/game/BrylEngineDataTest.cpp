@@ -5,13 +5,26 @@
 #include "Conductor.h"
 #include "KeyBinds.h"
 #include "Main.h"
+#include "PlayerSettings.h"
 #include "SettingsSlot.h"
+#include "flixel/input/FlxKey.h"
 
 namespace {
 
 using json::Value;
 
-class BrylEngineDataTest : public SettingsSlot {};
+// The start-up order: player one first, then the settings.
+class BrylEngineDataTest : public SettingsSlot {
+protected:
+    void TearDown() override {
+        PlayerSettings::reset();
+        SettingsSlot::TearDown();
+    }
+    void startUp() {
+        PlayerSettings::init();
+        BrylEngineData::initSave();
+    }
+};
 
 // Every setting with the kind and value of a first start, in write order.
 Value firstStartSettings() {
@@ -69,7 +82,7 @@ std::string settingsOf(const Value& data) {
 }
 
 TEST_F(BrylEngineDataTest, FirstStartWritesTheTypedDefaultsInTableOrder) {
-    BrylEngineData::initSave();
+    startUp();
     EXPECT_EQ(settingsOf(save().data()), json::writeExact(firstStartSettings()));
     EXPECT_EQ(firstStartSettings().size(), 37u);
     EXPECT_EQ(openfl::Lib::stage().frameRate(), 120);
@@ -79,11 +92,20 @@ TEST_F(BrylEngineDataTest, FirstStartWritesTheTypedDefaultsInTableOrder) {
     EXPECT_EQ(Conductor::timeScale, 1);
 }
 
-TEST_F(BrylEngineDataTest, FirstStartLogsTheMissingBindsThenTheJoinedLine) {
+TEST_F(BrylEngineDataTest, FirstStartLogsTheMissingBindsOnceThenEachCheck) {
+    startUp();
+    // Player one's set is built first and fills the binds; the settings start-up checks twice more.
+    EXPECT_EQ(linesFrom("source/"), (std::vector<std::string>{"No UP", "No DOWN", "No LEFT", "No RIGHT",
+                                                              "No GUP", "No GDOWN", "No GLEFT", "No GRIGHT",
+                                                              "No KILL", "A-S-W-D", "A-S-W-D", "A-S-W-D"}));
+}
+
+TEST_F(BrylEngineDataTest, StartUpReloadsPlayerOnesBindings) {
+    PlayerSettings::init();
+    save().set("upBind", "I");
     BrylEngineData::initSave();
-    EXPECT_EQ(linesFrom("source/KeyBinds"),
-              (std::vector<std::string>{"No UP", "No DOWN", "No LEFT", "No RIGHT", "No GUP", "No GDOWN",
-                                        "No GLEFT", "No GRIGHT", "No KILL", "A-S-W-D"}));
+    EXPECT_EQ(PlayerSettings::player1->controls->getInputsFor(Control::UP, Device::Keys()),
+              (std::vector<int>{FlxKey::I, FlxKey::UP}));
 }
 
 TEST_F(BrylEngineDataTest, FrameCapOutsideSixtyToTwoEightyFiveBecomesOneTwenty) {
@@ -140,16 +162,16 @@ TEST_F(BrylEngineDataTest, SafeFramesSetTheHitWindow) {
 }
 
 TEST_F(BrylEngineDataTest, SecondCallChangesNothing) {
-    BrylEngineData::initSave();
+    startUp();
     const std::string first = json::writeExact(save().data());
     logging::clearRecorded();
     BrylEngineData::initSave();
     EXPECT_EQ(json::writeExact(save().data()), first);
-    EXPECT_EQ(linesFrom("source/KeyBinds"), std::vector<std::string>{"A-S-W-D"});
+    EXPECT_EQ(linesFrom("source/"), (std::vector<std::string>{"A-S-W-D", "A-S-W-D"}));
 }
 
 TEST_F(BrylEngineDataTest, DefaultsReachTheFileOnlyAtTheNextFlushAndSurviveAReload) {
-    BrylEngineData::initSave();
+    startUp();
     EXPECT_FALSE(std::filesystem::exists(slotFile()));
     const std::string written = json::writeExact(save().data());
     ASSERT_TRUE(save().flush());
