@@ -1,15 +1,21 @@
 #pragma once
 
+namespace render {
+class Renderer;
+}
+
 namespace backend {
 
-// The drawing side of a backend. The renderer builds on this; the core only brackets frames.
+// The drawing side of a backend: brackets each frame and owns the renderer of the window.
 class Video {
 public:
     virtual ~Video() = default;
-    // Called once a frame before anything draws; clears the window to black.
+    // Called once a frame before anything draws; the window starts black.
     virtual void beginFrame() = 0;
-    // Called once a frame after everything drew; shows the frame.
+    // Called once a frame after everything drew; draws the window's list and shows the frame.
     virtual void endFrame() = 0;
+    // Null while there is no window.
+    virtual render::Renderer* renderer() = 0;
 };
 
 } // namespace backend

@@ -1,10 +1,15 @@
 #include "flixel/FlxSubState.h"
 
+#include "flixel/FlxCamera.h"
+
 void FlxSubState::close() {
     if (parent && parent->subState.get() == this) parent->closeSubState();
 }
 
 void FlxSubState::draw() {
-    // The background fill belongs to the renderer; members draw over it.
+    // The background covers each camera's whole view, under the members.
+    if ((bgColor >> 24) != 0)
+        for (const auto& cam : getCameras())
+            if (cam && cam->exists && cam->visible) cam->fill(bgColor);
     FlxState::draw();
 }

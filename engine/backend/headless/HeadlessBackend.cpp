@@ -35,12 +35,14 @@ bool HeadlessBackend::openWindow(const WindowAttributes& attributes) {
     height = attributes.height;
     isFullscreen = attributes.fullscreen;
     windowOpen = true;
+    videoDevice.width = width, videoDevice.height = height;
     return true;
 }
 
 void HeadlessBackend::resize(int w, int h) {
     width = std::clamp(w, 1, std::max(1, display.width));
     height = std::clamp(h, 1, std::max(1, display.height));
+    videoDevice.width = width, videoDevice.height = height;
 }
 
 void HeadlessBackend::pollEvents(std::vector<Event>& out) {

@@ -2,14 +2,24 @@
 #include <vector>
 
 #include "backend/Backend.h"
+#include "backend/headless/HeadlessRenderer.h"
 
 namespace backend {
 
 class HeadlessVideo : public Video {
 public:
-    void beginFrame() override { ++frames; }
-    void endFrame() override {}
+    void beginFrame() override {
+        ++frames;
+        gfx.beginFrame(width, height);
+    }
+    void endFrame() override { gfx.endFrame(); }
+    render::Renderer* renderer() override { return &gfx; }
+    HeadlessRenderer& headlessRenderer() { return gfx; }
     int frames = 0;
+    int width = 1280, height = 720;
+
+private:
+    HeadlessRenderer gfx;
 };
 
 // Pulls the mixer by stepped time instead of a sound card.
@@ -64,6 +74,7 @@ public:
 
     Video& video() override { return videoDevice; }
     Audio& audio() override { return audioDevice; }
+    HeadlessVideo& headlessVideo() { return videoDevice; }
 
     // Test controls.
     void advance(double seconds);

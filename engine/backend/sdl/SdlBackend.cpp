@@ -1,7 +1,5 @@
 #include "backend/sdl/SdlBackend.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -9,19 +7,6 @@
 #include <thread>
 
 namespace backend {
-
-void SdlVideo::beginFrame() {
-    if (!window) return;
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window, &w, &h);
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-}
-
-void SdlVideo::endFrame() {
-    if (window) SDL_GL_SwapWindow(window);
-}
 
 bool SdlAudio::open(int sampleRate, int bufferFrames, AudioPull p) {
     close();
@@ -132,10 +117,15 @@ bool SdlBackend::openWindow(const WindowAttributes& attributes) {
         return false;
     }
     SDL_GL_SetSwapInterval(0);
+    if (!videoDevice.start()) {
+        closeWindow();
+        return false;
+    }
     return true;
 }
 
 void SdlBackend::closeWindow() {
+    videoDevice.stop();
     if (videoDevice.context) SDL_GL_DeleteContext(videoDevice.context);
     if (videoDevice.window) SDL_DestroyWindow(videoDevice.window);
     videoDevice.context = nullptr;

@@ -3,16 +3,9 @@
 
 #include "backend/Backend.h"
 #include "backend/sdl/SdlPads.h"
+#include "backend/sdl/SdlVideo.h"
 
 namespace backend {
-
-class SdlVideo : public Video {
-public:
-    void beginFrame() override;
-    void endFrame() override;
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-};
 
 class SdlAudio : public Audio {
 public:

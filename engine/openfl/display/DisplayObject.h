@@ -11,8 +11,10 @@ class PropertyHolder;
 
 namespace openfl {
 
+class BitmapData;
 class DisplayObjectContainer;
 class Stage;
+struct Matrix;
 
 // Something on the display list, with event listeners.
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
@@ -49,6 +51,11 @@ public:
 
     // Draws this object (and its children) onto the window; called once a frame in display order.
     virtual void render() {}
+    // Paints this object (and its children) into a bitmap through a transform (BitmapData::draw).
+    virtual void rasterize(BitmapData& target, const Matrix& matrix) const {
+        (void)target;
+        (void)matrix;
+    }
 
 protected:
     friend class DisplayObjectContainer;

@@ -2,6 +2,8 @@
 #include <memory>
 #include <vector>
 
+#include "render/DrawList.h"
+
 class FlxCamera;
 
 // FlxG.cameras: the camera list in draw order and the default draw targets.
@@ -18,8 +20,19 @@ public:
     void setDefaultDrawTarget(const std::shared_ptr<FlxCamera>& camera, bool on);
 
     void update(double elapsed);
-    // The frame's drawing: before the state draws, and after (composite and present).
+    // The frame's drawing: before the state draws (cameras start empty), and after (each camera's image
+    // is drawn, filtered and composited onto the window, fitted to the game area).
     void beginDraw();
     void endDraw();
     void clear();
+
+    // Where the game area sits in the window: scale and offset of game pixels.
+    struct GameArea {
+        double scale = 1, x = 0, y = 0;
+    };
+    static GameArea gameArea(int windowWidth, int windowHeight);
+
+private:
+    render::DrawList pass;
+    void syncDefaults();
 };

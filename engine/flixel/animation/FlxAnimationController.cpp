@@ -1,0 +1,217 @@
+#include "flixel/animation/FlxAnimationController.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/Log.h"
+#include "flixel/FlxSprite.h"
+#include "flixel/graphics/frames/FlxAtlasFrames.h"
+
+namespace {
+
+bool startsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
+bool endsWith(const std::string& s, const std::string& p) {
+    return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+}
+bool allDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(),
+                                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+// The number right after the prefix, else the name's trailing digits, else 0.
+long long orderNumber(const std::string& name, size_t prefixLength) {
+    size_t i = prefixLength, j = i;
+    while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j])))
+        ++j;
+    if (j == i) {
+        j = name.size();
+        i = j;
+        while (i > prefixLength && std::isdigit(static_cast<unsigned char>(name[i - 1])))
+            --i;
+        if (i == j) return 0;
+    }
+    std::string digits = name.substr(i, std::min<size_t>(j - i, 18));
+    return std::stoll(digits);
+}
+
+} // namespace
+
+std::vector<int> FlxAnimationController::framesByPrefix(const std::string& prefix) const {
+    std::vector<std::pair<long long, int>> found;
+    if (auto* frames = sprite.frames.get())
+        for (int i = 0; i < frames->numFrames(); ++i) {
+            const auto& n = frames->frames[static_cast<size_t>(i)].name;
+            if (startsWith(n, prefix)) found.emplace_back(orderNumber(n, prefix.size()), i);
+        }
+    std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<int> out;
+    for (auto& f : found)
+        out.push_back(f.second);
+    return out;
+}
+
+void FlxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, double frameRate,
+                                         bool looped, bool flipX, bool flipY) {
+    auto frames = framesByPrefix(prefix);
+    if (frames.empty()) {
+        TRACE("no frames start with \"" + prefix + "\" for the animation " + name);
+        return;
+    }
+    add(name, frames, frameRate, looped, flipX, flipY);
+}
+
+void FlxAnimationController::addByIndices(const std::string& name, const std::string& prefix,
+                                          const std::vector<int>& indices, const std::string& postfix,
+                                          double frameRate, bool looped, bool flipX, bool flipY) {
+    std::vector<int> frames;
+    auto* atlas = sprite.frames.get();
+    for (int wanted : indices) {
+        if (!atlas) break;
+        for (int i = 0; i < atlas->numFrames(); ++i) {
+            const auto& n = atlas->frames[static_cast<size_t>(i)].name;
+            if (n.size() < prefix.size() + postfix.size() || !startsWith(n, prefix) || !endsWith(n, postfix))
+                continue;
+            std::string middle = n.substr(prefix.size(), n.size() - prefix.size() - postfix.size());
+            if (!allDigits(middle) || middle.size() > 9) continue;
+            if (std::stoi(middle) == wanted) {
+                frames.push_back(i);
+                break;
+            }
+        }
+    }
+    if (frames.empty()) {
+        TRACE("no frames match \"" + prefix + "\" with the given indices for the animation " + name);
+        return;
+    }
+    add(name, frames, frameRate, looped, flipX, flipY);
+}
+
+void FlxAnimationController::add(const std::string& name, const std::vector<int>& frames, double frameRate,
+                                 bool looped, bool flipX, bool flipY) {
+    const int count = sprite.frames ? sprite.frames->numFrames() : 0;
+    std::vector<int> valid;
+    for (int f : frames)
+        if (f >= 0 && f < count) valid.push_back(f);
+    if (valid.empty()) return;
+    bool wasCurrent = curAnim && curAnim->name == name;
+    animations[name] = std::make_unique<FlxAnimation>(name, valid, frameRate, looped, flipX, flipY);
+    if (wasCurrent) curAnim = nullptr;
+}
+
+void FlxAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
+    auto* anim = getByName(name);
+    if (!anim) return;
+    for (int f : framesByPrefix(prefix))
+        anim->frames.push_back(f);
+}
+
+void FlxAnimationController::remove(const std::string& name) {
+    auto it = animations.find(name);
+    if (it == animations.end()) return;
+    if (curAnim == it->second.get()) curAnim = nullptr;
+    animations.erase(it);
+}
+
+void FlxAnimationController::play(const std::string& name, bool force, bool reversed, int frame) {
+    auto* anim = getByName(name);
+    if (!anim) return;
+    if (!force && curAnim == anim && !anim->finished) return;
+    curAnim = anim;
+    anim->reversed = reversed;
+    anim->elapsed = 0;
+    anim->paused = false;
+    anim->finished = false;
+    const int n = anim->numFrames();
+    frame = std::clamp(frame, 0, std::max(0, n - 1));
+    anim->curFrame = reversed ? n - 1 - frame : frame;
+    showCurrent();
+}
+
+void FlxAnimationController::pause() {
+    if (curAnim) curAnim->paused = true;
+}
+
+void FlxAnimationController::resume() {
+    if (curAnim) curAnim->paused = false;
+}
+
+void FlxAnimationController::stop() {
+    if (curAnim) {
+        curAnim->finished = true;
+        curAnim->paused = true;
+    }
+}
+
+void FlxAnimationController::finish() {
+    if (!curAnim) return;
+    curAnim->curFrame = curAnim->reversed ? 0 : curAnim->numFrames() - 1;
+    curAnim->finished = true;
+    showCurrent();
+}
+
+void FlxAnimationController::reset() {
+    if (!curAnim) return;
+    curAnim->curFrame = curAnim->reversed ? curAnim->numFrames() - 1 : 0;
+    curAnim->finished = false;
+    curAnim->elapsed = 0;
+    showCurrent();
+}
+
+FlxAnimation* FlxAnimationController::getByName(const std::string& name) {
+    auto it = animations.find(name);
+    return it == animations.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> FlxAnimationController::getNameList() const {
+    std::vector<std::string> out;
+    for (auto& [n, a] : animations)
+        out.push_back(n);
+    return out;
+}
+
+int FlxAnimationController::frameIndex() const { return sprite.frameIndex(); }
+void FlxAnimationController::setFrameIndex(int index) { sprite.setFrameIndex(index); }
+int FlxAnimationController::frames() const { return sprite.frames ? sprite.frames->numFrames() : 0; }
+
+void FlxAnimationController::setCurFrame(int frame) {
+    if (!curAnim || curAnim->numFrames() == 0) return;
+    curAnim->curFrame = std::clamp(frame, 0, curAnim->numFrames() - 1);
+    showCurrent();
+}
+
+void FlxAnimationController::showCurrent() {
+    if (!curAnim) return;
+    const int index = curAnim->frameIndex();
+    if (index >= 0) sprite.setFrameIndex(index);
+    if (callback) callback(curAnim->name, curAnim->curFrame, index);
+}
+
+void FlxAnimationController::update(double elapsed) {
+    FlxAnimation* anim = curAnim;
+    if (!anim || anim->paused || anim->finished || anim->frameRate <= 0 || anim->numFrames() == 0) return;
+    const double delay = 1.0 / anim->frameRate;
+    anim->elapsed += elapsed;
+    while (anim->elapsed >= delay && curAnim == anim && !anim->finished) {
+        anim->elapsed -= delay;
+        const int last = anim->reversed ? 0 : anim->numFrames() - 1;
+        if (anim->curFrame == last) {
+            if (anim->looped) {
+                anim->curFrame = anim->reversed ? anim->numFrames() - 1 : 0;
+                showCurrent();
+            } else {
+                anim->finished = true;
+                if (finishCallback) finishCallback(anim->name);
+            }
+        } else {
+            anim->curFrame += anim->reversed ? -1 : 1;
+            showCurrent();
+        }
+    }
+}
+
+void FlxAnimationController::copyFrom(const FlxAnimationController& other) {
+    animations.clear();
+    curAnim = nullptr;
+    for (auto& [n, a] : other.animations)
+        animations[n] = std::make_unique<FlxAnimation>(*a);
+    if (other.curAnim) curAnim = getByName(other.curAnim->name);
+}

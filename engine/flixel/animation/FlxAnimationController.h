@@ -1,0 +1,77 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flixel/animation/FlxAnimation.h"
+
+class FlxSprite;
+
+// A sprite's animations by name and the one playing.
+class FlxAnimationController {
+public:
+    explicit FlxAnimationController(FlxSprite& sprite) : sprite(sprite) {}
+
+    // Null until something plays.
+    FlxAnimation* curAnim = nullptr;
+
+    // Frames whose names start with prefix, ordered by the number that follows the prefix (ties keep
+    // file order). No match: a log line and no animation.
+    void addByPrefix(const std::string& name, const std::string& prefix, double frameRate = 30,
+                     bool looped = true, bool flipX = false, bool flipY = false);
+    // For each index, the frame named prefix + that number (leading zeros allowed) + postfix; missing
+    // indices are skipped.
+    void addByIndices(const std::string& name, const std::string& prefix, const std::vector<int>& indices,
+                      const std::string& postfix = "", double frameRate = 30, bool looped = true,
+                      bool flipX = false, bool flipY = false);
+    void add(const std::string& name, const std::vector<int>& frames, double frameRate = 30,
+             bool looped = true, bool flipX = false, bool flipY = false);
+    void appendByPrefix(const std::string& name, const std::string& prefix);
+    void remove(const std::string& name);
+
+    // A missing name does nothing. Not forced on the same unfinished animation: nothing. Otherwise it
+    // starts at frame (counted from the end when reversed).
+    void play(const std::string& name, bool force = false, bool reversed = false, int frame = 0);
+    void pause();
+    void resume();
+    void stop();
+    // Jumps to the last frame and finishes.
+    void finish();
+    void reset();
+
+    FlxAnimation* getByName(const std::string& name);
+    bool exists(const std::string& name) const { return animations.count(name) != 0; }
+    std::vector<std::string> getNameList() const;
+    // The playing animation's name, or "".
+    std::string name() const { return curAnim ? curAnim->name : ""; }
+    bool finished() const { return !curAnim || curAnim->finished; }
+
+    // The sprite's frame index; setting it stops no animation.
+    int frameIndex() const;
+    void setFrameIndex(int index);
+    // Sets the current animation's frame and shows it.
+    void setCurFrame(int frame);
+    int frames() const;
+
+    // Called with the name when a non-looped animation finishes.
+    std::function<void(const std::string&)> finishCallback;
+    // Called with (name, frame number, frame index) at each frame change.
+    std::function<void(const std::string&, int, int)> callback;
+
+    void update(double elapsed);
+    // Copies another controller's animations (clone).
+    void copyFrom(const FlxAnimationController& other);
+    // Forgets every animation (new frames).
+    void clearAll() {
+        animations.clear();
+        curAnim = nullptr;
+    }
+
+private:
+    FlxSprite& sprite;
+    std::map<std::string, std::unique_ptr<FlxAnimation>> animations;
+    std::vector<int> framesByPrefix(const std::string& prefix) const;
+    void showCurrent();
+};

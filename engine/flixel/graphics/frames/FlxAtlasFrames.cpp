@@ -1,0 +1,167 @@
+#include "flixel/graphics/frames/FlxAtlasFrames.h"
+
+#include <pugixml.hpp>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "core/Log.h"
+#include "core/Numbers.h"
+#include "render/AssetPath.h"
+
+namespace {
+
+// Text that starts with "<" is the content itself; anything else names a file.
+bool readContent(const std::string& textOrPath, std::string& out) {
+    size_t first = textOrPath.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (first != std::string::npos && textOrPath[first] == '<') {
+        out = textOrPath;
+        return true;
+    }
+    std::ifstream in(render::assetPath(textOrPath), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+bool isPath(const std::string& text) {
+    return text.find('\n') == std::string::npos && text.find('=') == std::string::npos;
+}
+
+} // namespace
+
+const FlxFrame* FlxAtlasFrames::getByName(const std::string& name) const {
+    int i = indexOf(name);
+    return i < 0 ? nullptr : &frames[static_cast<size_t>(i)];
+}
+
+int FlxAtlasFrames::indexOf(const std::string& name) const {
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::placeholder() {
+    return single(FlxGraphic::fromBitmapData(openfl::BitmapData::placeholder(), false, "placeholder-atlas"));
+}
+
+std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::fromSparrow(const std::string& image,
+                                                            const std::string& xml) {
+    return fromSparrow(FlxGraphic::fromAssetKey(image), xml);
+}
+
+std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::fromSparrow(std::shared_ptr<FlxGraphic> image,
+                                                            const std::string& xml) {
+    if (!image) return placeholder();
+    std::string text;
+    if (!readContent(xml, text)) {
+        TRACE("missing atlas description " + xml + ", showing the placeholder");
+        return placeholder();
+    }
+    pugi::xml_document doc;
+    auto parsed = doc.load_buffer(text.data(), text.size());
+    auto root = doc.child("TextureAtlas");
+    if (!parsed || !root) {
+        const std::string source = text == xml ? image->key() : xml;
+        TRACE("bad atlas description " + source + ": " +
+              (parsed ? std::string("no TextureAtlas") : std::string(parsed.description())) +
+              ", showing the placeholder");
+        return placeholder();
+    }
+    auto atlas = std::make_shared<FlxAtlasFrames>(image);
+    for (auto node : root.children("SubTexture")) {
+        FlxFrame f;
+        f.name = node.attribute("name").as_string();
+        f.frame.set(node.attribute("x").as_double(), node.attribute("y").as_double(),
+                    node.attribute("width").as_double(), node.attribute("height").as_double());
+        f.rotated = node.attribute("rotated").as_bool();
+        if (node.attribute("frameX")) {
+            f.offset.set(-node.attribute("frameX").as_double(), -node.attribute("frameY").as_double());
+            f.sourceSize.set(node.attribute("frameWidth").as_double(),
+                             node.attribute("frameHeight").as_double());
+        } else {
+            f.sourceSize.set(f.regionWidth(), f.regionHeight());
+        }
+        atlas->frames.push_back(std::move(f));
+    }
+    TRACE("atlas " + image->key() + ": " + std::to_string(atlas->frames.size()) + " frames");
+    return atlas;
+}
+
+std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::fromSpriteSheetPacker(const std::string& image,
+                                                                      const std::string& txt) {
+    return fromSpriteSheetPacker(FlxGraphic::fromAssetKey(image), txt);
+}
+
+std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::fromSpriteSheetPacker(std::shared_ptr<FlxGraphic> image,
+                                                                      const std::string& txt) {
+    if (!image) return placeholder();
+    std::string text = txt;
+    if (isPath(txt)) {
+        std::ifstream in(render::assetPath(txt), std::ios::binary);
+        if (!in) {
+            TRACE("missing sprite sheet description " + txt + ", showing the placeholder");
+            return placeholder();
+        }
+        std::ostringstream s;
+        s << in.rdbuf();
+        text = s.str();
+    }
+    auto atlas = std::make_shared<FlxAtlasFrames>(image);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string name = line.substr(0, eq);
+        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+            name.pop_back();
+        size_t start = name.find_first_not_of(" \t");
+        name = start == std::string::npos ? "" : name.substr(start);
+        std::istringstream nums(line.substr(eq + 1));
+        double x, y, w, h;
+        if (!(nums >> x >> y >> w >> h)) {
+            TRACE("bad sprite sheet line: " + line);
+            continue;
+        }
+        FlxFrame f;
+        f.name = name;
+        f.frame.set(x, y, w, h);
+        f.sourceSize.set(w, h);
+        atlas->frames.push_back(std::move(f));
+    }
+    return atlas;
+}
+
+std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::single(std::shared_ptr<FlxGraphic> graphic) {
+    auto atlas = std::make_shared<FlxAtlasFrames>(graphic);
+    FlxFrame f;
+    const double w = graphic ? graphic->width() : 0, h = graphic ? graphic->height() : 0;
+    f.frame.set(0, 0, w, h);
+    f.sourceSize.set(w, h);
+    atlas->frames.push_back(std::move(f));
+    return atlas;
+}
+
+std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::grid(std::shared_ptr<FlxGraphic> graphic, int frameWidth,
+                                                     int frameHeight) {
+    if (!graphic) return placeholder();
+    const int gw = graphic->width(), gh = graphic->height();
+    const int fw = frameWidth > 0 ? frameWidth : gw;
+    const int fh = frameHeight > 0 ? frameHeight : gh;
+    auto atlas = std::make_shared<FlxAtlasFrames>(graphic);
+    if (fw <= 0 || fh <= 0) return single(graphic);
+    for (int y = 0; y + fh <= gh; y += fh)
+        for (int x = 0; x + fw <= gw; x += fw) {
+            FlxFrame f;
+            f.name = std::to_string(atlas->frames.size());
+            f.frame.set(x, y, fw, fh);
+            f.sourceSize.set(fw, fh);
+            atlas->frames.push_back(std::move(f));
+        }
+    if (atlas->frames.empty()) return single(graphic);
+    return atlas;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flixel/graphics/FlxGraphic.h"
+#include "flixel/graphics/frames/FlxFrame.h"
+
+// The frames of one graphic, in file order.
+class FlxAtlasFrames {
+public:
+    explicit FlxAtlasFrames(std::shared_ptr<FlxGraphic> graphic) : parent(std::move(graphic)) {}
+
+    std::shared_ptr<FlxGraphic> parent;
+    std::vector<FlxFrame> frames;
+
+    int numFrames() const { return static_cast<int>(frames.size()); }
+    // Null when no frame has the name.
+    const FlxFrame* getByName(const std::string& name) const;
+    int indexOf(const std::string& name) const;
+
+    // A sparrow atlas: the image (asset id, graphic or bitmap) and the XML (text, or a path/asset id).
+    // Bad XML gives a log line and the placeholder.
+    static std::shared_ptr<FlxAtlasFrames> fromSparrow(const std::string& image, const std::string& xml);
+    static std::shared_ptr<FlxAtlasFrames> fromSparrow(std::shared_ptr<FlxGraphic> image,
+                                                       const std::string& xml);
+    // Lines "name = x y w h", in file order.
+    static std::shared_ptr<FlxAtlasFrames> fromSpriteSheetPacker(const std::string& image,
+                                                                 const std::string& txt);
+    static std::shared_ptr<FlxAtlasFrames> fromSpriteSheetPacker(std::shared_ptr<FlxGraphic> image,
+                                                                 const std::string& txt);
+    // The whole graphic as one frame.
+    static std::shared_ptr<FlxAtlasFrames> single(std::shared_ptr<FlxGraphic> graphic);
+    // A grid of frameWidth × frameHeight cells numbered row-major from 0 (0 = the whole side).
+    static std::shared_ptr<FlxAtlasFrames> grid(std::shared_ptr<FlxGraphic> graphic, int frameWidth,
+                                                int frameHeight);
+
+private:
+    static std::shared_ptr<FlxAtlasFrames> placeholder();
+};

@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "openfl/geom/Matrix.h"
+#include "openfl/geom/Rectangle.h"
+#include "render/DrawList.h"
+
+namespace openfl {
+
+class DisplayObject;
+
+enum class PixelFormat { BGRA, RGBA, BGRX };
+
+// Pixels in memory (0xAARRGGBB, straight alpha, rows top-down) and, once drawn, a texture that follows
+// every change at the next draw. Decoding (fromFile) is safe on any thread; the upload happens on the
+// main thread when the texture is first asked for.
+class BitmapData {
+public:
+    BitmapData(int width, int height, bool transparent = true, uint32_t fill = 0xFFFFFFFF);
+    ~BitmapData();
+    BitmapData(const BitmapData&) = delete;
+    BitmapData& operator=(const BitmapData&) = delete;
+
+    // A PNG (or anything SDL_image reads); null with a log line when it cannot be read.
+    static std::shared_ptr<BitmapData> fromFile(const std::string& path);
+    // The visible stand-in for a missing image: a magenta and black checkerboard.
+    static std::shared_ptr<BitmapData> placeholder();
+
+    int width() const { return w; }
+    int height() const { return h; }
+    bool transparent() const { return isTransparent; }
+    bool disposed() const { return isDisposed; }
+
+    // 0 outside the bitmap.
+    uint32_t getPixel32(int x, int y) const;
+    uint32_t getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
+    void setPixel32(int x, int y, uint32_t argb);
+
+    // Clipped to the bitmap.
+    void fillRect(const Rectangle& rect, uint32_t argb);
+    // 32-bit rows of rect's width, clipped to the bitmap. BGRX gets alpha 255.
+    void setPixels(const Rectangle& rect, const uint8_t* bytes, PixelFormat format = PixelFormat::BGRA);
+    // Draws over what is there (nothing is cleared), clipped at the edge.
+    void draw(const BitmapData& source, const Matrix& matrix = {}, bool smoothing = false);
+    void draw(const DisplayObject& source, const Matrix& matrix = {}, bool smoothing = false);
+    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, int destX, int destY);
+    // Source-over one pixel (straight alpha).
+    void blendPixel(int x, int y, uint32_t argb);
+
+    std::shared_ptr<BitmapData> clone() const;
+    // Frees the pixels and the texture; the object stays valid and draws nothing.
+    void dispose();
+
+    const std::vector<uint32_t>& pixels() const { return data; }
+    // Direct writes; the texture follows at the next draw.
+    std::vector<uint32_t>& editPixels() {
+        dirty = true;
+        return data;
+    }
+    void markDirty() { dirty = true; }
+
+    // The texture in the active renderer, uploaded if the pixels changed. Main thread only.
+    render::TextureId texture();
+
+private:
+    int w, h;
+    bool isTransparent;
+    bool isDisposed = false;
+    bool dirty = true;
+    std::vector<uint32_t> data;
+    uint64_t textureGeneration = 0;
+    render::TextureId textureId = 0;
+    void releaseTexture();
+};
+
+} // namespace openfl

@@ -1,0 +1,145 @@
+#include "render/Renderer.h"
+
+#include <atomic>
+#include <cctype>
+
+namespace render {
+
+namespace {
+Renderer* activeRenderer = nullptr;
+std::atomic<uint64_t> nextGeneration{1};
+
+// Replaces every whole-word occurrence of from with to.
+void replaceWord(std::string& s, const std::string& from, const std::string& to) {
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    size_t pos = 0;
+    while ((pos = s.find(from, pos)) != std::string::npos) {
+        bool startOk = pos == 0 || !isWord(s[pos - 1]);
+        bool endOk = pos + from.size() >= s.size() || !isWord(s[pos + from.size()]);
+        if (startOk && endOk) {
+            s.replace(pos, from.size(), to);
+            pos += to.size();
+        } else {
+            pos += from.size();
+        }
+    }
+}
+
+// Drops a "#version" line; ours goes first.
+void stripVersion(std::string& s) {
+    size_t pos = s.find("#version");
+    if (pos == std::string::npos) return;
+    size_t end = s.find('\n', pos);
+    s.erase(pos, end == std::string::npos ? std::string::npos : end - pos);
+}
+
+const char* VERTEX = R"(#version 330 core
+layout(location = 0) in vec2 openfl_Position;
+layout(location = 1) in vec2 openfl_TextureCoord;
+layout(location = 2) in vec4 openfl_ColorMultiplier;
+layout(location = 3) in vec4 openfl_ColorOffset;
+uniform mat4 openfl_Matrix;
+out vec2 openfl_TextureCoordv;
+out float openfl_Alphav;
+out vec4 openfl_ColorMultiplierv;
+out vec4 openfl_ColorOffsetv;
+void main() {
+    openfl_TextureCoordv = openfl_TextureCoord;
+    openfl_Alphav = openfl_ColorMultiplier.a;
+    openfl_ColorMultiplierv = vec4(openfl_ColorMultiplier.rgb, 1.0);
+    openfl_ColorOffsetv = openfl_ColorOffset / 255.0;
+    gl_Position = openfl_Matrix * vec4(openfl_Position, 0.0, 1.0);
+}
+)";
+
+// Textures hold premultiplied colour; the lookup applies the colour transform and alpha and stays
+// premultiplied, which is what the blend functions expect.
+const char* FRAGMENT_HEADER = R"(#version 330 core
+in vec2 openfl_TextureCoordv;
+in float openfl_Alphav;
+in vec4 openfl_ColorMultiplierv;
+in vec4 openfl_ColorOffsetv;
+uniform sampler2D bitmap;
+uniform vec2 openfl_TextureSize;
+out vec4 mirefang_FragColor;
+#define texture2D texture
+#define varying in
+vec4 flixel_texture2D(sampler2D image, vec2 coord) {
+    vec4 color = texture(image, coord);
+    bool transformed = openfl_ColorMultiplierv != vec4(1.0) || openfl_ColorOffsetv != vec4(0.0);
+    if (transformed) {
+        if (color.a > 0.0) color.rgb /= color.a;
+        color = clamp(color * openfl_ColorMultiplierv + openfl_ColorOffsetv, 0.0, 1.0);
+        color.rgb *= color.a;
+    }
+    return color * openfl_Alphav;
+}
+)";
+
+const char* FRAGMENT_BODY = R"(void main() {
+    gl_FragColor = flixel_texture2D(bitmap, openfl_TextureCoordv);
+}
+)";
+} // namespace
+
+Renderer::Renderer() : gen(nextGeneration++) { activeRenderer = this; }
+
+Renderer::~Renderer() {
+    if (activeRenderer == this) activeRenderer = nullptr;
+}
+
+Renderer* Renderer::active() { return activeRenderer; }
+
+void Renderer::draw(TextureId target, int width, int height, const DrawList& list, uint32_t clearArgb,
+                    bool keep) {
+    frame.drawCalls += static_cast<int>(list.batches.size());
+    frame.quads += static_cast<int>(list.vertices.size() / 4);
+    if (target != 0) ++frame.targets;
+    drawList(target, width, height, list, clearArgb, keep);
+}
+
+void Renderer::beginFrame(int windowWidth, int windowHeight) {
+    winW = windowWidth;
+    winH = windowHeight;
+    frame = {};
+    window.clear();
+}
+
+void Renderer::endFrame() {
+    draw(0, winW, winH, window, 0xFF000000, false);
+    window.clear();
+}
+
+const char* Renderer::standardVertexSource() { return VERTEX; }
+const char* Renderer::standardFragmentBody() { return FRAGMENT_BODY; }
+
+std::string Renderer::completeFragment(const std::string& source) {
+    std::string body = source;
+    stripVersion(body);
+    // GLSL 1.x precision lines are harmless in 3.30 core; keep them.
+    const std::string pragma = "#pragma header";
+    size_t pos = body.find(pragma);
+    if (pos != std::string::npos)
+        body.replace(pos, pragma.size(), FRAGMENT_HEADER);
+    else
+        body = FRAGMENT_HEADER + body;
+    // The header's own #version is now somewhere inside; it must be the first line.
+    stripVersion(body);
+    replaceWord(body, "gl_FragColor", "mirefang_FragColor");
+    return "#version 330 core\n" + body;
+}
+
+std::string Renderer::completeVertex(const std::string& source) {
+    if (source.empty()) return VERTEX;
+    std::string body = source;
+    stripVersion(body);
+    const std::string pragma = "#pragma header";
+    size_t pos = body.find(pragma);
+    if (pos != std::string::npos) body.replace(pos, pragma.size(), "");
+    replaceWord(body, "attribute", "in");
+    replaceWord(body, "varying", "out");
+    replaceWord(body, "texture2D", "texture");
+    return "#version 330 core\n" + body;
+}
+
+} // namespace render

@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/DrawList.h"
+
+namespace render {
+
+// Draw calls and quads since the last beginFrame (the benchmark and tests read these).
+struct FrameStats {
+    int drawCalls = 0;
+    int quads = 0;
+    int targets = 0;
+};
+
+// The drawing interface both backends implement: textures, render targets, shader programs and drawing a
+// list into a target. The SDL backend does it with OpenGL; the headless one keeps only sizes and counts.
+// Main thread only.
+class Renderer {
+public:
+    Renderer();
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The renderer of the open window, or null (no window, or a logic test without a backend).
+    static Renderer* active();
+    // Distinguishes one renderer's texture ids from the next one's.
+    uint64_t generation() const { return gen; }
+
+    // Pixels are 0xAARRGGBB, straight alpha, rows top-down.
+    virtual TextureId createTexture(int width, int height) = 0;
+    virtual void uploadTexture(TextureId texture, int width, int height, const uint32_t* argb) = 0;
+    virtual void deleteTexture(TextureId texture) = 0;
+    // A texture that can also be drawn into (a camera's image, a filter pass).
+    virtual TextureId createTarget(int width, int height) = 0;
+
+    // Draws the list into the target (0 = the window), cleared first to clearArgb unless keep is set.
+    void draw(TextureId target, int width, int height, const DrawList& list, uint32_t clearArgb, bool keep);
+    // The window's list: camera images, the display list and overlays, drawn at endFrame.
+    DrawList& windowList() { return window; }
+    void beginFrame(int windowWidth, int windowHeight);
+    void endFrame();
+    int windowWidth() const { return winW; }
+    int windowHeight() const { return winH; }
+
+    // Pixels of a target (0 = the window) as 0xAARRGGBB rows top-down; false when the backend has none.
+    virtual bool readPixels(TextureId target, int x, int y, int width, int height,
+                            std::vector<uint32_t>& out) = 0;
+
+    // A program that has gone away; its compiled form is released.
+    virtual void forgetProgram(uint64_t programId) = 0;
+
+    const FrameStats& stats() const { return frame; }
+
+    // The standard programs, shared by every backend (GLSL 3.30 core).
+    static const char* standardVertexSource();
+    static const char* standardFragmentBody();
+    // A game fragment program made complete: the header in front (or in place of "#pragma header"),
+    // the old GLSL names mapped to 3.30 core.
+    static std::string completeFragment(const std::string& source);
+    static std::string completeVertex(const std::string& source);
+
+protected:
+    virtual void drawList(TextureId target, int width, int height, const DrawList& list, uint32_t clearArgb,
+                          bool keep) = 0;
+
+private:
+    uint64_t gen;
+    DrawList window;
+    int winW = 0, winH = 0;
+    FrameStats frame;
+};
+
+} // namespace render

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "core/Log.h"
+#include "flixel/FlxSprite.h"
+#include "flixel/graphics/frames/FlxAtlasFrames.h"
+
+namespace {
+
+const char* IMAGE = "tests/fixtures/graphics/atlas.png";
+const char* XML = "tests/fixtures/graphics/atlas.xml";
+
+std::vector<std::string> names(FlxSprite& s, const std::string& anim) {
+    std::vector<std::string> out;
+    for (int f : s.animation.getByName(anim)->frames)
+        out.push_back(s.frames->frames[static_cast<size_t>(f)].name);
+    return out;
+}
+
+} // namespace
+
+TEST(Atlas, SparrowKeepsTheUntrimmedSizeAndPlacesTheRegion) {
+    auto atlas = FlxAtlasFrames::fromSparrow(IMAGE, XML);
+    ASSERT_EQ(atlas->numFrames(), 13);
+    EXPECT_EQ(atlas->parent->width(), 64);
+    const FlxFrame* idle = atlas->getByName("idle0000");
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->sourceSize, FlxPoint(16, 28));
+    EXPECT_EQ(idle->offset, FlxPoint(3, 4));
+    EXPECT_EQ(idle->frame, FlxRect(0, 0, 10, 20));
+
+    FlxSprite s;
+    s.setFrames(atlas);
+    EXPECT_EQ(s.frameWidth, 16);
+    EXPECT_EQ(s.frameHeight, 28);
+    EXPECT_EQ(s.width, 16);
+    EXPECT_EQ(s.origin, FlxPoint(8, 14));
+}
+
+TEST(Atlas, RotatedFramesAreUprightAndMapToTheStoredPixels) {
+    auto atlas = FlxAtlasFrames::fromSparrow(IMAGE, XML);
+    const FlxFrame* turn = atlas->getByName("turn0000");
+    ASSERT_NE(turn, nullptr);
+    EXPECT_TRUE(turn->rotated);
+    EXPECT_EQ(turn->sourceSize, FlxPoint(12, 6));
+    // Upright top-left is the stored bottom-left; upright top-right is the stored top-left.
+    EXPECT_EQ(turn->texturePoint(0, 0), FlxPoint(40, 12));
+    EXPECT_EQ(turn->texturePoint(12, 0), FlxPoint(40, 0));
+    EXPECT_EQ(turn->texturePoint(12, 6), FlxPoint(46, 0));
+    // Upright left half is yellow in the fixture, stored in the bottom half.
+    auto bmp = atlas->parent->bitmap();
+    FlxPoint leftHalf = turn->texturePoint(2, 3);
+    EXPECT_EQ(bmp->getPixel32(static_cast<int>(leftHalf.x), static_cast<int>(leftHalf.y) - 1), 0xFFFFFF00u);
+}
+
+TEST(Atlas, BadOrMissingDescriptionsGiveThePlaceholderAndALogLine) {
+    logging::startRecording();
+    logging::clearRecorded();
+    for (const char* xml : {"tests/fixtures/graphics/broken.xml", "tests/fixtures/graphics/none.xml"}) {
+        auto atlas = FlxAtlasFrames::fromSparrow(IMAGE, xml);
+        ASSERT_EQ(atlas->numFrames(), 1) << xml;
+        EXPECT_GT(atlas->frames[0].sourceSize.x, 0) << xml;
+    }
+    auto missingImage = FlxAtlasFrames::fromSparrow("tests/fixtures/graphics/none.png", XML);
+    EXPECT_TRUE(missingImage->parent->isPlaceholder);
+    EXPECT_TRUE(logging::recordedContains("broken"));
+    EXPECT_TRUE(logging::recordedContains("none.png"));
+    logging::stopRecording();
+}
+
+TEST(Atlas, SpriteSheetPackerKeepsFileOrder) {
+    auto atlas = FlxAtlasFrames::fromSpriteSheetPacker(IMAGE, "tests/fixtures/graphics/sheet.txt");
+    ASSERT_EQ(atlas->numFrames(), 3);
+    EXPECT_EQ(atlas->frames[0].name, "tree0");
+    EXPECT_EQ(atlas->frames[2].frame, FlxRect(0, 48, 16, 16));
+}
+
+TEST(Atlas, GridFramesAreRowMajorFromZero) {
+    FlxSprite s;
+    s.loadGraphic(IMAGE, true, 16, 32);
+    ASSERT_EQ(s.numFrames(), 8);
+    EXPECT_EQ(s.frames->frames[1].frame, FlxRect(16, 0, 16, 32));
+    EXPECT_EQ(s.frames->frames[4].frame, FlxRect(0, 32, 16, 32));
+    EXPECT_EQ(s.frameWidth, 16);
+    EXPECT_EQ(s.origin, FlxPoint(8, 16));
+}
+
+TEST(Animation, PrefixOrderIsNumericAndADigitPrefixMatchesItsStem) {
+    FlxSprite s;
+    s.setFrames(FlxAtlasFrames::fromSparrow(IMAGE, XML));
+    s.animation.addByPrefix("run", "run");
+    EXPECT_EQ(names(s, "run"), (std::vector<std::string>{"run2", "run9", "run10"}));
+    s.animation.addByPrefix("bg", "bg0");
+    EXPECT_EQ(names(s, "bg"), (std::vector<std::string>{"bg00000", "bg00001"}));
+
+    logging::startRecording();
+    logging::clearRecorded();
+    s.animation.addByPrefix("none", "walk");
+    EXPECT_FALSE(s.animation.exists("none"));
+    EXPECT_TRUE(logging::recordedContains("walk"));
+    logging::stopRecording();
+}
+
+TEST(Animation, IndicesPickNumberedFramesAndSkipOtherText) {
+    FlxSprite s;
+    s.setFrames(FlxAtlasFrames::fromSparrow(IMAGE, XML));
+    s.animation.addByIndices("beat", "Idle Beat", {4, 11, 7}, "", 24, false);
+    // 7 does not exist; "Idle Beat Hair0004" is not a number after the prefix.
+    EXPECT_EQ(names(s, "beat"), (std::vector<std::string>{"Idle Beat0004", "Idle Beat0011"}));
+    EXPECT_FALSE(s.animation.getByName("beat")->looped);
+}
+
+TEST(Animation, PlayForcedAndNotFinishedAndHeld) {
+    FlxSprite s;
+    s.loadGraphic(IMAGE, true, 16, 16); // 16 frames
+    s.animation.add("walk", {0, 1, 2}, 10, false);
+    s.animation.add("hold", {5, 6}, 0);
+    std::vector<std::string> finished;
+    s.animation.finishCallback = [&](const std::string& n) { finished.push_back(n); };
+
+    s.animation.play("walk");
+    s.update(0.15);
+    EXPECT_EQ(s.animation.curAnim->curFrame, 1);
+    s.animation.play("walk"); // not forced, not finished: nothing
+    EXPECT_EQ(s.animation.curAnim->curFrame, 1);
+    s.animation.play("walk", true); // forced: restarts
+    EXPECT_EQ(s.animation.curAnim->curFrame, 0);
+    s.update(0.25);
+    EXPECT_EQ(s.frameIndex(), 2);
+    EXPECT_FALSE(s.animation.curAnim->finished);
+    s.update(0.1); // the playhead would pass the last frame
+    EXPECT_TRUE(s.animation.curAnim->finished);
+    EXPECT_EQ(s.frameIndex(), 2);
+    EXPECT_EQ(finished, std::vector<std::string>{"walk"});
+    s.animation.play("walk"); // same but finished: starts again
+    EXPECT_FALSE(s.animation.curAnim->finished);
+    EXPECT_EQ(s.frameIndex(), 0);
+
+    s.animation.play("walk", true, true);
+    EXPECT_EQ(s.frameIndex(), 2);
+    s.update(0.1);
+    EXPECT_EQ(s.frameIndex(), 1);
+
+    s.animation.play("hold", false, false, 1);
+    s.update(10);
+    EXPECT_EQ(s.frameIndex(), 6);
+    EXPECT_FALSE(s.animation.curAnim->finished);
+
+    s.animation.play("missing", true);
+    EXPECT_EQ(s.animation.name(), "hold");
+}
+
+TEST(Animation, LoopedWrapsAndCurFrameIsSettable) {
+    FlxSprite s;
+    s.loadGraphic(IMAGE, true, 16, 16);
+    s.animation.add("spin", {3, 4}, 10);
+    s.animation.play("spin");
+    s.update(0.1);
+    s.update(0.1);
+    EXPECT_EQ(s.frameIndex(), 3);
+    EXPECT_FALSE(s.animation.finished());
+    s.animation.setCurFrame(1);
+    EXPECT_EQ(s.frameIndex(), 4);
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "core/Log.h"
+#include "flixel/text/FlxText.h"
+#include "flixel/text/FlxTypeText.h"
+#include "render/FontRegistry.h"
+
+TEST(Text, MeasuresItselfAndRedrawsOnlyOnChange) {
+    FlxText t(0, 0, 0, "Hello", 16);
+    const double shortWidth = t.width;
+    EXPECT_GT(shortWidth, 10);
+    EXPECT_GT(t.height, 10);
+    EXPECT_EQ(t.frameHeight, static_cast<int>(t.height));
+    const int before = t.redraws();
+    t.setText("Hello");
+    t.draw();
+    t.draw();
+    EXPECT_EQ(t.redraws(), before);
+    t.setText("Hello, world");
+    EXPECT_GT(t.width, shortWidth);
+    t.color = 0xFFFF0000;
+    t.draw();
+    EXPECT_EQ(t.redraws(), before + 2);
+
+    // Two lines are taller; a field width wraps and fixes the width.
+    FlxText two(0, 0, 0, "a\nb", 16);
+    EXPECT_GT(two.height, t.height * 1.5);
+    FlxText wrapped(0, 0, 60, "one two three four five", 16);
+    EXPECT_EQ(wrapped.width, 60);
+    EXPECT_GT(wrapped.height, t.height * 1.5);
+}
+
+TEST(Text, OutlineAddsBorderPixelsInItsColour) {
+    FlxText plain(0, 0, 0, "O", 24);
+    FlxText outlined(0, 0, 0, "O", 24);
+    outlined.setFormat("", 24, 0xFFFFFFFF, "left", FlxTextBorderStyle::OUTLINE, 0xFF0000FF);
+    outlined.borderSize = 2;
+    outlined.regenerate();
+    EXPECT_EQ(outlined.width, plain.width + 4);
+    int blue = 0;
+    const auto& px = outlined.graphic->bitmap()->pixels();
+    for (uint32_t p : px)
+        if ((p >> 24) > 200 && (p & 0xFF) > 200 && ((p >> 16) & 0xFF) < 50) ++blue;
+    EXPECT_GT(blue, 20);
+}
+
+TEST(Text, AlignmentPlacesLinesInTheField) {
+    auto firstInk = [](FlxText& t) {
+        auto bmp = t.graphic->bitmap();
+        for (int x = 0; x < bmp->width(); ++x)
+            for (int y = 0; y < bmp->height(); ++y)
+                if (bmp->getPixel32(x, y) >> 24) return x;
+        return -1;
+    };
+    FlxText left(0, 0, 200, "i", 16), right(0, 0, 200, "i", 16), centre(0, 0, 200, "i", 16);
+    right.setAlignment("right");
+    centre.setAlignment("center");
+    EXPECT_LT(firstInk(left), 10);
+    EXPECT_GT(firstInk(right), 180);
+    EXPECT_NEAR(firstInk(centre), 100, 10);
+}
+
+TEST(Text, FontsByFamilyNameAndUnknownNames) {
+    logging::startRecording();
+    logging::clearRecorded();
+    EXPECT_FALSE(render::FontRegistry::resolve("No Such Family").empty());
+    EXPECT_TRUE(logging::recordedContains("No Such Family"));
+    EXPECT_EQ(render::FontRegistry::resolve("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    logging::stopRecording();
+    FlxText t(0, 0, 0, "x", 8);
+    EXPECT_TRUE(t.setNumber("size", 20));
+    EXPECT_EQ(t.size(), 20);
+    EXPECT_TRUE(t.set("text", ScriptValue(std::string("abc"))));
+    EXPECT_EQ(t.text(), "abc");
+}
+
+TEST(TypeText, TypesOneCharacterPerDelayAndCompletesOnce) {
+    FlxTypeText t(0, 0, 0, "", 8);
+    t.resetText("héllo");
+    std::vector<std::pair<std::string, double>> played;
+    FlxTypeText::playSound = [&](const std::string& k, double v) { played.emplace_back(k, v); };
+    t.sounds = {"assets/sounds/pixelText.ogg"};
+    int done = 0;
+    t.start(0.04, true, false, [&] { ++done; });
+    t.update(0.05);
+    EXPECT_EQ(t.text(), "h");
+    t.update(0.04);
+    EXPECT_EQ(t.text(), "hé"); // one character, two bytes
+    t.update(1);
+    EXPECT_EQ(t.text(), "héllo");
+    EXPECT_EQ(done, 1);
+    t.update(1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(played.size(), 5u);
+    EXPECT_DOUBLE_EQ(played[0].second, 0.6);
+    FlxTypeText::playSound = nullptr;
+
+    t.resetText("again");
+    EXPECT_EQ(t.text(), "");
+    t.start(0.05);
+    t.skip();
+    EXPECT_EQ(t.text(), "again");
+    EXPECT_EQ(done, 2);
+}
