@@ -1,7 +1,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "BlankState.h"
+#include "Caching.h"
 #include "backend/Backend.h"
 #include "flixel/FlxGame.h"
 #include "lime/app/Application.h"
@@ -25,7 +25,7 @@ int run() {
     stage.stageHeight = backend::current().windowHeight();
     stage.setFrameRate(120);
     openfl::Lib::current()->addChild(
-        std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<BlankState>(), -1, 120, 120, true));
+        std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<Caching>(), -1, 120, 120, true));
 
     int code = lime::Application::current().exec();
     openfl::Lib::reset();
