@@ -1,5 +1,9 @@
 #include "KeyBinds.h"
 
+#include "Controls.h"
+#include "PlayerSettings.h"
+#include "flixel/input/FlxKey.h"
+
 #include "SettingsSlot.h"
 
 namespace {
@@ -85,6 +89,16 @@ TEST_F(KeyBindsTest, ResetOverwritesCustomBindsIncludingKill) {
     EXPECT_EQ(save().getString("upBind"), "W");
     EXPECT_EQ(save().getString("killBind"), "R");
     EXPECT_EQ(save().getString("gprightBind"), "DPAD_RIGHT");
+}
+
+TEST_F(KeyBindsTest, ResetRebuildsPlayerOnesBindings) {
+    PlayerSettings::init();
+    save().set("upBind", "I");
+    PlayerSettings::player1->controls->loadKeyBinds();
+    KeyBinds::resetBinds();
+    EXPECT_EQ(PlayerSettings::player1->controls->getInputsFor(Control::UP, Device::Keys()),
+              (std::vector<int>{FlxKey::W, FlxKey::UP}));
+    PlayerSettings::reset();
 }
 
 TEST_F(KeyBindsTest, NeitherCheckNorResetFlushes) {
