@@ -1,5 +1,6 @@
 #include "BrylEngineData.h"
 
+#include <cmath>
 #include <memory>
 
 #include "Conductor.h"
@@ -8,6 +9,7 @@
 #include "Main.h"
 #include "PlayerSettings.h"
 #include "core/Log.h"
+#include "core/Numbers.h"
 #include "flixel/FlxG.h"
 #include "openfl/Lib.h"
 
@@ -58,15 +60,17 @@ constexpr int lowestCap = 60;
 constexpr int highestCap = 285;
 constexpr int defaultCap = 120;
 
-} // namespace
-
-FlxSave& BrylEngineData::save() {
-    static FlxSave slot;
-    return slot;
+// The song clock's hit windows from the saved safe frames (a missing value counts as 0).
+void recalculateTimings() {
+    Conductor::safeFrames = toInt32Safe(FlxG::save.getNumber("frames").value_or(0));
+    Conductor::safeZoneOffset = std::floor(Conductor::safeFrames / 60.0 * 1000);
+    Conductor::timeScale = Conductor::safeZoneOffset / 166;
 }
 
+} // namespace
+
 void BrylEngineData::initSave() {
-    FlxSave& slot = save();
+    FlxSave& slot = FlxG::save;
     for (const Setting& setting : settingsBeforeCap)
         fillMissing(slot, setting);
     // One entry: the position is only written when the player has never moved it.
@@ -83,7 +87,7 @@ void BrylEngineData::initSave() {
         fillMissing(slot, setting);
 
     KeyBinds::gamepad = FlxG::gamepads.lastActive != nullptr;
-    Conductor::recalculateTimings();
+    recalculateTimings();
     if (PlayerSettings::player1)
         PlayerSettings::player1->controls->loadKeyBinds();
     else
@@ -92,9 +96,8 @@ void BrylEngineData::initSave() {
     Main::watermarks = slot.getBool("watermark");
 
     if (std::optional<double> cap = slot.getNumber("fpsCap")) {
-        auto root = openfl::Lib::current();
-        auto main = root->numChildren() > 0 ? std::dynamic_pointer_cast<Main>(root->getChildAt(0)) : nullptr;
-        if (main)
+        // Without the main object (tests, tools) the cap still reaches the stage it would have set.
+        if (Main* main = Main::get())
             main->setFPSCap(*cap);
         else
             openfl::Lib::stage().setFrameRate(*cap);

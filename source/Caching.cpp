@@ -8,6 +8,7 @@
 
 #include "BlankState.h"
 #include "BrylEngineData.h"
+#include "Paths.h"
 #include "PlayerSettings.h"
 #include "audio/SoundCache.h"
 #include "core/Log.h"
@@ -43,18 +44,6 @@ std::vector<std::string> listFolder(const std::string& relative) {
         return {};
     }
     return sys::FileSystem::readDirectory(path);
-}
-
-// The song audio ids the songs' screens play, so the cache serves them later.
-std::string songFolder(const std::string& song) {
-    std::string folder = strings::toLower(strings::replace(song, " ", "-"));
-    if (folder == "dad-battle") return "dadbattle";
-    if (folder == "philly-nice") return "philly";
-    return folder;
-}
-std::string instId(const std::string& song) { return "songs:assets/songs/" + songFolder(song) + "/Inst.ogg"; }
-std::string voicesId(const std::string& song) {
-    return "songs:assets/songs/" + songFolder(song) + "/Voices.ogg";
 }
 
 void cacheSound(const std::string& id) {
@@ -134,8 +123,8 @@ struct Caching::Loader {
     }
 
     void loadSong(const std::string& entry) {
-        cacheSound(instId(entry));
-        cacheSound(voicesId(entry));
+        cacheSound(Paths::inst(entry));
+        cacheSound(Paths::voices(entry));
         TRACE("cached " + entry);
     }
 
@@ -157,7 +146,7 @@ Caching::~Caching() { stopLoading(); }
 std::shared_ptr<FlxState> Caching::freshInstance() const { return std::make_shared<Caching>(); }
 
 void Caching::create() {
-    BrylEngineData::save().bind("grooba", "wrenfield88");
+    FlxG::save.bind("grooba", "wrenfield88");
     PlayerSettings::init();
     BrylEngineData::initSave();
 
@@ -165,14 +154,14 @@ void Caching::create() {
     FlxG::worldBounds.set(0, 0, 0, 0);
     bitmapData.clear();
 
-    const bool antialiasing = BrylEngineData::save().getBool("antialiasing");
+    const bool antialiasing = FlxG::save.getBool("antialiasing");
     backgroundcolor = std::make_shared<FlxSprite>(0, 0);
     backgroundcolor->makeGraphic(2000, 2000, 0xFFBEB06B);
     add(backgroundcolor);
 
     loaddrevmaw = std::make_shared<FlxSprite>(0, 0);
     loaddrevmaw->setFrames(
-        FlxAtlasFrames::fromSparrow("assets/images/yourmom.png", "assets/images/yourmom.xml"));
+        FlxAtlasFrames::fromSparrow(Paths::image("yourmom"), Paths::file("images/yourmom.xml")));
     loaddrevmaw->animation.addByPrefix("FUCK", "loading", 24, true);
     loaddrevmaw->antialiasing = antialiasing;
     loaddrevmaw->animation.play("FUCK");
@@ -186,7 +175,7 @@ void Caching::create() {
     text->x = FlxG::width / 2.0 - 170;
     add(text);
 
-    const bool cacheImages = BrylEngineData::save().getBool("cacheImages");
+    const bool cacheImages = FlxG::save.getBool("cacheImages");
     FlxGraphic::defaultPersist = cacheImages;
     if (cacheImages) {
         TRACE("caching images...");
@@ -199,7 +188,7 @@ void Caching::create() {
     TRACE("starting caching..");
     startLoading();
 
-    FlxState::create();
+    MusicBeatState::create();
 }
 
 void Caching::startLoading() {
@@ -243,7 +232,7 @@ void Caching::update(double elapsed) {
             FlxG::switchState(std::make_shared<BlankState>());
         }
     }
-    FlxState::update(elapsed);
+    MusicBeatState::update(elapsed);
 }
 
 void Caching::stopLoading() {
@@ -252,5 +241,5 @@ void Caching::stopLoading() {
 
 void Caching::destroy() {
     stopLoading();
-    FlxState::destroy();
+    MusicBeatState::destroy();
 }

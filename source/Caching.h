@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flixel/FlxState.h"
+#include "MusicBeatState.h"
 
 class FlxGraphic;
 class FlxSprite;
@@ -13,7 +13,7 @@ class FlxText;
 
 // The first screen: binds the save slot, runs the settings start-up and preloads the character images
 // and the songs' sounds, then goes on to the title.
-class Caching : public FlxState {
+class Caching : public MusicBeatState {
 public:
     ~Caching() override;
 

@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "KeyBinds.h"
 #include "OptionsMenu.h"
+#include "Paths.h"
 #include "PlayerSettings.h"
 #include "core/Log.h"
 #include "core/Strings.h"
@@ -16,21 +17,13 @@
 #include "flixel/text/FlxText.h"
 #include "flixel/tweens/FlxEase.h"
 #include "flixel/tweens/FlxTween.h"
-#include "openfl/utils/Assets.h"
 
 namespace {
 
 // Shown on a lane while it waits for its new key; never a key name.
 const std::string placeholder = "?";
 
-// A menu sound's asset id: the shared library first, then the default one.
-std::string menuSound(const std::string& key) {
-    const std::string shared = "shared:assets/shared/sounds/" + key + ".ogg";
-    if (openfl::Assets::exists(shared, openfl::AssetType::SOUND)) return shared;
-    return "assets/sounds/" + key + ".ogg";
-}
-
-void playSound(const std::string& key) { FlxG::sound.play(menuSound(key)); }
+void playSound(const std::string& key) { FlxG::sound.play(Paths::sound(key)); }
 
 std::string shown(const KeyBindMenu::Bind& bind) { return bind ? *bind : "null"; }
 
@@ -39,7 +32,7 @@ const char* const keyboardBindKeys[] = {"leftBind", "downBind", "upBind", "right
 const char* const gamepadBindKeys[] = {"gpleftBind", "gpdownBind", "gpupBind", "gprightBind"};
 
 KeyBindMenu::Bind savedBind(const char* key) {
-    const json::Value& value = BrylEngineData::save().get(key);
+    const json::Value& value = FlxG::save.get(key);
     if (value.is_null()) return std::nullopt;
     return KeyBinds::savedName(key);
 }
@@ -269,7 +262,7 @@ void KeyBindMenu::addKeyGamepad(const std::string& r) {
 }
 
 void KeyBindMenu::save() {
-    FlxSave& slot = BrylEngineData::save();
+    FlxSave& slot = FlxG::save;
     auto write = [&](const char* key, const Bind& bind) {
         // A lane still waiting for its key keeps its saved binding.
         if (bind == placeholder) return;

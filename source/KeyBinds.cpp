@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "PlayerSettings.h"
 #include "core/Log.h"
+#include "flixel/FlxG.h"
 
 bool KeyBinds::gamepad = false;
 
@@ -33,14 +34,14 @@ constexpr BindDefault otherBinds[] = {
 } // namespace
 
 std::string KeyBinds::savedName(std::string_view key) {
-    const json::Value& value = BrylEngineData::save().get(key);
+    const json::Value& value = FlxG::save.get(key);
     if (value.is_string()) return value.get<std::string>();
     if (value.is_null()) return "null";
     return json::write(value);
 }
 
 void KeyBinds::keyCheck() {
-    FlxSave& save = BrylEngineData::save();
+    FlxSave& save = FlxG::save;
     for (const BindDefault& bind : laneBinds) {
         if (!save.has(bind.key)) {
             save.set(bind.key, bind.value);
@@ -60,7 +61,7 @@ void KeyBinds::keyCheck() {
 }
 
 void KeyBinds::resetBinds() {
-    FlxSave& save = BrylEngineData::save();
+    FlxSave& save = FlxG::save;
     for (const BindDefault& bind : laneBinds)
         save.set(bind.key, bind.value);
     // The kill bind comes before the gamepad binds in the written order.

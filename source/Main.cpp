@@ -1,9 +1,52 @@
 #include "Main.h"
 
+#include "BlankState.h"
+#include "DiscordClient.h"
+#include "flixel/FlxG.h"
+#include "lime/app/Application.h"
 #include "openfl/Lib.h"
 
 bool Main::watermarks = true;
 
-void Main::setFPSCap(double cap) { openfl::Lib::stage().setFrameRate(cap); }
+Main::Main() {
+    if (stage())
+        init();
+    else
+        addedListener =
+            addEventListener(openfl::Event::ADDED_TO_STAGE, [this](const openfl::Event&) { init(); });
+}
+
+void Main::main() { openfl::Lib::current()->addChild(std::make_shared<Main>()); }
+
+Main* Main::get() { return dynamic_cast<Main*>(openfl::Lib::current()->getChildAt(0).get()); }
+
+void Main::init() {
+    if (addedListener) {
+        removeEventListener(addedListener);
+        addedListener = 0;
+    }
+    setupGame();
+}
+
+void Main::setupGame() {
+    auto& st = openfl::Lib::stage();
+    if (zoom == -1) zoom = FlxGame::fitToStage(st.stageWidth, st.stageHeight, gameWidth, gameHeight);
+    initialState = FlxGame::factoryOf<BlankState>();
+    game = std::make_shared<FlxGame>(gameWidth, gameHeight, initialState, zoom, framerate, framerate,
+                                     skipSplash, startFullscreen);
+    addChild(game);
+    DiscordClient::initialize();
+    lime::Application::current().onExit.add([](int) { DiscordClient::shutdown(); });
+    counterColor = 0xFFFFFF;
+    counterVisible = FlxG::save.getBool("fps");
+}
 
 double Main::getFPSCap() const { return openfl::Lib::stage().frameRate(); }
+
+void Main::setFPSCap(double cap) { openfl::Lib::stage().setFrameRate(cap); }
+
+double Main::getFPS() const { return 0; }
+
+void Main::toggleFPS(bool on) { counterVisible = on; }
+
+void Main::changeFPSColor(uint32_t color) { counterColor = color & 0xFFFFFF; }

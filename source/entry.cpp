@@ -1,12 +1,17 @@
-#include <memory>
+#include <cstdint>
 #include <stdexcept>
 
-#include "Caching.h"
+#include "Main.h"
 #include "backend/Backend.h"
-#include "flixel/FlxGame.h"
 #include "lime/app/Application.h"
 #include "lime/app/Guard.h"
 #include "openfl/Lib.h"
+
+// Ask machines with two graphics processors to run the game on the discrete one.
+extern "C" {
+__attribute__((visibility("default"))) uint32_t NvOptimusEnablement = 1;
+__attribute__((visibility("default"))) int32_t AmdPowerXpressRequestHighPerformance = 1;
+}
 
 namespace {
 
@@ -17,6 +22,7 @@ int run() {
     window.width = 1280;
     window.height = 720;
     window.resizable = true;
+    window.fullscreen = false;
     if (!backend::current().openWindow(window)) throw std::runtime_error("Could not open the game window");
 
     openfl::Lib::reset();
@@ -24,8 +30,7 @@ int run() {
     stage.stageWidth = backend::current().windowWidth();
     stage.stageHeight = backend::current().windowHeight();
     stage.setFrameRate(120);
-    openfl::Lib::current()->addChild(
-        std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<Caching>(), -1, 120, 120, true));
+    Main::main();
 
     int code = lime::Application::current().exec();
     openfl::Lib::reset();

@@ -1,9 +1,12 @@
 #include "audio/Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "backend/Backend.h"
+#include "core/Log.h"
+#include "core/Numbers.h"
 
 namespace audio {
 
@@ -19,11 +22,15 @@ backend::Audio* Mixer::ensureDevice() {
         return nullptr;
     }
     auto& audio = backend::current().audio();
+    if (&audio == failedDevice) return nullptr;
     if (&audio != device || !audio.isOpen()) {
         device = &audio;
         if (!audio.isOpen() &&
-            !audio.open(kSampleRate, kBufferFrames, [this](float* out, int n) { mix(out, n); }))
+            !audio.open(kSampleRate, kBufferFrames, [this](float* out, int n) { mix(out, n); })) {
+            TRACE("No audio device could be opened; sounds play silently");
             device = nullptr;
+            failedDevice = &audio;
+        }
     }
     return device;
 }
@@ -151,7 +158,22 @@ int Mixer::activeVoices() {
 void Mixer::shutdown() {
     if (device && device->isOpen()) device->close();
     device = nullptr;
+    failedDevice = nullptr;
+    pendingFrames = 0;
     slots.clear();
+}
+
+void Mixer::advanceWithoutDevice(double elapsed) {
+    if (device || !(elapsed > 0) || !std::isfinite(elapsed)) return;
+    pendingFrames += elapsed * kSampleRate;
+    const auto frames = toInt64Safe(std::floor(pendingFrames));
+    pendingFrames -= static_cast<double>(frames);
+    scratch.resize(static_cast<size_t>(kBufferFrames) * 2);
+    for (int64_t done = 0; done < frames;) {
+        const int n = static_cast<int>(std::min<int64_t>(kBufferFrames, frames - done));
+        mix(scratch.data(), n);
+        done += n;
+    }
 }
 
 Mixer::Batch::Batch() : device(Mixer::instance().ensureDevice()) {

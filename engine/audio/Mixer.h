@@ -66,6 +66,10 @@ public:
     // Sums the playing voices into out (interleaved stereo). The device's pull.
     void mix(float* out, int frames) noexcept;
 
+    // Without a device (none could be opened, or no backend), the song clock must still run: the
+    // frame loop calls this with each frame's elapsed time and the voices advance silently.
+    void advanceWithoutDevice(double elapsed);
+
     // Closes the device and drops every voice (game shutdown).
     void shutdown();
     int activeVoices();
@@ -88,6 +92,9 @@ private:
     float master = 1;
     uint32_t nextSerial = 1;
     backend::Audio* device = nullptr;
+    backend::Audio* failedDevice = nullptr; // tried once and refused; not asked again
+    double pendingFrames = 0;
+    std::vector<float> scratch;
 
     backend::Audio* ensureDevice();
     Slot* find(Voice v);

@@ -42,8 +42,8 @@ int memSeek(void* source, ogg_int64_t offset, int whence) {
 long memTell(void* source) { return static_cast<long>(static_cast<MemoryFile*>(source)->pos); }
 
 int16_t toSample(float v) {
-    const float c = std::clamp(v, -1.0f, 1.0f);
-    return static_cast<int16_t>(std::lround(c * 32767.0f));
+    const double c = std::clamp(static_cast<double>(v), -1.0, 1.0);
+    return static_cast<int16_t>(toInt32Safe(std::round(c * 32767.0)));
 }
 
 // Same rate: vorbisfile's own 16-bit output, folded to stereo.

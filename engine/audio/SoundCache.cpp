@@ -1,5 +1,7 @@
 #include "audio/SoundCache.h"
 
+#include "openfl/utils/Assets.h"
+
 #include "audio/Mixer.h"
 #include "audio/OggDecoder.h"
 #include "core/Log.h"
@@ -7,11 +9,9 @@
 namespace audio {
 namespace {
 
-// Asset id to file path: a library prefix ("songs:") is dropped and the rest is relative to the
-// working directory. Stands in until the shared asset resolver is available here.
+// Asset ids go through the asset libraries; anything else is taken as a plain file path.
 std::string resolveAssetPath(const std::string& id) {
-    const auto colon = id.find(':');
-    if (colon != std::string::npos && colon > 1 && id.find('/') > colon) return id.substr(colon + 1);
+    if (auto file = openfl::Assets::resolve(id)) return *file;
     return id;
 }
 

@@ -24,6 +24,7 @@ FlxInputs FlxG::inputs;
 SoundFrontEnd FlxG::sound;
 CameraFrontEnd FlxG::cameras;
 BitmapFrontEnd FlxG::bitmap;
+FlxSave FlxG::save;
 std::shared_ptr<FlxCamera> FlxG::camera;
 FlxG::WorldBounds FlxG::worldBounds;
 

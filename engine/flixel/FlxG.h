@@ -10,6 +10,7 @@
 #include "flixel/system/frontEnds/BitmapFrontEnd.h"
 #include "flixel/system/frontEnds/CameraFrontEnd.h"
 #include "flixel/system/frontEnds/SoundFrontEnd.h"
+#include "flixel/util/FlxSave.h"
 
 class FlxCamera;
 class FlxGame;
@@ -46,6 +47,8 @@ public:
     static SoundFrontEnd sound;
     static CameraFrontEnd cameras;
     static BitmapFrontEnd bitmap;
+    // The game's save slot; bound by the first screen.
+    static FlxSave save;
     // The main camera.
     static std::shared_ptr<FlxCamera> camera;
 

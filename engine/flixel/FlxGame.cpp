@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backend/Backend.h"
+#include "core/Numbers.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxState.h"
@@ -16,13 +17,9 @@ FlxGame::FlxGame(int gameWidth, int gameHeight, StateFactory initialState, doubl
                  int drawFramerate, bool skipSplash, bool fullscreen)
     : initial(std::move(initialState)), mainThread(std::this_thread::get_id()), startFullscreen(fullscreen) {
     (void)skipSplash;
-    auto& stage = openfl::Lib::stage();
     if (!(z > 0) || !std::isfinite(z)) {
-        double rx = static_cast<double>(stage.stageWidth) / gameWidth;
-        double ry = static_cast<double>(stage.stageHeight) / gameHeight;
-        z = std::min(rx, ry);
-        gameWidth = static_cast<int>(std::ceil(stage.stageWidth / z));
-        gameHeight = static_cast<int>(std::ceil(stage.stageHeight / z));
+        auto& stage = openfl::Lib::stage();
+        z = fitToStage(stage.stageWidth, stage.stageHeight, gameWidth, gameHeight);
     }
     zoom = z;
     FlxG::width = gameWidth;
@@ -38,6 +35,15 @@ FlxGame::FlxGame(int gameWidth, int gameHeight, StateFactory initialState, doubl
 }
 
 FlxGame::~FlxGame() { shutdown(); }
+
+double FlxGame::fitToStage(int stageWidth, int stageHeight, int& gameWidth, int& gameHeight) {
+    double z =
+        std::min(static_cast<double>(stageWidth) / gameWidth, static_cast<double>(stageHeight) / gameHeight);
+    if (!(z > 0) || !std::isfinite(z)) return 1;
+    gameWidth = toInt32Safe(std::ceil(stageWidth / z));
+    gameHeight = toInt32Safe(std::ceil(stageHeight / z));
+    return z;
+}
 
 void FlxGame::onAddedToStage() {
     if (current) return;

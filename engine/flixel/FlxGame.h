@@ -30,6 +30,10 @@ public:
             bool startFullscreen = false);
     ~FlxGame() override;
 
+    // Fits the game to the stage keeping whole game pixels: zoom = the smaller of the two ratios, and the
+    // game grows in the other direction (ceil(stage / zoom)) instead of leaving bars.
+    static double fitToStage(int stageWidth, int stageHeight, int& gameWidth, int& gameHeight);
+
     std::shared_ptr<FlxState> state() const { return current; }
     // Whole ms since the game started.
     int ticks = 0;

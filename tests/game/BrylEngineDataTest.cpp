@@ -7,6 +7,7 @@
 #include "Main.h"
 #include "PlayerSettings.h"
 #include "SettingsSlot.h"
+#include "backend/headless/HeadlessBackend.h"
 #include "flixel/input/FlxKey.h"
 
 namespace {
@@ -182,12 +183,15 @@ TEST_F(BrylEngineDataTest, DefaultsReachTheFileOnlyAtTheNextFlushAndSurviveARelo
     EXPECT_EQ(json::writeExact(reloaded.data()), written);
 }
 
-TEST_F(BrylEngineDataTest, FrameCapGoesThroughTheMainObjectWhenItIsChildZero) {
-    auto main = std::make_shared<Main>();
-    openfl::Lib::current()->addChild(main);
+TEST_F(BrylEngineDataTest, FrameCapGoesThroughTheMainObject) {
+    backend::install(std::make_unique<backend::HeadlessBackend>());
+    Main::main();
+    ASSERT_TRUE(Main::get());
     save().set("fpsCap", 200);
-    BrylEngineData::initSave();
-    EXPECT_EQ(main->getFPSCap(), 200);
+    startUp();
+    EXPECT_EQ(Main::get()->getFPSCap(), 200);
+    openfl::Lib::reset();
+    backend::uninstall();
 }
 
 } // namespace

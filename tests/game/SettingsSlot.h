@@ -7,6 +7,7 @@
 #include "BrylEngineData.h"
 #include "core/Log.h"
 #include "engine/TempFolder.h"
+#include "flixel/FlxG.h"
 #include "openfl/Lib.h"
 
 // The game's save slot bound to an empty temporary data folder, with log recording.
@@ -14,19 +15,19 @@ class SettingsSlot : public ::testing::Test {
 protected:
     void SetUp() override {
         openfl::Lib::reset();
-        ASSERT_TRUE(BrylEngineData::save().bind("grooba", "wrenfield88"));
-        ASSERT_TRUE(BrylEngineData::save().data().empty());
+        ASSERT_TRUE(FlxG::save.bind("grooba", "wrenfield88"));
+        ASSERT_TRUE(FlxG::save.data().empty());
         logging::clearRecorded();
         logging::startRecording();
     }
     void TearDown() override {
         logging::stopRecording();
         logging::clearRecorded();
-        BrylEngineData::save().erase();
+        FlxG::save.erase();
         openfl::Lib::reset();
     }
 
-    FlxSave& save() { return BrylEngineData::save(); }
+    FlxSave& save() { return FlxG::save; }
     std::string slotFile() const { return temp / "wrenfield88/grooba.json"; }
 
     // The texts of the recorded lines written from one source file.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Numbers.h"
+
 namespace backend {
 
 bool HeadlessAudio::open(int sampleRate, int bufferFrames, AudioPull p) {
@@ -19,7 +21,7 @@ void HeadlessAudio::close() { pull = nullptr; }
 void HeadlessAudio::advanceTo(double ms) {
     nowMs = ms;
     if (!pull) return;
-    const auto target = static_cast<long long>(std::floor((ms - openedAtMs) * rate / 1000.0 + 1e-6));
+    const long long target = toInt64Safe(std::floor((ms - openedAtMs) * rate / 1000.0 + 1e-6));
     while (framesPulled < target) {
         const int chunk = static_cast<int>(std::min<long long>(target - framesPulled, scratch.size() / 2));
         pull(scratch.data(), chunk);

@@ -25,7 +25,7 @@ public:
     }
 
     // Ignores null and members already in; fills the first empty slot, else appends.
-    Member add(Member obj) {
+    virtual Member add(Member obj) {
         if (!obj || contains(obj)) return obj;
         auto hole = std::find(members.begin(), members.end(), nullptr);
         if (hole != members.end()) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "engine/TempFolder.h"
 #include "engine/sound/SoundTestSupport.h"
 #include "flixel/sound/FlxSound.h"
+#include "openfl/utils/Assets.h"
 
 namespace {
 
@@ -22,8 +25,15 @@ TEST_F(Sound, DecodedLengthsMatchTheGeneratedFixtures) {
     EXPECT_DOUBLE_EQ(loaded(kBlip)->length(), 100.0);
     // Mono 22.05 kHz is doubled and resampled: within a frame of 500 ms.
     EXPECT_NEAR(loaded(kMono)->length(), 500.0, 1000.0 / 44100 + 1e-9);
-    // A library prefix is not part of the path.
-    EXPECT_DOUBLE_EQ(loaded(std::string("songs:") + kTone)->length(), 1000.0);
+}
+
+TEST_F(Sound, LibraryIdsAreFoundThroughTheAssetTree) {
+    TempFolder tree;
+    std::filesystem::create_directories(tree.path() / "assets/songs/tone");
+    std::filesystem::copy_file(kTone, tree.path() / "assets/songs/tone/Inst.ogg");
+    openfl::Assets::setRoot(tree.str());
+    EXPECT_DOUBLE_EQ(loaded("songs:assets/songs/tone/Inst.ogg")->length(), 1000.0);
+    openfl::Assets::setRoot("");
 }
 
 TEST_F(Sound, TheDecodedDataIsSharedBetweenSoundsOfOneAsset) {

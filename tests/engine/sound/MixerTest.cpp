@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,61 @@ TEST_F(MixerDirect, PositionsClampToTheSoundAndStaleHandlesAreIgnored) {
     auto empty = m.create(nullptr);
     m.setPlaying(empty, true);
     EXPECT_FALSE(m.playing(empty)) << "a voice without frames never plays";
+}
+
+} // namespace
+
+#include "backend/headless/HeadlessBackend.h"
+#include "core/Log.h"
+#include "core/Numbers.h"
+#include "flixel/FlxG.h"
+
+namespace {
+
+// A machine without a sound card: the device refuses to open.
+class RefusingAudio : public backend::Audio {
+public:
+    bool open(int, int, backend::AudioPull) override {
+        ++attempts;
+        return false;
+    }
+    void close() override {}
+    bool isOpen() const override { return false; }
+    int sampleRate() const override { return 44100; }
+    void lock() override {}
+    void unlock() override {}
+    int attempts = 0;
+};
+
+class NoSoundCard : public backend::HeadlessBackend {
+public:
+    backend::Audio& audio() override { return refusing; }
+    RefusingAudio refusing;
+};
+
+TEST(MixerWithoutDevice, TheSongClockStillRunsSilentlyAndTheFailureIsLoggedOnce) {
+    auto be = std::make_unique<NoSoundCard>();
+    auto* card = be.get();
+    backend::install(std::move(be));
+    Mixer::instance().shutdown();
+    logging::clearRecorded();
+    logging::startRecording();
+    {
+        auto music = std::make_shared<FlxSound>();
+        music->loadEmbedded("tests/fixtures/sound/tone-1s.ogg");
+        FlxG::sound.playMusic(music);
+        auto other = FlxG::sound.play("tests/fixtures/sound/blip-100ms.ogg");
+        for (int i = 0; i < 30; ++i)
+            FlxG::sound.update(1.0 / 60);
+        EXPECT_EQ(toInt64Safe(std::round(music->time() * 44.1)), 22050)
+            << "half a second of frames, counted exactly";
+        EXPECT_EQ(card->refusing.attempts, 1) << "a refusing device is asked once, not for every sound";
+        EXPECT_TRUE(logging::recordedContains("No audio device"));
+    }
+    FlxG::sound.shutdown();
+    logging::stopRecording();
+    logging::clearRecorded();
+    backend::uninstall();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "audio/Mixer.h"
 #include "audio/SoundCache.h"
+#include "core/Numbers.h"
 #include "flixel/FlxG.h"
 #include "support/TestGame.h"
 
@@ -31,8 +32,8 @@ TEST_F(SoundInGame, TheSongClockFollowsTheSteppedFramesAndHoldsWhileUnfocused) {
     auto music = FlxG::sound.music;
     ASSERT_TRUE(music);
     game.stepFor(0.5);
-    const long long frames = std::llround(music->time() * 44.1);
-    EXPECT_EQ(frames, static_cast<long long>(std::floor(game.nowMs() * 44.1 + 1e-6)));
+    const int64_t frames = toInt64Safe(std::round(music->time() * 44.1));
+    EXPECT_EQ(frames, toInt64Safe(std::floor(game.nowMs() * 44.1 + 1e-6)));
 
     game.focusLost();
     game.step();

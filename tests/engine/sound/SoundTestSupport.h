@@ -9,6 +9,7 @@
 #include "backend/Backend.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "core/Log.h"
+#include "core/Numbers.h"
 #include "flixel/FlxG.h"
 
 // A headless backend whose clock the test steps; each step pulls the mixer by exactly its frames and
@@ -40,7 +41,7 @@ struct HeadlessSound : ::testing::Test {
 
     // Frames the headless device has pulled since it opened at clock 0.
     long long framesAt(double ms) const {
-        return static_cast<long long>(std::floor(ms * audio::Mixer::kSampleRate / 1000.0 + 1e-6));
+        return toInt64Safe(std::floor(ms * audio::Mixer::kSampleRate / 1000.0 + 1e-6));
     }
     void step(double seconds) {
         headless->advance(seconds);
@@ -50,5 +51,7 @@ struct HeadlessSound : ::testing::Test {
         for (int i = 0; i < frames; ++i)
             step(dt);
     }
-    static long long asFrames(double ms) { return std::llround(ms * audio::Mixer::kSampleRate / 1000.0); }
+    static long long asFrames(double ms) {
+        return toInt64Safe(std::round(ms * audio::Mixer::kSampleRate / 1000.0));
+    }
 };

@@ -1,7 +1,8 @@
 #include "flixel/input/gamepad/FlxGamepadInputID.h"
 
-#include <cctype>
 #include <map>
+
+#include "flixel/input/CodeNames.h"
 #include <utility>
 
 namespace FlxGamepadInputID {
@@ -35,38 +36,13 @@ constexpr std::pair<const char*, int> names[] = {
 };
 } // namespace
 
-std::string toString(int code) {
-    for (const auto& [name, c] : names)
-        if (c == code) return name;
-    return "";
+const CodeNames& table() {
+    static const CodeNames t(names, NONE);
+    return t;
 }
 
-int fromString(std::string_view name) {
-    std::string upper(name);
-    for (char& ch : upper)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    for (const auto& [n, c] : names)
-        if (upper == n) return c;
-    return NONE;
-}
-
-const std::map<int, std::string>& toStringMap() {
-    static const std::map<int, std::string> map = [] {
-        std::map<int, std::string> m;
-        for (const auto& [name, c] : names)
-            m.emplace(c, name);
-        return m;
-    }();
-    return map;
-}
-
-const std::map<std::string, int>& fromStringMap() {
-    static const std::map<std::string, int> map = [] {
-        std::map<std::string, int> m;
-        for (const auto& [name, c] : names)
-            m.emplace(name, c);
-        return m;
-    }();
-    return map;
-}
+std::string toString(int code) { return table().name(code); }
+int fromString(std::string_view name) { return table().code(name); }
+const std::map<int, std::string>& toStringMap() { return table().byCode(); }
+const std::map<std::string, int>& fromStringMap() { return table().byName(); }
 } // namespace FlxGamepadInputID

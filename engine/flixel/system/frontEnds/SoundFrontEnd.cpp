@@ -64,6 +64,7 @@ void SoundFrontEnd::resume() {
 
 void SoundFrontEnd::update(double elapsed) {
     applyMasterVolume();
+    audio::Mixer::instance().advanceWithoutDevice(elapsed);
     if (music) {
         auto m = music;
         if (m->exists && m->active) m->update(elapsed);

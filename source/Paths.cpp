@@ -1,0 +1,85 @@
+#include "Paths.h"
+
+#include "Song.h"
+#include "core/Log.h"
+#include "core/Strings.h"
+#include "flixel/FlxG.h"
+
+using openfl::AssetType;
+
+Paths::Library Paths::currentLevel;
+
+void Paths::setCurrentLevel(const std::string& name) { currentLevel = strings::toLower(name); }
+
+std::string Paths::getPreloadPath(const std::string& file) { return "assets/" + file; }
+
+std::string Paths::getLibraryPathForce(const std::string& file, const std::string& library) {
+    return library + ":assets/" + library + "/" + file;
+}
+
+std::string Paths::getLibraryPath(const std::string& file, const std::string& library) {
+    if (library == "preload" || library == "default") return getPreloadPath(file);
+    return getLibraryPathForce(file, library);
+}
+
+std::string Paths::getPath(const std::string& file, AssetType type, const Library& library) {
+    if (library) return getLibraryPath(file, *library);
+    if (currentLevel) {
+        std::string level = getLibraryPathForce(file, *currentLevel);
+        if (openfl::Assets::exists(level, type)) return level;
+        std::string shared = getLibraryPathForce(file, "shared");
+        if (openfl::Assets::exists(shared, type)) return shared;
+    }
+    return getPreloadPath(file);
+}
+
+std::string Paths::file(const std::string& f, AssetType type, const Library& library) {
+    return getPath(f, type, library);
+}
+std::string Paths::txt(const std::string& key, const Library& library) {
+    return getPath(key + ".txt", AssetType::TEXT, library);
+}
+std::string Paths::xml(const std::string& key, const Library& library) {
+    return getPath("data/" + key + ".xml", AssetType::TEXT, library);
+}
+std::string Paths::json(const std::string& key, const Library& library) {
+    return getPath("data/" + key + ".json", AssetType::TEXT, library);
+}
+std::string Paths::lua(const std::string& key, const Library& library) {
+    return getPath("data/" + key + ".lua", AssetType::TEXT, library);
+}
+std::string Paths::luaImage(const std::string& key, const Library& library) {
+    return getPath("data/" + key + ".png", AssetType::IMAGE, library);
+}
+std::string Paths::image(const std::string& key, const Library& library) {
+    return getPath("images/" + key + ".png", AssetType::IMAGE, library);
+}
+std::string Paths::sound(const std::string& key, const Library& library) {
+    return getPath("sounds/" + key + "." + SOUND_EXT, AssetType::SOUND, library);
+}
+std::string Paths::soundRandom(const std::string& key, int min, int max, const Library& library) {
+    return sound(key + std::to_string(FlxG::random.int_(min, max)), library);
+}
+std::string Paths::music(const std::string& key, const Library& library) {
+    return getPath("music/" + key + "." + SOUND_EXT, AssetType::MUSIC, library);
+}
+std::string Paths::video(const std::string& key, const Library& library) {
+    TRACE("assets/videos/" + key + ".mp4");
+    return getPath("videos/" + key + ".mp4", AssetType::BINARY, library);
+}
+std::string Paths::font(const std::string& key) { return "assets/fonts/" + key; }
+
+std::string Paths::songFolder(const std::string& song) {
+    std::string folder = Song::folderName(song);
+    for (char& c : folder)
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') c = '-';
+    if (folder.find_first_not_of('.') == std::string::npos) folder = std::string(folder.size(), '-');
+    return folder;
+}
+
+std::string Paths::inst(const std::string& song) {
+    return "songs:assets/songs/" + songFolder(song) + "/Inst." + SOUND_EXT;
+}
+std::string Paths::voices(const std::string& song) {
+    return "songs:assets/songs/" + songFolder(song) + "/Voices." + SOUND_EXT;
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "openfl/utils/Assets.h"
+
+// Short asset keys to asset ids: "assets/<p>" in the default library, "<lib>:assets/<lib>/<p>" elsewhere.
+class Paths {
+public:
+    using Library = std::optional<std::string>;
+
+    static constexpr const char* SOUND_EXT = "ogg";
+    // The current library in lower case; none until a song is loaded through the menus.
+    static Library currentLevel;
+
+    static void setCurrentLevel(const std::string& name);
+
+    static std::string getPreloadPath(const std::string& file);
+    static std::string getLibraryPathForce(const std::string& file, const std::string& library);
+    static std::string getLibraryPath(const std::string& file, const std::string& library = "preload");
+    // A given library is used as it is; otherwise the current library, then "shared", is tried for an asset
+    // that exists, and the default library's id is the answer when neither has it.
+    static std::string getPath(const std::string& file, openfl::AssetType type, const Library& library);
+
+    static std::string file(const std::string& file, openfl::AssetType type = openfl::AssetType::TEXT,
+                            const Library& library = std::nullopt);
+    static std::string txt(const std::string& key, const Library& library = std::nullopt);
+    static std::string xml(const std::string& key, const Library& library = std::nullopt);
+    static std::string json(const std::string& key, const Library& library = std::nullopt);
+    static std::string lua(const std::string& key, const Library& library = std::nullopt);
+    static std::string luaImage(const std::string& key, const Library& library = std::nullopt);
+    static std::string image(const std::string& key, const Library& library = std::nullopt);
+    static std::string sound(const std::string& key, const Library& library = std::nullopt);
+    static std::string soundRandom(const std::string& key, int min, int max,
+                                   const Library& library = std::nullopt);
+    static std::string music(const std::string& key, const Library& library = std::nullopt);
+    static std::string video(const std::string& key, const Library& library = std::nullopt);
+    static std::string font(const std::string& key);
+    static std::string inst(const std::string& song);
+    static std::string voices(const std::string& song);
+
+    // The folder of a song: blanks to "-", lower case, "dad-battle" -> "dadbattle", "philly-nice" ->
+    // "philly". Always one path component: separators become "-", and a name of only dots is not a folder.
+    static std::string songFolder(const std::string& song);
+};

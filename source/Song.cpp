@@ -1,0 +1,161 @@
+#include "Song.h"
+
+#include <cmath>
+
+#include "TimingStruct.h"
+#include "core/Log.h"
+#include "core/Numbers.h"
+#include "core/Strings.h"
+#include "openfl/utils/Assets.h"
+#include "sys/File.h"
+#include "sys/FileSystem.h"
+
+Song::Song(std::string song, std::vector<Section> notes, double bpm)
+    : song(std::move(song)), notes(std::move(notes)), bpm(bpm) {}
+
+json::Value Song::toJson() const {
+    json::Value object = json::Value::object();
+    object["song"] = song;
+    object["notes"] = json::Value::array();
+    for (const Section& section : notes)
+        object["notes"].push_back(section.toJson());
+    object["bpm"] = bpm;
+    object["needsVoices"] = needsVoices;
+    object["speed"] = speed;
+    object["player1"] = player1;
+    object["player2"] = player2;
+    object["gfVersion"] = gfVersion;
+    object["noteStyle"] = noteStyle;
+    object["stage"] = stage;
+    if (chartVersion) object["chartVersion"] = *chartVersion;
+    if (eventObjects) {
+        object["eventObjects"] = json::Value::array();
+        for (const Event& event : *eventObjects)
+            object["eventObjects"].push_back(event.toJson());
+    }
+    return object;
+}
+
+std::string Song::folderName(std::string_view songName) {
+    std::string folder = strings::toLower(strings::replace(songName, " ", "-"));
+    if (folder == "dad-battle") return "dadbattle";
+    if (folder == "philly-nice") return "philly";
+    return folder;
+}
+
+std::optional<std::string> Song::chartAssetId(std::string_view folder, std::string_view chartName) {
+    const std::string chart = strings::toLower(chartName);
+    if (!sys::FileSystem::isSafeName(folder) || !sys::FileSystem::isSafeName(chart)) return std::nullopt;
+    return "assets/data/" + std::string(folder) + "/" + chart + ".json";
+}
+
+json::Value Song::loadFromJson(const std::string& jsonInput, const std::string& folder) {
+    const std::string folderLowercase = folderName(folder);
+    TRACE("loading " + folderLowercase + "/" + strings::toLower(jsonInput));
+
+    const auto id = chartAssetId(folderLowercase, jsonInput);
+    if (!id) throw LoadError("Refused the chart name \"" + jsonInput + "\" in folder \"" + folder + "\"");
+    const auto file = openfl::Assets::resolve(*id);
+    if (!file) throw LoadError("No chart at " + *id);
+    std::string error;
+    auto text = sys::File::getContent(*file, &error);
+    if (!text) throw LoadError("Could not read " + *file + ": " + error);
+    return loadFromJsonRAW(strings::trim(*text));
+}
+
+json::Value Song::loadFromJsonRAW(std::string rawJson) {
+    // Charts saved by hand or by old tools can carry filler after the object.
+    const size_t end = rawJson.rfind('}');
+    rawJson.resize(end == std::string::npos ? 0 : end + 1);
+    return parseJSONshit(rawJson);
+}
+
+json::Value Song::parseJSONshit(std::string_view rawJson) {
+    std::string error;
+    auto parsed = json::parse(rawJson, &error);
+    if (!parsed) throw LoadError("The chart is not valid JSON: " + error);
+    json::Value& root = *parsed;
+    if (!root.is_object() || !root.contains("song") || !root["song"].is_object())
+        throw LoadError("The chart has no \"song\" object");
+
+    json::Value song = std::move(root["song"]);
+    song["validScore"] = true;
+    if (song.contains("notes") && song["notes"].is_array()) {
+        for (json::Value& section : song["notes"]) {
+            if (!section.is_object() || !section.contains("altAnim")) continue;
+            const json::Value& alt = section["altAnim"];
+            const bool on = alt.is_boolean() ? alt.get<bool>() : (alt.is_number() && alt.get<double>() != 0);
+            if (on) section["p1AltAnim"] = alt;
+        }
+    }
+    return song;
+}
+
+namespace {
+
+bool usableTempo(double bpm) { return std::isfinite(bpm) && bpm > 0; }
+
+} // namespace
+
+json::Value& Song::conversionChecks(json::Value& song) {
+    if (!song.is_object()) {
+        TRACE("conversion stuff skipped: the chart is not an object");
+        return song;
+    }
+    double currentBpm = json::getNumber(song, "bpm");
+    const bool hasSections = json::get(song, "notes").is_array();
+    const size_t sectionCount = hasSections ? song["notes"].size() : 0;
+    const json::Value& nameValue = json::get(song, "song");
+    TRACE("conversion stuff " +
+          (nameValue.is_string() ? nameValue.get<std::string>() : json::write(nameValue)) + " " +
+          formatNumber(static_cast<int64_t>(sectionCount)));
+
+    if (!json::has(song, "eventObjects"))
+        song["eventObjects"] = json::Value::array({Event("Init BPM", 0, currentBpm, "BPM Change").toJson()});
+
+    json::Value events = json::Value::array();
+    if (song["eventObjects"].is_array())
+        for (const json::Value& event : song["eventObjects"])
+            events.push_back(Event::fromJson(event).toJson());
+    song["eventObjects"] = std::move(events);
+
+    if (!hasSections) return song;
+
+    int currentIndex = 0;
+    for (json::Value& section : song["notes"]) {
+        const double beat = 4.0 * currentIndex;
+        const TimingStruct* timing = TimingStruct::getTimingAtBeat(beat);
+        if (!timing) continue;
+
+        const double eventBeat = (beat - timing->startBeat) + timing->startBeat;
+        if (json::getBool(section, "changeBPM")) {
+            const auto sectionBpm = json::asNumber(json::get(section, "bpm"));
+            if (!sectionBpm || *sectionBpm != currentBpm) {
+                if (sectionBpm && usableTempo(*sectionBpm)) {
+                    TRACE("converting changebpm for section " + formatNumber(currentIndex));
+                    currentBpm = *sectionBpm;
+                    song["eventObjects"].push_back(Event("GRB BPM Change " + formatNumber(currentIndex),
+                                                         eventBeat, *sectionBpm, "BPM Change")
+                                                       .toJson());
+                } else {
+                    TRACE("section " + formatNumber(currentIndex) + " changes to no usable tempo; ignored");
+                }
+            }
+        }
+
+        if (section.is_object() && section.contains("sectionNotes") && section["sectionNotes"].is_array()) {
+            for (json::Value& note : section["sectionNotes"]) {
+                if (!note.is_array()) continue;
+                if (note.size() < 4) {
+                    while (note.size() < 4)
+                        note.push_back(nullptr);
+                    note[3] = false;
+                } else if (note[3].is_null()) {
+                    note[3] = false;
+                }
+            }
+        }
+        ++currentIndex;
+    }
+    return song;
+}

@@ -1,0 +1,1 @@
+#include "smTools/SMNote.h"

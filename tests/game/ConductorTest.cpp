@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Conductor.h"
+#include "SongClock.h"
+#include "core/Json.h"
+
+namespace {
+
+json::Value chartWithSections(double bpm, const std::vector<json::Value>& sections) {
+    json::Value song = {{"song", "Test"}, {"bpm", bpm}, {"notes", json::Value::array()}};
+    for (const auto& s : sections)
+        song["notes"].push_back(s);
+    return song;
+}
+
+json::Value plain(int steps = 16) { return {{"lengthInSteps", steps}, {"changeBPM", false}, {"bpm", 0}}; }
+json::Value change(double bpm, int steps = 16) {
+    return {{"lengthInSteps", steps}, {"changeBPM", true}, {"bpm", bpm}};
+}
+
+TEST(SongClockTempo, ChangingTheTempoSetsBeatAndStepLengths) {
+    SongClock clock;
+    EXPECT_DOUBLE_EQ(Conductor::crochet, 600);
+    EXPECT_DOUBLE_EQ(Conductor::stepCrochet, 150);
+    Conductor::changeBPM(150);
+    EXPECT_DOUBLE_EQ(Conductor::bpm, 150);
+    EXPECT_DOUBLE_EQ(Conductor::crochet, 400);
+    EXPECT_DOUBLE_EQ(Conductor::stepCrochet, 100);
+}
+
+TEST(SongClockTempo, ATempoThatIsNotAPositiveNumberIsIgnoredWithALogLine) {
+    SongClock clock;
+    Conductor::changeBPM(150);
+    for (double bad : {0.0, -120.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        Conductor::changeBPM(bad);
+        EXPECT_DOUBLE_EQ(Conductor::bpm, 150);
+        EXPECT_DOUBLE_EQ(Conductor::crochet, 400);
+        EXPECT_TRUE(std::isfinite(Conductor::stepCrochet));
+    }
+    EXPECT_EQ(SongClock::countLogged("ignored the tempo"), 4u);
+}
+
+TEST(SongClockTempoMap, OnlySectionsThatChangeToANewTempoMakeEntries) {
+    SongClock clock;
+    Conductor::mapBPMChanges(chartWithSections(150, {plain(), plain(), change(180), plain()}));
+    ASSERT_EQ(Conductor::bpmChangeMap.size(), 1u);
+    EXPECT_EQ(Conductor::bpmChangeMap[0].stepTime, 32);
+    EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[0].bpm, 180);
+    EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[0].songTime, 3200);
+    EXPECT_TRUE(logging::recordedContains("new BPM map BUDDY [{stepTime: 32, bpm: 180, songTime: 3200}]"));
+
+    // The same tempo again is no change.
+    Conductor::mapBPMChanges(chartWithSections(150, {plain(), change(150), plain()}));
+    EXPECT_TRUE(Conductor::bpmChangeMap.empty());
+}
+
+TEST(SongClockTempoMap, SectionLengthsAndTheNewTempoOfTheChangingSectionCount) {
+    SongClock clock;
+    // 12 steps at 100 bpm = 1800 ms; the first section already changes, so it runs at 120.
+    Conductor::mapBPMChanges(
+        chartWithSections(100, {change(120, 12), plain(12), change(60, 8), change(240)}));
+    ASSERT_EQ(Conductor::bpmChangeMap.size(), 3u);
+    EXPECT_EQ(Conductor::bpmChangeMap[0].stepTime, 0);
+    EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[0].songTime, 0);
+    EXPECT_EQ(Conductor::bpmChangeMap[1].stepTime, 24);
+    EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[1].songTime, 3000); // 24 steps of 125 ms
+    EXPECT_EQ(Conductor::bpmChangeMap[2].stepTime, 32);
+    EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[2].songTime, 5000); // + 8 steps of 250 ms
+}
+
+TEST(SongClockTempoMap, ASectionChangingToNoUsableTempoKeepsTheTimesFinite) {
+    SongClock clock;
+    json::Value noBpm = {{"lengthInSteps", 16}, {"changeBPM", true}};
+    Conductor::mapBPMChanges(chartWithSections(150, {noBpm, change(0), plain(), change(180)}));
+    ASSERT_EQ(Conductor::bpmChangeMap.size(), 1u);
+    EXPECT_EQ(Conductor::bpmChangeMap[0].stepTime, 48);
+    EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[0].songTime, 4800);
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "BlankState.h"
+#include "DiscordClient.h"
+#include "Main.h"
+#include "backend/headless/HeadlessBackend.h"
+#include "flixel/FlxG.h"
+#include "openfl/Lib.h"
+
+namespace {
+
+struct MainStart : ::testing::Test {
+    void SetUp() override {
+        backend::install(std::make_unique<backend::HeadlessBackend>());
+        openfl::Lib::reset();
+    }
+    void TearDown() override {
+        openfl::Lib::reset();
+        backend::uninstall();
+    }
+    Main& start(int stageW, int stageH) {
+        openfl::Lib::stage().stageWidth = stageW;
+        openfl::Lib::stage().stageHeight = stageH;
+        Main::main();
+        return *Main::get();
+    }
+};
+
+TEST_F(MainStart, TheGameAreaFitsTheStageWithWholeGamePixels) {
+    struct Case {
+        int stageW, stageH;
+        double zoom;
+        int gameW, gameH;
+    } cases[] = {
+        {1280, 720, 1, 1280, 720},
+        {1920, 1080, 1.5, 1280, 720},
+        {1600, 720, 1, 1600, 720},
+        {1000, 720, 0.78125, 1280, 922},
+    };
+    for (auto& c : cases) {
+        Main& m = start(c.stageW, c.stageH);
+        EXPECT_DOUBLE_EQ(m.zoom, c.zoom) << c.stageW << "x" << c.stageH;
+        EXPECT_EQ(m.gameWidth, c.gameW) << c.stageW << "x" << c.stageH;
+        EXPECT_EQ(m.gameHeight, c.gameH) << c.stageW << "x" << c.stageH;
+        EXPECT_EQ(FlxG::width, c.gameW);
+        EXPECT_EQ(FlxG::height, c.gameH);
+        openfl::Lib::reset();
+    }
+}
+
+TEST_F(MainStart, MainIsChildZeroAndTheFirstScreenIsCreatedInsideSetup) {
+    Main& m = start(1280, 720);
+    EXPECT_EQ(openfl::Lib::current()->getChildAt(0).get(), &m);
+    EXPECT_EQ(m.getChildAt(0), m.game);
+    EXPECT_NE(std::dynamic_pointer_cast<BlankState>(FlxG::state()), nullptr);
+    EXPECT_TRUE(DiscordClient::initialized());
+}
+
+TEST_F(MainStart, AGivenZoomLeavesTheSizeAloneAndTheCapReadsBack) {
+    openfl::Lib::stage().stageWidth = 1000;
+    auto m = std::make_shared<Main>();
+    m->zoom = 2;
+    openfl::Lib::current()->addChild(m);
+    EXPECT_EQ(m->gameWidth, 1280);
+    EXPECT_EQ(m->gameHeight, 720);
+    EXPECT_EQ(m->zoom, 2);
+    m->setFPSCap(144);
+    EXPECT_EQ(m->getFPSCap(), 144);
+    m->setFPSCap(0);
+    EXPECT_EQ(m->getFPSCap(), 144) << "a cap of 0 is ignored";
+}
+
+} // namespace

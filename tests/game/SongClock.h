@@ -1,0 +1,37 @@
+#pragma once
+#include "Conductor.h"
+#include "TimingStruct.h"
+#include "core/Log.h"
+
+// Puts the process-wide song clock and tempo segments back to their start values around a test, and
+// records log lines.
+class SongClock {
+public:
+    SongClock() {
+        reset();
+        logging::clearRecorded();
+        logging::startRecording();
+    }
+    ~SongClock() {
+        logging::stopRecording();
+        logging::clearRecorded();
+        reset();
+    }
+    SongClock(const SongClock&) = delete;
+    SongClock& operator=(const SongClock&) = delete;
+
+    static void reset() {
+        Conductor::changeBPM(100);
+        Conductor::songPosition = 0;
+        Conductor::lastSongPos = 0;
+        Conductor::bpmChangeMap.clear();
+        TimingStruct::clearTimings();
+    }
+
+    static size_t countLogged(const std::string& needle) {
+        size_t n = 0;
+        for (const auto& line : logging::recorded())
+            if (line.text.find(needle) != std::string::npos) ++n;
+        return n;
+    }
+};

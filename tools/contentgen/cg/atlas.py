@@ -1,0 +1,134 @@
+"""Sparrow and packer atlases: frames are packed on shelves and described in the same pass."""
+import hashlib
+import math
+from xml.sax.saxutils import quoteattr
+
+from PIL import Image
+
+from .common import save_png
+
+MAX_PAGE = 4096
+GAP = 2
+
+
+class Atlas:
+    """An atlas page in the making. Frames keep the order they were added in.
+
+    Identical frames share one rectangle, so held poses cost nothing."""
+
+    def __init__(self, key):
+        self.key = key          # assets-relative path without extension, e.g. 'images/yourmom'
+        self.frames = []        # (name, image index)
+        self.images = []        # unique images
+        self.by_hash = {}
+        self.anims = []         # manifest records
+
+    def add_frame(self, name, img):
+        if img.mode != "RGBA":
+            img = img.convert("RGBA")
+        digest = hashlib.sha1(img.tobytes() + repr(img.size).encode()).hexdigest()
+        idx = self.by_hash.get(digest)
+        if idx is None:
+            idx = len(self.images)
+            self.images.append(img)
+            self.by_hash[digest] = idx
+        self.frames.append((name, idx))
+
+    def add_anim(self, prefix, imgs, min_frames, fps=24, looped=False, indices=False, max_frames=None,
+                 exact=None, stem=None):
+        """Adds frames prefix0000, prefix0001, ... and records the animation for the manifest.
+
+        A prefix ending in a digit selects its stem's frames: prefix "UP0" with stem "UP" names
+        the frames UP0000, UP0001, ...
+
+        indices: the game picks frames of this prefix by number, so names that merely start with
+        the prefix (another animation's) are allowed."""
+        if len(imgs) < min_frames:
+            raise ValueError(f"{self.key}: {prefix!r} has {len(imgs)} frames, needs {min_frames}")
+        stem = prefix if stem is None else stem
+        for i, img in enumerate(imgs):
+            name = f"{stem}{i:04d}"
+            if not name.startswith(prefix):
+                raise ValueError(f"{self.key}: frame {name!r} does not start with {prefix!r}")
+            self.add_frame(name, img)
+        rec = {"prefix": prefix, "frames": len(imgs), "minFrames": min_frames, "fps": fps, "looped": looped}
+        if indices:
+            rec["byIndices"] = True
+        if max_frames is not None:
+            rec["maxFrames"] = max_frames
+        if exact is not None:
+            rec["exactFrames"] = exact
+        self.anims.append(rec)
+
+    def _pack(self):
+        order = sorted(range(len(self.images)), key=lambda i: (-self.images[i].size[1], i))
+        widest = max(im.size[0] for im in self.images)
+        area = sum((im.size[0] + GAP) * (im.size[1] + GAP) for im in self.images)
+        width = min(MAX_PAGE, max(widest, int(math.ceil(math.sqrt(area * 1.15)))))
+        for attempt in range(2):
+            places, x, y, shelf = {}, 0, 0, 0
+            for i in order:
+                w, h = self.images[i].size
+                if x > 0 and x + w > width:
+                    x, y = 0, y + shelf + GAP
+                    shelf = 0
+                places[i] = (x, y)
+                x += w + GAP
+                shelf = max(shelf, h)
+            used_w = max(places[i][0] + self.images[i].size[0] for i in places)
+            height = y + shelf
+            if height <= MAX_PAGE:
+                return places, used_w, height
+            width = MAX_PAGE
+        raise ValueError(f"{self.key}: frames do not fit one {MAX_PAGE}x{MAX_PAGE} page")
+
+    def _page(self):
+        places, w, h = self._pack()
+        page = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        for i, (x, y) in places.items():
+            page.paste(self.images[i], (x, y))
+        return page, places
+
+    def save_sparrow(self, out, road, png_copies=(), extra=None):
+        page, places = self._page()
+        base = self.key.rsplit("/", 1)[-1]
+        lines = ['<?xml version="1.0" encoding="utf-8"?>',
+                 f"<TextureAtlas imagePath={quoteattr(base + '.png')}>"]
+        for name, idx in self.frames:
+            x, y = places[idx]
+            w, h = self.images[idx].size
+            lines.append(f'\t<SubTexture name={quoteattr(name)} x="{x}" y="{y}" width="{w}" height="{h}"/>')
+        lines.append("</TextureAtlas>")
+        xml = "\n".join(lines) + "\n"
+        save_png(out, self.key + ".png", page)
+        with open(out.claim(self.key + ".xml"), "wb") as fh:
+            fh.write(xml.encode("utf-8"))
+        fields = {"xml": "assets/" + self.key + ".xml", "width": page.size[0], "height": page.size[1],
+                  "animations": self.anims}
+        if extra:
+            fields.update(extra)
+        out.add(self.key + ".png", "sparrow", road, **fields)
+        return page
+
+    def save_packer(self, out, road, min_frames):
+        page, places = self._page()
+        lines = []
+        for name, idx in self.frames:
+            x, y = places[idx]
+            w, h = self.images[idx].size
+            lines.append(f"{name} = {x} {y} {w} {h}")
+        save_png(out, self.key + ".png", page)
+        with open(out.claim(self.key + ".txt"), "wb") as fh:
+            fh.write(("\n".join(lines) + "\n").encode("utf-8"))
+        out.add(self.key + ".png", "packer", road, txt="assets/" + self.key + ".txt",
+                width=page.size[0], height=page.size[1], minFrames=min_frames, frames=len(self.frames))
+        return page
+
+
+def save_grid(out, rel, img, cell_w, cell_h, road, cells):
+    """A plain PNG cut into equal cells, numbered row-major from 0."""
+    if img.size[0] % cell_w or img.size[1] % cell_h:
+        raise ValueError(f"{rel}: {img.size} is not a whole grid of {cell_w}x{cell_h}")
+    save_png(out, rel, img)
+    out.add(rel, "grid", road, width=img.size[0], height=img.size[1], cellWidth=cell_w, cellHeight=cell_h,
+            minCells=cells)
