@@ -199,7 +199,9 @@ void FlxSprite::draw() {
     render::BatchState state{bmp->texture(), shader.get(), blend, antialiasing};
     if (shader && shader->compileFailed) state.shader = nullptr;
     render::Vertex quad[4];
-    for (const auto& cam : getCameras()) {
+    // The list itself, not a copy: drawing allocates nothing.
+    const auto& cams = cameras.empty() ? FlxG::cameras.defaults : cameras;
+    for (const auto& cam : cams) {
         if (!cam || !cam->exists || !cam->visible) continue;
         if (buildQuad(*cam, quad)) cam->canvas.addQuad(state, quad);
     }

@@ -1,6 +1,7 @@
 #include "flixel/FlxSubState.h"
 
 #include "flixel/FlxCamera.h"
+#include "flixel/FlxG.h"
 
 void FlxSubState::close() {
     if (parent && parent->subState.get() == this) parent->closeSubState();
@@ -8,8 +9,9 @@ void FlxSubState::close() {
 
 void FlxSubState::draw() {
     // The background covers each camera's whole view, under the members.
+    const auto& cams = cameras.empty() ? FlxG::cameras.defaults : cameras;
     if ((bgColor >> 24) != 0)
-        for (const auto& cam : getCameras())
+        for (const auto& cam : cams)
             if (cam && cam->exists && cam->visible) cam->fill(bgColor);
     FlxState::draw();
 }

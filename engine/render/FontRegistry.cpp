@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 #include <utility>
 
 #include "core/Log.h"
@@ -42,6 +41,16 @@ std::string FontRegistry::defaultFont() {
 }
 
 std::string FontRegistry::resolve(const std::string& nameOrPath) {
+    // Looked up once per name, so redrawing text touches no files.
+    static std::map<std::string, std::string> resolved;
+    auto known = resolved.find(nameOrPath);
+    if (known != resolved.end()) return known->second;
+    std::string file = lookUp(nameOrPath);
+    resolved[nameOrPath] = file;
+    return file;
+}
+
+std::string FontRegistry::lookUp(const std::string& nameOrPath) {
     if (nameOrPath.empty()) return defaultFont();
     const std::string path = assetPath(nameOrPath);
     if (isFile(path)) return path;
@@ -50,8 +59,7 @@ std::string FontRegistry::resolve(const std::string& nameOrPath) {
     if (it != families.byName.end())
         for (const auto& file : it->second)
             if (isFile(file)) return file;
-    static std::set<std::string> warned;
-    if (warned.insert(nameOrPath).second) TRACE("unknown font " + nameOrPath + ", using the default font");
+    TRACE("unknown font " + nameOrPath + ", using the default font");
     return defaultFont();
 }
 

@@ -17,6 +17,9 @@ public:
     static _TTF_Font* open(const std::string& file, int size);
     // Closes every open font (shutdown, tests).
     static void closeAll();
+
+private:
+    static std::string lookUp(const std::string& nameOrPath);
 };
 
 } // namespace render

@@ -33,6 +33,38 @@ void stripVersion(std::string& s) {
     s.erase(pos, end == std::string::npos ? std::string::npos : end - pos);
 }
 
+// Drops the game source's own declarations of names the header declares (GLSL 1.x sources often carry
+// them), which would otherwise be redeclarations.
+void dropHeaderDeclarations(std::string& s) {
+    static const char* names[] = {"bitmap",
+                                  "openfl_TextureCoordv",
+                                  "openfl_Alphav",
+                                  "openfl_ColorMultiplierv",
+                                  "openfl_ColorOffsetv",
+                                  "openfl_TextureSize"};
+    std::string out;
+    size_t start = 0;
+    while (start < s.size()) {
+        size_t end = s.find('\n', start);
+        if (end == std::string::npos) end = s.size();
+        const std::string line = s.substr(start, end - start);
+        bool declaration = false;
+        if (line.find("uniform") != std::string::npos || line.find("varying") != std::string::npos) {
+            for (const char* n : names) {
+                std::string probe = line;
+                replaceWord(probe, n, "\x01");
+                size_t at = probe.find('\x01');
+                if (at != std::string::npos && probe.find(';', at) != std::string::npos &&
+                    probe.find('(') == std::string::npos)
+                    declaration = true;
+            }
+        }
+        if (!declaration) out += line + (end < s.size() ? "\n" : "");
+        start = end + 1;
+    }
+    s = out;
+}
+
 const char* VERTEX = R"(#version 330 core
 layout(location = 0) in vec2 openfl_Position;
 layout(location = 1) in vec2 openfl_TextureCoord;
@@ -116,6 +148,7 @@ const char* Renderer::standardFragmentBody() { return FRAGMENT_BODY; }
 std::string Renderer::completeFragment(const std::string& source) {
     std::string body = source;
     stripVersion(body);
+    dropHeaderDeclarations(body);
     // GLSL 1.x precision lines are harmless in 3.30 core; keep them.
     const std::string pragma = "#pragma header";
     size_t pos = body.find(pragma);

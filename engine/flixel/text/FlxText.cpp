@@ -109,7 +109,11 @@ void FlxText::regenerate() {
 }
 
 void FlxText::draw() {
-    regenerate();
+    // Only the public fields can have changed since the last redraw; the setters redraw at once.
+    if (color != drawnFormat.color || borderColor != drawnFormat.borderColor ||
+        static_cast<render::TextBorder>(borderStyle) != drawnFormat.border ||
+        borderSize != drawnFormat.borderSize || borderQuality != drawnFormat.borderQuality)
+        regenerate();
     FlxSprite::draw();
 }
 

@@ -39,6 +39,8 @@ public:
     virtual void setHeight(double h) { explicitHeight = h; }
 
     DisplayObjectContainer* parent() const { return parentContainer; }
+    // Position on the stage and alpha, through the parents.
+    void stageTransform(double& sx, double& sy, double& salpha) const;
     // The stage this object is on, or null.
     Stage* stage() const;
 

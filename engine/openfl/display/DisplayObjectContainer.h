@@ -30,3 +30,16 @@ private:
 };
 
 } // namespace openfl
+
+namespace openfl {
+
+inline void DisplayObject::stageTransform(double& sx, double& sy, double& salpha) const {
+    sx = x, sy = y, salpha = alpha;
+    for (const DisplayObject* p = parent(); p; p = p->parent()) {
+        sx += p->x;
+        sy += p->y;
+        salpha *= p->alpha;
+    }
+}
+
+} // namespace openfl

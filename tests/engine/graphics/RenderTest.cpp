@@ -154,3 +154,46 @@ TEST_F(RenderFixture, TextDrawsWithItsOutline) {
     EXPECT_GT(red, 100);
     EXPECT_TRUE(near(pixel(5, 5), 0xFF000000));
 }
+
+namespace {
+// Written the GLSL 1.x way, as the game's effect shaders are: its own sampler declaration, texture2D and
+// gl_FragColor, and an int parameter.
+const char* SWAP = R"(#pragma header
+uniform sampler2D bitmap;
+uniform int uMode;
+void main() {
+    vec4 c = texture2D(bitmap, openfl_TextureCoordv);
+    gl_FragColor = uMode == 1 ? c.gbra : c;
+}
+)";
+
+class SharedFilter : public FlxState {
+public:
+    std::shared_ptr<FlxShader> shader = std::make_shared<FlxShader>(SWAP);
+    void create() override {
+        shader->setInt("uMode", 1);
+        auto second = std::make_shared<FlxCamera>(160, 0, 160, 180);
+        second->bgColor = 0;
+        FlxG::cameras.add(second, false);
+        FlxG::camera->bgColor = 0xFF000000;
+        for (auto& cam : FlxG::cameras.list)
+            cam->setFilters({std::make_shared<openfl::filters::ShaderFilter>(shader)});
+        add(box(0, 0, 20, 20, 0xFFFF0000));
+        auto onSecond = box(10, 40, 20, 20, 0xFFFF0000);
+        onSecond->cameras = {second};
+        add(onSecond);
+    }
+};
+} // namespace
+
+TEST_F(RenderFixture, OneShaderServesSeveralCameras) {
+    start(FlxGame::factoryOf<SharedFilter>());
+    frame();
+    EXPECT_TRUE(near(pixel(10, 10), 0xFF0000FF));  // red through the swap: blue
+    EXPECT_TRUE(near(pixel(180, 50), 0xFF0000FF)); // the second camera, the same shader
+    auto state = std::dynamic_pointer_cast<SharedFilter>(game->state());
+    state->shader->setInt("uMode", 0);
+    frame();
+    EXPECT_TRUE(near(pixel(10, 10), 0xFFFF0000));
+    EXPECT_TRUE(near(pixel(180, 50), 0xFFFF0000));
+}
