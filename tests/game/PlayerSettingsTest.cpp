@@ -91,12 +91,21 @@ TEST_F(PlayerSettingsTest, ActiveGamepadsAreBoundByTheirOwnIds) {
     }
 }
 
-TEST_F(PlayerSettingsTest, PadAtIdOneAnswersPlayerOnesActions) {
+TEST_F(PlayerSettingsTest, PadAtIdOneAnswersPlayerOnesActionsAfterTheStartUp) {
     connect(2, 1);
     PlayerSettings::init();
-    padEvent(backend::EventType::PadButtonDown, 101, Pad::LEFT_STICK_DIGITAL_UP);
+    auto controls = PlayerSettings::player1->controls;
+    // The saved layout from the set's construction, then the default layout beside it.
+    EXPECT_EQ(controls->getInputsFor(Control::UP, Device::Gamepad(1)),
+              (std::vector<int>{Pad::DPAD_UP, Pad::DPAD_UP, Pad::LEFT_STICK_DIGITAL_UP}));
+    // The settings start-up rebuilds the bindings: the saved layout lands on the same pad.
+    save().set("gpupBind", "Y");
+    BrylEngineData::initSave();
+    EXPECT_EQ(controls->getInputsFor(Control::UP, Device::Gamepad(1)), std::vector<int>{Pad::Y});
+    EXPECT_TRUE(controls->getInputsFor(Control::UP, Device::Gamepad(0)).empty());
+    padEvent(backend::EventType::PadButtonDown, 101, Pad::Y);
     game->step();
-    EXPECT_TRUE(PlayerSettings::player1->controls->UP_P());
+    EXPECT_TRUE(controls->UP_P());
 }
 
 TEST_F(PlayerSettingsTest, SettingsStartUpNotesTheLastActiveGamepad) {
