@@ -1,0 +1,134 @@
+// Start-up preloading of every song under <root>/assets/songs: the preloading screen run headless with one
+// loader thread and with one per core, next to oggdec decoding the same files.
+//
+//   bench-CachingBench [asset root, default "."]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Caching.h"
+#include "audio/SoundCache.h"
+#include "backend/Backend.h"
+#include "backend/headless/HeadlessBackend.h"
+#include "flixel/FlxGame.h"
+#include "lime/app/Application.h"
+#include "openfl/Lib.h"
+
+#ifndef _WIN32
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Wall time from the first screen's creation to its switch, with the given loader threads.
+double preload(int threads) {
+    audio::SoundCache::instance().clear();
+    Caching::loaderThreads = threads;
+    auto be = std::make_unique<backend::HeadlessBackend>();
+    backend::HeadlessBackend* headless = be.get();
+    backend::install(std::move(be));
+    backend::WindowAttributes window;
+    window.width = 1280;
+    window.height = 720;
+    headless->openWindow(window);
+    openfl::Lib::reset();
+
+    const auto start = Clock::now();
+    auto game = std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<Caching>(), 1, 60, 60, true);
+    openfl::Lib::current()->addChild(game);
+    while (std::dynamic_pointer_cast<Caching>(game->state())) {
+        headless->advance(1.0 / 60);
+        lime::Application::current().frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double seconds = secondsSince(start);
+
+    openfl::Lib::reset();
+    game.reset();
+    backend::uninstall();
+    return seconds;
+}
+
+std::vector<std::string> songFiles(const std::string& root) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& song : std::filesystem::directory_iterator(root + "/assets/songs", ec))
+        for (const char* name : {"Inst.ogg", "Voices.ogg"})
+            if (std::filesystem::exists(song.path() / name)) files.push_back((song.path() / name).string());
+    return files;
+}
+
+#ifndef _WIN32
+pid_t spawnOggdec(const std::string& file) {
+    std::vector<std::string> args = {"oggdec", "-Q", "-o", "/dev/null", file};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "oggdec", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// -1 when oggdec cannot be run.
+double oggdec(const std::vector<std::string>& files, size_t atOnce) {
+    const auto start = Clock::now();
+    for (size_t i = 0; i < files.size(); i += atOnce) {
+        std::vector<pid_t> pids;
+        for (size_t j = i; j < std::min(files.size(), i + atOnce); ++j)
+            pids.push_back(spawnOggdec(files[j]));
+        for (pid_t pid : pids) {
+            int status = 0;
+            if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                return -1;
+        }
+    }
+    return secondsSince(start);
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string root = argc > 1 ? argv[1] : ".";
+    const auto saveDir = std::filesystem::temp_directory_path() / "mirefang-bench-save";
+    std::filesystem::create_directories(saveDir);
+#ifdef _WIN32
+    _putenv_s("MIREFANG_SAVE_DIR", saveDir.string().c_str());
+#else
+    setenv("MIREFANG_SAVE_DIR", saveDir.string().c_str(), 1);
+#endif
+    // The sound cache reads ids relative to the working directory.
+    std::filesystem::current_path(root);
+
+    const auto files = songFiles(".");
+    if (files.empty()) {
+        std::fprintf(stderr, "no songs under %s/assets/songs\n", root.c_str());
+        return 1;
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::printf("%zu sound files, %u cores\n", files.size(), cores);
+    // The first run warms the file cache so the runs compare decoding, not the disk.
+    preload(0);
+    std::printf("preload, 1 loader thread:     %.3f s\n", preload(1));
+    // The screen's own choice: one thread per core but the one the frame loop keeps.
+    std::printf("preload, %2u loader threads:   %.3f s\n", std::max(1u, cores - 1), preload(0));
+#ifndef _WIN32
+    std::printf("oggdec, one file at a time:   %.3f s\n", oggdec(files, 1));
+    std::printf("oggdec, %2u files at a time:   %.3f s\n", cores, oggdec(files, cores));
+#endif
+    std::filesystem::remove_all(saveDir);
+    return 0;
+}

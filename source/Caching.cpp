@@ -1,0 +1,245 @@
+#include "Caching.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "BlankState.h"
+#include "BrylEngineData.h"
+#include "Paths.h"
+#include "PlayerSettings.h"
+#include "audio/SoundCache.h"
+#include "core/Log.h"
+#include "core/Strings.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxSprite.h"
+#include "flixel/graphics/FlxGraphic.h"
+#include "flixel/graphics/frames/FlxAtlasFrames.h"
+#include "flixel/text/FlxText.h"
+#include "openfl/display/BitmapData.h"
+#include "openfl/utils/Assets.h"
+#include "sys/FileSystem.h"
+
+std::map<std::string, std::shared_ptr<FlxGraphic>> Caching::bitmapData;
+int Caching::loaderThreads = 0;
+
+namespace {
+
+const std::string charactersFolder = "assets/shared/images/characters";
+const std::string songsFolder = "assets/songs";
+
+// A folder under the asset root (the working directory unless a test points it elsewhere).
+std::string underRoot(const std::string& relative) {
+    const std::string root = openfl::Assets::root();
+    return root.empty() || root == "." ? relative : root + "/" + relative;
+}
+
+// Entry names of a content folder; a missing folder is reported and preloads nothing.
+std::vector<std::string> listFolder(const std::string& relative) {
+    const std::string path = underRoot(relative);
+    if (!sys::FileSystem::isDirectory(path)) {
+        TRACE("no folder " + relative + "; nothing to preload from it");
+        return {};
+    }
+    return sys::FileSystem::readDirectory(path);
+}
+
+void cacheSound(const std::string& id) {
+    if (openfl::Assets::exists(id, openfl::AssetType::SOUND)) audio::SoundCache::instance().get(id);
+}
+
+} // namespace
+
+// Shared by the loader threads and the screen; the threads only decode and count.
+struct Caching::Loader {
+    std::vector<std::string> images;
+    std::vector<std::string> music;
+    std::atomic<int>* done = nullptr;
+    std::atomic<bool>* loaded = nullptr;
+
+    std::atomic<size_t> next{0};
+    std::atomic<int> running{0};
+    std::atomic<bool> cancelled{false};
+
+    std::mutex decodedMutex;
+    std::vector<std::pair<std::string, std::shared_ptr<openfl::BitmapData>>> decoded;
+
+    std::vector<std::thread> threads;
+
+    void work() {
+        try {
+            const size_t total = images.size() + music.size();
+            for (size_t i = next++; i < total && !cancelled; i = next++) {
+                if (i < images.size())
+                    loadImage(images[i]);
+                else
+                    loadSong(music[i - images.size()]);
+                ++*done;
+            }
+        } catch (const std::exception& e) {
+            TRACE(std::string("preloading stopped: ") + e.what());
+        } catch (...) {
+            TRACE("preloading stopped");
+        }
+        // The last thread out marks the end, after every count it and the others made.
+        if (--running == 0) finish();
+    }
+
+    void finish() {
+        TRACE("Finished caching...");
+        loaded->store(true);
+    }
+
+    void start(int count) {
+        running = count;
+        for (int i = 0; i < count; ++i) {
+            try {
+                threads.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                TRACE("could not start loader thread " + std::to_string(i + 1) + " of " +
+                      std::to_string(count));
+                if (i == 0) {
+                    // Nothing runs in the background: load here rather than never.
+                    running = 1;
+                    work();
+                } else if (running.fetch_sub(count - i) == count - i) {
+                    finish();
+                }
+                return;
+            }
+        }
+    }
+
+    void loadImage(const std::string& name) {
+        const std::string key = strings::replace(name, ".png", "");
+        const std::string file = charactersFolder + "/" + name;
+        auto bitmap = openfl::BitmapData::fromFile(underRoot(file));
+        if (!bitmap) return;
+        TRACE("id " + key + " file - " + file + " " + std::to_string(bitmap->width()));
+        std::lock_guard lock(decodedMutex);
+        decoded.emplace_back(key, std::move(bitmap));
+    }
+
+    void loadSong(const std::string& entry) {
+        cacheSound(Paths::inst(entry));
+        cacheSound(Paths::voices(entry));
+        TRACE("cached " + entry);
+    }
+
+    std::vector<std::pair<std::string, std::shared_ptr<openfl::BitmapData>>> takeDecoded() {
+        std::lock_guard lock(decodedMutex);
+        return std::exchange(decoded, {});
+    }
+
+    void stop() {
+        cancelled = true;
+        for (std::thread& t : threads)
+            if (t.joinable()) t.join();
+        threads.clear();
+    }
+};
+
+Caching::~Caching() { stopLoading(); }
+
+std::shared_ptr<FlxState> Caching::freshInstance() const { return std::make_shared<Caching>(); }
+
+void Caching::create() {
+    FlxG::save.bind("grooba", "wrenfield88");
+    PlayerSettings::init();
+    BrylEngineData::initSave();
+
+    FlxG::mouse.visible = false;
+    FlxG::worldBounds.set(0, 0, 0, 0);
+    bitmapData.clear();
+
+    const bool antialiasing = FlxG::save.getBool("antialiasing");
+    backgroundcolor = std::make_shared<FlxSprite>(0, 0);
+    backgroundcolor->makeGraphic(2000, 2000, 0xFFBEB06B);
+    add(backgroundcolor);
+
+    loaddrevmaw = std::make_shared<FlxSprite>(0, 0);
+    loaddrevmaw->setFrames(
+        FlxAtlasFrames::fromSparrow(Paths::image("yourmom"), Paths::file("images/yourmom.xml")));
+    loaddrevmaw->animation.addByPrefix("FUCK", "loading", 24, true);
+    loaddrevmaw->antialiasing = antialiasing;
+    loaddrevmaw->animation.play("FUCK");
+    loaddrevmaw->screenCenter();
+    add(loaddrevmaw);
+
+    text = std::make_shared<FlxText>(FlxG::width / 2.0, FlxG::height / 2.0 + 300, 0, "Loading...", 34);
+    text->color = 0xFF000000;
+    text->setAlignment("center");
+    text->y = 550;
+    text->x = FlxG::width / 2.0 - 170;
+    add(text);
+
+    const bool cacheImages = FlxG::save.getBool("cacheImages");
+    FlxGraphic::defaultPersist = cacheImages;
+    if (cacheImages) {
+        TRACE("caching images...");
+        for (const std::string& name : listFolder(charactersFolder))
+            if (strings::endsWith(name, ".png")) images.push_back(name);
+    }
+    TRACE("caching music...");
+    music = listFolder(songsFolder);
+    toBeDone = static_cast<int>(images.size() + music.size());
+    TRACE("starting caching..");
+    startLoading();
+
+    MusicBeatState::create();
+}
+
+void Caching::startLoading() {
+    loader = std::make_shared<Loader>();
+    loader->images = images;
+    loader->music = music;
+    loader->done = &done;
+    loader->loaded = &loaded;
+    TRACE("LOADING: " + std::to_string(toBeDone) + " OBJECTS.");
+
+    // One core stays with the frame loop.
+    int threads =
+        loaderThreads > 0 ? loaderThreads : static_cast<int>(std::thread::hardware_concurrency()) - 1;
+    threads = std::clamp(threads, 1, std::max(1, toBeDone));
+    loader->start(threads);
+}
+
+void Caching::takeDecodedImages() {
+    for (auto& [key, bitmap] : loader->takeDecoded()) {
+        auto graphic = FlxGraphic::fromBitmapData(bitmap, false, "", true);
+        graphic->persist = true;
+        graphic->destroyOnNoUse = false;
+        // Upload now, on the main thread, rather than in the middle of a later screen's first frame.
+        bitmap->texture();
+        bitmapData[key] = graphic;
+    }
+}
+
+void Caching::update(double elapsed) {
+    if (loader && !switched) {
+        // Read the end flag first: every image decoded before it was set is then in the queue.
+        const bool finished = loaded.load();
+        takeDecodedImages();
+        const int count = done.load();
+        if (!finished && toBeDone != 0 && count != toBeDone)
+            text->setText("Loading... (" + std::to_string(count) + "/" + std::to_string(toBeDone) + ")");
+        if (finished) {
+            loader->stop();
+            TRACE(FlxG::bitmap.checkCache("GF_assets") ? "true" : "false");
+            switched = true;
+            FlxG::switchState(std::make_shared<BlankState>());
+        }
+    }
+    MusicBeatState::update(elapsed);
+}
+
+void Caching::stopLoading() {
+    if (loader) loader->stop();
+}
+
+void Caching::destroy() {
+    stopLoading();
+    MusicBeatState::destroy();
+}

@@ -1,0 +1,204 @@
+#include "Caching.h"
+
+#include <filesystem>
+#include <set>
+
+#include "BlankState.h"
+#include "PlayerSettings.h"
+#include "SettingsSlot.h"
+#include "audio/SoundCache.h"
+#include "flixel/FlxG.h"
+#include "flixel/graphics/FlxGraphic.h"
+#include "flixel/text/FlxText.h"
+#include "support/TestGame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs in a copy of the fixture tree, which the screen reads relative to the working directory.
+class CachingTest : public SettingsSlot {
+protected:
+    void SetUp() override {
+        SettingsSlot::SetUp();
+        fs::copy(fs::path(MIREFANG_SOURCE_DIR) / "tests/fixtures/settings/caching", tree.path(),
+                 fs::copy_options::recursive);
+        previousCwd = fs::current_path();
+        fs::current_path(tree.path());
+        PlayerSettings::reset();
+        audio::SoundCache::instance().clear();
+        Caching::bitmapData.clear();
+    }
+    void TearDown() override {
+        game.reset();
+        Caching::bitmapData.clear();
+        audio::SoundCache::instance().clear();
+        PlayerSettings::reset();
+        fs::current_path(previousCwd);
+        SettingsSlot::TearDown();
+    }
+
+    // The stored settings the screen will find when it binds the slot.
+    void storeSetting(const std::string& key, json::Value value) {
+        save().set(key, std::move(value));
+        ASSERT_TRUE(save().flush());
+    }
+    void start() {
+        game = TestGame::start<Caching>();
+        screen = game->stateAs<Caching>();
+        ASSERT_TRUE(screen);
+    }
+    // Frames until the screen has handed over to the next one (a few seconds at most).
+    bool runToSwitch() {
+        for (int i = 0; i < 600 && game->stateAs<Caching>(); ++i) {
+            game->step();
+            if (game->stateAs<Caching>()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return game->stateAs<BlankState>() != nullptr;
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& line : logging::recorded())
+            out.push_back(line.text);
+        return out;
+    }
+
+    TempFolder tree;
+    fs::path previousCwd;
+    std::unique_ptr<TestGame> game;
+    std::shared_ptr<Caching> screen;
+};
+
+TEST_F(CachingTest, PreloadsImagesAndSongsThenSwitches) {
+    storeSetting("cacheImages", true);
+    start();
+    EXPECT_EQ(screen->images, (std::vector<std::string>{"BOYFRIEND.png", "a.png.png"}));
+    EXPECT_EQ(screen->music, (std::vector<std::string>{"fresh", "readme.txt", "tutorial"}));
+    EXPECT_EQ(screen->toBeDone, 5);
+    EXPECT_TRUE(FlxGraphic::defaultPersist);
+    ASSERT_TRUE(runToSwitch());
+    EXPECT_EQ(screen->done.load(), 5);
+    EXPECT_TRUE(screen->loaded.load());
+
+    std::set<std::string> keys;
+    for (const auto& [key, graphic] : Caching::bitmapData) {
+        keys.insert(key);
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(graphic->persist);
+        EXPECT_FALSE(graphic->destroyOnNoUse);
+        // In the framework's cache, and still there after the switch dropped unused graphics.
+        EXPECT_EQ(FlxG::bitmap.get(graphic->key()), graphic);
+    }
+    EXPECT_EQ(keys, (std::set<std::string>{"BOYFRIEND", "a"}));
+    EXPECT_EQ(Caching::bitmapData["BOYFRIEND"]->width(), 8);
+
+    auto& sounds = audio::SoundCache::instance();
+    EXPECT_TRUE(sounds.contains("songs:assets/songs/tutorial/Inst.ogg"));
+    EXPECT_TRUE(sounds.contains("songs:assets/songs/tutorial/Voices.ogg"));
+    EXPECT_TRUE(sounds.contains("songs:assets/songs/fresh/Inst.ogg"));
+    EXPECT_FALSE(sounds.contains("songs:assets/songs/fresh/Voices.ogg"));
+}
+
+TEST_F(CachingTest, LoadersMakeNoTexturesAndTheFrameLoopUploadsThem) {
+    storeSetting("cacheImages", true);
+    start();
+    auto& renderer = game->backend().headlessVideo().headlessRenderer();
+    const size_t before = renderer.liveTextures();
+    // Let the loaders finish without running a frame: nothing may reach the renderer meanwhile.
+    for (int i = 0; i < 2000 && !screen->loaded.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(screen->loaded.load());
+    EXPECT_EQ(screen->done.load(), 5);
+    EXPECT_EQ(renderer.liveTextures(), before);
+    EXPECT_TRUE(Caching::bitmapData.empty());
+
+    game->step();
+    EXPECT_EQ(Caching::bitmapData.size(), 2u);
+    EXPECT_GE(renderer.liveTextures(), before + 2);
+    // The switch was asked for in that frame and happens at the next one.
+    EXPECT_TRUE(game->stateAs<Caching>());
+    game->step();
+    EXPECT_TRUE(game->stateAs<BlankState>());
+}
+
+TEST_F(CachingTest, LogsTheStepsInOrder) {
+    storeSetting("cacheImages", true);
+    Caching::loaderThreads = 1;
+    start();
+    ASSERT_TRUE(runToSwitch());
+    Caching::loaderThreads = 0;
+    const std::vector<std::string> expected = {
+        "caching images...",
+        "caching music...",
+        "starting caching..",
+        "LOADING: 5 OBJECTS.",
+        "id BOYFRIEND file - assets/shared/images/characters/BOYFRIEND.png 8",
+        "id a file - assets/shared/images/characters/a.png.png 4",
+        "cached fresh",
+        "cached readme.txt",
+        "cached tutorial",
+        "Finished caching...",
+        "false"};
+    auto all = texts();
+    size_t at = 0;
+    for (const std::string& line : all)
+        if (at < expected.size() && line == expected[at]) ++at;
+    EXPECT_EQ(at, expected.size()) << "missing from the log, in order: "
+                                   << expected[std::min(at, expected.size() - 1)];
+}
+
+TEST_F(CachingTest, ProgressTextCountsUpButNeverShowsTheTotal) {
+    Caching::loaderThreads = 1;
+    start();
+    EXPECT_EQ(screen->text->text(), "Loading...");
+    std::set<std::string> shown;
+    while (game->stateAs<Caching>()) {
+        game->step();
+        shown.insert(screen->text->text());
+    }
+    Caching::loaderThreads = 0;
+    for (const std::string& t : shown)
+        EXPECT_TRUE(t == "Loading..." || t == "Loading... (0/3)" || t == "Loading... (1/3)" ||
+                    t == "Loading... (2/3)")
+            << t;
+}
+
+TEST_F(CachingTest, MissingFoldersPreloadNothingAndGoOnAtOnce) {
+    storeSetting("cacheImages", true);
+    fs::remove_all("assets");
+    start();
+    EXPECT_TRUE(screen->images.empty());
+    EXPECT_TRUE(screen->music.empty());
+    EXPECT_EQ(screen->toBeDone, 0);
+    EXPECT_TRUE(game->logged("no folder assets/songs"));
+    EXPECT_TRUE(game->logged("no folder assets/shared/images/characters"));
+    EXPECT_TRUE(game->logged("LOADING: 0 OBJECTS."));
+    ASSERT_TRUE(runToSwitch());
+    EXPECT_EQ(screen->text->text(), "Loading...");
+}
+
+TEST_F(CachingTest, WithoutImageCachingOnlySongsCount) {
+    start();
+    EXPECT_FALSE(FlxGraphic::defaultPersist);
+    EXPECT_TRUE(screen->images.empty());
+    EXPECT_EQ(screen->toBeDone, 3);
+    ASSERT_TRUE(runToSwitch());
+    EXPECT_TRUE(Caching::bitmapData.empty());
+}
+
+TEST_F(CachingTest, SettingsStartUpRunsBeforeLoading) {
+    start();
+    // The slot is bound and filled in when the first screen's set-up returns.
+    EXPECT_TRUE(save().isBound());
+    EXPECT_TRUE(save().has("fpsCap"));
+    EXPECT_TRUE(save().has("upBind"));
+    ASSERT_TRUE(PlayerSettings::player1);
+}
+
+TEST_F(CachingTest, LeavingEarlyStopsTheLoaders) {
+    start();
+    game.reset(); // shutdown while the loaders may still run: they are stopped and joined
+    SUCCEED();
+}
+
+} // namespace
