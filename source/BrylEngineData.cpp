@@ -60,13 +60,6 @@ constexpr int lowestCap = 60;
 constexpr int highestCap = 285;
 constexpr int defaultCap = 120;
 
-// The song clock's hit windows from the saved safe frames (a missing value counts as 0).
-void recalculateTimings() {
-    Conductor::safeFrames = toInt32Safe(FlxG::save.getNumber("frames").value_or(0));
-    Conductor::safeZoneOffset = std::floor(Conductor::safeFrames / 60.0 * 1000);
-    Conductor::timeScale = Conductor::safeZoneOffset / 166;
-}
-
 } // namespace
 
 void BrylEngineData::initSave() {
@@ -87,7 +80,7 @@ void BrylEngineData::initSave() {
         fillMissing(slot, setting);
 
     KeyBinds::gamepad = FlxG::gamepads.lastActive != nullptr;
-    recalculateTimings();
+    Conductor::recalculateTimings();
     if (PlayerSettings::player1)
         PlayerSettings::player1->controls->loadKeyBinds();
     else

@@ -160,8 +160,7 @@ void Caching::create() {
     add(backgroundcolor);
 
     loaddrevmaw = std::make_shared<FlxSprite>(0, 0);
-    loaddrevmaw->setFrames(
-        FlxAtlasFrames::fromSparrow(Paths::image("yourmom"), Paths::file("images/yourmom.xml")));
+    loaddrevmaw->setFrames(Paths::getSparrowAtlas("yourmom"));
     loaddrevmaw->animation.addByPrefix("FUCK", "loading", 24, true);
     loaddrevmaw->antialiasing = antialiasing;
     loaddrevmaw->animation.play("FUCK");

@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "core/Numbers.h"
+#include "flixel/FlxG.h"
 
 double Conductor::bpm = 100;
 double Conductor::crochet = 60.0 / 100 * 1000;
@@ -74,4 +75,10 @@ void Conductor::mapBPMChanges(const json::Value& song) {
                 ", songTime: " + formatNumber(entry.songTime) + "}";
     }
     TRACE("new BPM map BUDDY " + text + "]");
+}
+
+void Conductor::recalculateTimings() {
+    safeFrames = toInt32Safe(FlxG::save.getNumber("frames").value_or(0));
+    safeZoneOffset = std::floor(safeFrames / 60.0 * 1000);
+    timeScale = safeZoneOffset / 166;
 }

@@ -32,6 +32,8 @@ public:
     // A tempo that is not a positive number is ignored with a log line. The second argument is kept for
     // callers that pass one; it changes nothing.
     static void changeBPM(double newBpm, bool recalcLength = true);
+    // The hit windows from the saved safe frames ("frames", cut to a whole number; missing counts as 0).
+    static void recalculateTimings();
     // Rebuilds bpmChangeMap from the sections of a chart record.
     static void mapBPMChanges(const json::Value& song);
 };

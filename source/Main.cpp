@@ -1,6 +1,6 @@
 #include "Main.h"
 
-#include "BlankState.h"
+#include "Caching.h"
 #include "DiscordClient.h"
 #include "flixel/FlxG.h"
 #include "lime/app/Application.h"
@@ -31,7 +31,7 @@ void Main::init() {
 void Main::setupGame() {
     auto& st = openfl::Lib::stage();
     if (zoom == -1) zoom = FlxGame::fitToStage(st.stageWidth, st.stageHeight, gameWidth, gameHeight);
-    initialState = FlxGame::factoryOf<BlankState>();
+    initialState = FlxGame::factoryOf<Caching>();
     game = std::make_shared<FlxGame>(gameWidth, gameHeight, initialState, zoom, framerate, framerate,
                                      skipSplash, startFullscreen);
     addChild(game);

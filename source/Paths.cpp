@@ -1,5 +1,6 @@
 #include "Paths.h"
 
+#include "Caching.h"
 #include "Song.h"
 #include "core/Log.h"
 #include "core/Strings.h"
@@ -87,11 +88,26 @@ std::string Paths::voices(const std::string& song) {
 
 namespace {
 
-// The image of a character's atlas. The start-up screen's image cache ("cacheImages" on) is to be asked
-// first once it exists; a key it does not hold falls back to this same lookup.
-std::string characterImage(const std::string& key) { return Paths::image("characters/" + key); }
+// The image of a character's atlas: from the start-up cache while "cacheImages" is on, else by the lookup.
+std::shared_ptr<FlxGraphic> characterImage(const std::string& key) {
+    if (FlxG::save.getBool("cacheImages")) return Paths::imageCached(key);
+    return FlxGraphic::fromAssetKey(Paths::image("characters/" + key));
+}
 
 } // namespace
+
+std::shared_ptr<FlxGraphic> Paths::imageCached(const std::string& key) {
+    auto it = Caching::bitmapData.find(key);
+    if (it == Caching::bitmapData.end() || !it->second) {
+        // Not preloaded (the cache is filled only while "cacheImages" is on): load it the usual way.
+        TRACE("finding " + key + " - not cached, loading it");
+        return FlxGraphic::fromAssetKey(image("characters/" + key));
+    }
+    const auto& g = it->second;
+    TRACE("finding " + key + " - BitmapData(" + std::to_string(g->width()) + "x" +
+          std::to_string(g->height()) + ")");
+    return g;
+}
 
 std::shared_ptr<FlxAtlasFrames> Paths::getSparrowAtlas(const std::string& key, const Library& library,
                                                        bool isCharacter) {

@@ -6,6 +6,7 @@
 #include "openfl/utils/Assets.h"
 
 class FlxAtlasFrames;
+class FlxGraphic;
 
 // Short asset keys to asset ids: "assets/<p>" in the default library, "<lib>:assets/<lib>/<p>" elsewhere.
 class Paths {
@@ -50,7 +51,10 @@ public:
     static std::string inst(const std::string& song);
     static std::string voices(const std::string& song);
 
-    // The folder of a song: blanks to "-", lower case, "dad-battle" -> "dadbattle", "philly-nice" ->
-    // "philly". Always one path component: separators become "-", and a name of only dots is not a folder.
+    // The start-up screen's preloaded character image; a key it does not hold is loaded the usual way.
+    static std::shared_ptr<FlxGraphic> imageCached(const std::string& key);
+
+    // The song's folder (Song::folderName), made one path component: separators become "-", and a name of
+    // only dots is not a folder.
     static std::string songFolder(const std::string& song);
 };

@@ -1,22 +1,29 @@
 #include <gtest/gtest.h>
 
-#include "BlankState.h"
+#include "Caching.h"
 #include "DiscordClient.h"
 #include "Main.h"
 #include "backend/headless/HeadlessBackend.h"
+#include "engine/TempFolder.h"
 #include "flixel/FlxG.h"
 #include "openfl/Lib.h"
+#include "openfl/utils/Assets.h"
 
 namespace {
 
 struct MainStart : ::testing::Test {
+    TempFolder saves;
+    TempFolder emptyAssets;
+    ScopedEnv saveDir{"MIREFANG_SAVE_DIR", saves.str()};
     void SetUp() override {
+        openfl::Assets::setRoot(emptyAssets.str());
         backend::install(std::make_unique<backend::HeadlessBackend>());
         openfl::Lib::reset();
     }
     void TearDown() override {
         openfl::Lib::reset();
         backend::uninstall();
+        openfl::Assets::setRoot("");
     }
     Main& start(int stageW, int stageH) {
         openfl::Lib::stage().stageWidth = stageW;
@@ -52,7 +59,8 @@ TEST_F(MainStart, MainIsChildZeroAndTheFirstScreenIsCreatedInsideSetup) {
     Main& m = start(1280, 720);
     EXPECT_EQ(openfl::Lib::current()->getChildAt(0).get(), &m);
     EXPECT_EQ(m.getChildAt(0), m.game);
-    EXPECT_NE(std::dynamic_pointer_cast<BlankState>(FlxG::state()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<Caching>(FlxG::state()), nullptr);
+    EXPECT_TRUE(FlxG::save.isBound()) << "the first screen bound the slot inside setupGame";
     EXPECT_TRUE(DiscordClient::initialized());
 }
 

@@ -11,6 +11,7 @@
 #include "game/SongClock.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
+#include "openfl/utils/Assets.h"
 #include "services/Browser.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct Probe : MusicBeatState {
 // The real start-up (Main at child 0) on the headless backend, with a probe screen switched in.
 struct BeatScreens : ::testing::Test {
     TempFolder saves;
+    TempFolder emptyAssets;
     ScopedEnv saveDir{"MIREFANG_SAVE_DIR", saves.str()};
     SongClock clock;
     backend::HeadlessBackend* be = nullptr;
@@ -37,12 +39,13 @@ struct BeatScreens : ::testing::Test {
         be = b.get();
         backend::install(std::move(b));
         openfl::Lib::reset();
-        FlxG::save.bind("beats", "test");
+        openfl::Assets::setRoot(emptyAssets.str());
         Main::main();
     }
     void TearDown() override {
         openfl::Lib::reset();
         backend::uninstall();
+        openfl::Assets::setRoot("");
         MusicBeatState::currentColor = 0;
     }
     void frame(double seconds = 1.0 / 60) {

@@ -10,18 +10,17 @@
 #include "PlayStateChangeables.h"
 #include "SongClock.h"
 #include "flixel/FlxG.h"
+#include "openfl/utils/Assets.h"
 
 namespace {
 
-// Notes read their atlases relative to the working folder, so the tests run inside the note fixtures
-// (small atlases of our own, see make_fixtures.py there), with clean settings and gameplay statics.
+// Notes read their atlases from the note fixtures (small atlases of our own, see make_fixtures.py there),
+// with clean settings and gameplay statics.
 struct Notes : ::testing::Test {
     SongClock clock;
-    std::filesystem::path oldFolder;
 
     void SetUp() override {
-        oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path("tests/fixtures/notes");
+        openfl::Assets::setRoot("tests/fixtures/notes");
         FlxG::save.mutableData() = json::Value::object();
         resetStatics();
         Conductor::changeBPM(120); // a step of 125 ms
@@ -30,7 +29,7 @@ struct Notes : ::testing::Test {
         FlxG::bitmap.clearCache();
         FlxG::save.mutableData() = json::Value::object();
         resetStatics();
-        std::filesystem::current_path(oldFolder);
+        openfl::Assets::setRoot("");
     }
     static void resetStatics() {
         PlayState::SONG = nullptr;

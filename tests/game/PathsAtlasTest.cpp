@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "Caching.h"
 #include "Paths.h"
+#include "core/Log.h"
 #include "flixel/FlxG.h"
 #include "flixel/graphics/frames/FlxAtlasFrames.h"
 
@@ -11,16 +13,16 @@ namespace {
 // The fixture tree under tests/fixtures/notes has NOTE_assets in the default library and a character
 // whose image is in the default library but whose descriptions are only in "shared".
 struct AtlasBuilders : ::testing::Test {
-    std::filesystem::path oldFolder;
     void SetUp() override {
-        oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path("tests/fixtures/notes");
+        openfl::Assets::setRoot("tests/fixtures/notes");
         Paths::currentLevel.reset();
     }
     void TearDown() override {
         FlxG::bitmap.clearCache();
+        Caching::bitmapData.clear();
+        FlxG::save.set("cacheImages", json::Value());
         Paths::currentLevel.reset();
-        std::filesystem::current_path(oldFolder);
+        openfl::Assets::setRoot("");
     }
 };
 
@@ -45,6 +47,23 @@ TEST_F(AtlasBuilders, ACharacterImageIsLookedUpWhileItsDescriptionUsesTheGivenLi
 
     // Without the library the description is looked for in the default library, where there is none.
     EXPECT_EQ(Paths::getSparrowAtlas("Dummy", std::nullopt, true)->numFrames(), 1) << "the placeholder";
+}
+
+TEST_F(AtlasBuilders, WithCacheImagesOnACharacterUsesThePreloadedImageOrLoadsItWhenMissing) {
+    FlxG::save.set("cacheImages", true);
+    logging::clearRecorded();
+    logging::startRecording();
+    auto missing = Paths::getSparrowAtlas("Dummy", "shared", true);
+    EXPECT_EQ(missing->parent->key(), "assets/images/characters/Dummy.png")
+        << "not preloaded: loaded normally";
+    EXPECT_TRUE(logging::recordedContains("finding Dummy - not cached"));
+
+    auto preloaded = FlxGraphic::fromAssetKey("assets/images/characters/Dummy.png", true, "preloaded-dummy");
+    preloaded->persist = true;
+    Caching::bitmapData["Dummy"] = preloaded;
+    EXPECT_EQ(Paths::getSparrowAtlas("Dummy", "shared", true)->parent, preloaded);
+    EXPECT_TRUE(logging::recordedContains("finding Dummy - BitmapData("));
+    logging::stopRecording();
 }
 
 } // namespace

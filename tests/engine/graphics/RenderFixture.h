@@ -1,7 +1,9 @@
 #pragma once
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdlib>
 #include <memory>
@@ -13,9 +15,14 @@
 #include "openfl/Lib.h"
 #include "render/Renderer.h"
 
+// The GL driver's leftovers sit in code it unloads, where no suppression by name reaches them.
 struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
     LeakCheckPause() { __lsan_disable(); }
     ~LeakCheckPause() { __lsan_enable(); }
+#else
+    LeakCheckPause() = default;
+#endif
     LeakCheckPause(const LeakCheckPause&) = delete;
     LeakCheckPause& operator=(const LeakCheckPause&) = delete;
 };
