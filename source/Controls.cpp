@@ -262,11 +262,17 @@ std::string Controls::getDialogueName(const ActionPtr& action) const {
         return "";
     }
     const InputPtr& input = action->inputs.front();
-    auto nameOr = [](std::string name) { return name.empty() ? std::string("null") : name; };
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "[" + name + "]".
+    auto bracketed = [](const char* open, std::string name, const char* close) {
+        std::string out(open);
+        out += name.empty() ? std::string("null") : name;
+        out += close;
+        return out;
+    };
     if (input->device == FlxInputDevice::KEYBOARD)
-        return "[" + nameOr(FlxKey::toString(input->inputID)) + "]";
+        return bracketed("[", FlxKey::toString(input->inputID), "]");
     if (input->device == FlxInputDevice::GAMEPAD)
-        return "(" + nameOr(FlxGamepadInputID::toString(input->inputID)) + ")";
+        return bracketed("(", FlxGamepadInputID::toString(input->inputID), ")");
     TRACE("unhandled device on the action \"" + action->name + "\"");
     return "";
 }
