@@ -91,7 +91,7 @@ public:
     // scale = size / frame size, a 0 side taking the other's scale. The hitbox is left alone.
     void setGraphicSize(double width = 0, double height = 0);
     // Hitbox = |scale| · frame size; offset centres it; origin = frame centre.
-    void updateHitbox();
+    virtual void updateHitbox();
     // offset = (frame size − hitbox) / 2; with adjust the position moves by it too.
     void centerOffsets(bool adjust = false);
     void centerOrigin();
