@@ -88,10 +88,24 @@ std::string Paths::voices(const std::string& song) {
 
 namespace {
 
-// The image of a character's atlas: from the start-up cache while "cacheImages" is on, else by the lookup.
-std::shared_ptr<FlxGraphic> characterImage(const std::string& key) {
-    if (FlxG::save.getBool("cacheImages")) return Paths::imageCached(key);
+// A character's image by the usual lookup (current library, then shared, then the default one).
+std::shared_ptr<FlxGraphic> characterImageByLookup(const std::string& key) {
     return FlxGraphic::fromAssetKey(Paths::image("characters/" + key));
+}
+
+using AtlasBuilder = std::shared_ptr<FlxAtlasFrames> (*)(std::shared_ptr<FlxGraphic>, const std::string&);
+
+// Both atlas kinds: a character's image from the start-up cache while "cacheImages" is on, else by the
+// lookup; its description from the given library. Other atlases take both from "images/".
+std::shared_ptr<FlxAtlasFrames> buildAtlas(const std::string& key, const Paths::Library& library,
+                                           bool isCharacter, const char* extension, AtlasBuilder build) {
+    if (isCharacter) {
+        auto image =
+            FlxG::save.getBool("cacheImages") ? Paths::imageCached(key) : characterImageByLookup(key);
+        return build(image, Paths::file("images/characters/" + key + extension, AssetType::TEXT, library));
+    }
+    return build(FlxGraphic::fromAssetKey(Paths::image(key, library)),
+                 Paths::file("images/" + key + extension, AssetType::TEXT, library));
 }
 
 } // namespace
@@ -101,7 +115,7 @@ std::shared_ptr<FlxGraphic> Paths::imageCached(const std::string& key) {
     if (it == Caching::bitmapData.end() || !it->second) {
         // Not preloaded (the cache is filled only while "cacheImages" is on): load it the usual way.
         TRACE("finding " + key + " - not cached, loading it");
-        return FlxGraphic::fromAssetKey(image("characters/" + key));
+        return characterImageByLookup(key);
     }
     const auto& g = it->second;
     TRACE("finding " + key + " - BitmapData(" + std::to_string(g->width()) + "x" +
@@ -111,18 +125,10 @@ std::shared_ptr<FlxGraphic> Paths::imageCached(const std::string& key) {
 
 std::shared_ptr<FlxAtlasFrames> Paths::getSparrowAtlas(const std::string& key, const Library& library,
                                                        bool isCharacter) {
-    if (isCharacter)
-        return FlxAtlasFrames::fromSparrow(
-            characterImage(key), file("images/characters/" + key + ".xml", AssetType::TEXT, library));
-    return FlxAtlasFrames::fromSparrow(image(key, library),
-                                       file("images/" + key + ".xml", AssetType::TEXT, library));
+    return buildAtlas(key, library, isCharacter, ".xml", &FlxAtlasFrames::fromSparrow);
 }
 
 std::shared_ptr<FlxAtlasFrames> Paths::getPackerAtlas(const std::string& key, const Library& library,
                                                       bool isCharacter) {
-    if (isCharacter)
-        return FlxAtlasFrames::fromSpriteSheetPacker(
-            characterImage(key), file("images/characters/" + key + ".txt", AssetType::TEXT, library));
-    return FlxAtlasFrames::fromSpriteSheetPacker(image(key, library),
-                                                 file("images/" + key + ".txt", AssetType::TEXT, library));
+    return buildAtlas(key, library, isCharacter, ".txt", &FlxAtlasFrames::fromSpriteSheetPacker);
 }

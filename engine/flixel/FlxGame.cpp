@@ -82,11 +82,6 @@ void FlxGame::requestSwitch(std::shared_ptr<FlxState> next) {
     }
 }
 
-bool FlxGame::hasPendingSwitch() {
-    std::lock_guard lock(switchMutex);
-    return requested != nullptr;
-}
-
 void FlxGame::frameStart() {
     std::shared_ptr<FlxState> next;
     bool consult;

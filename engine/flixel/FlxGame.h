@@ -38,12 +38,9 @@ public:
     // Whole ms since the game started.
     int ticks = 0;
     double zoom = 1;
-    // True while unfocused with autoPause on.
-    bool focusPaused() const { return lostFocus; }
 
     // From FlxG::switchState: consulted at once on the main thread, at the next frame start otherwise.
     void requestSwitch(std::shared_ptr<FlxState> next);
-    bool hasPendingSwitch();
 
     void render() override;
 

@@ -3,11 +3,11 @@
 #include "Caching.h"
 #include "DiscordClient.h"
 #include "Main.h"
-#include "backend/headless/HeadlessBackend.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxG.h"
 #include "openfl/Lib.h"
 #include "openfl/utils/Assets.h"
+#include "support/HeadlessScope.h"
 
 namespace {
 
@@ -15,14 +15,13 @@ struct MainStart : ::testing::Test {
     TempFolder saves;
     TempFolder emptyAssets;
     ScopedEnv saveDir{"MIREFANG_SAVE_DIR", saves.str()};
+    HeadlessScope headless;
     void SetUp() override {
         openfl::Assets::setRoot(emptyAssets.str());
-        backend::install(std::make_unique<backend::HeadlessBackend>());
         openfl::Lib::reset();
     }
     void TearDown() override {
         openfl::Lib::reset();
-        backend::uninstall();
         openfl::Assets::setRoot("");
     }
     Main& start(int stageW, int stageH) {

@@ -5,7 +5,6 @@
 #include "Main.h"
 #include "MusicBeatState.h"
 #include "MusicBeatSubstate.h"
-#include "backend/headless/HeadlessBackend.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxG.h"
 #include "game/SongClock.h"
@@ -13,6 +12,7 @@
 #include "openfl/Lib.h"
 #include "openfl/utils/Assets.h"
 #include "services/Browser.h"
+#include "support/HeadlessScope.h"
 
 namespace {
 
@@ -31,20 +31,16 @@ struct BeatScreens : ::testing::Test {
     TempFolder emptyAssets;
     ScopedEnv saveDir{"MIREFANG_SAVE_DIR", saves.str()};
     SongClock clock;
-    backend::HeadlessBackend* be = nullptr;
+    HeadlessScope be;
     std::shared_ptr<Probe> probe;
 
     void SetUp() override {
-        auto b = std::make_unique<backend::HeadlessBackend>();
-        be = b.get();
-        backend::install(std::move(b));
         openfl::Lib::reset();
         openfl::Assets::setRoot(emptyAssets.str());
         Main::main();
     }
     void TearDown() override {
         openfl::Lib::reset();
-        backend::uninstall();
         openfl::Assets::setRoot("");
         MusicBeatState::currentColor = 0;
     }

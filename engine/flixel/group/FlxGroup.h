@@ -62,14 +62,6 @@ public:
         return obj;
     }
 
-    Member replace(const Member& oldObj, Member newObj) {
-        auto it = std::find(members.begin(), members.end(), oldObj);
-        if (!oldObj || it == members.end()) return nullptr;
-        *it = newObj;
-        ++removals;
-        return newObj;
-    }
-
     bool contains(const Member& obj) const {
         return obj && std::find(members.begin(), members.end(), obj) != members.end();
     }
@@ -83,23 +75,6 @@ public:
             }
         Member fresh = factory ? factory() : nullptr;
         return add(fresh);
-    }
-
-    Member getFirstAlive() const {
-        for (auto& m : members)
-            if (m && m->exists && m->alive) return m;
-        return nullptr;
-    }
-    Member getFirstDead() const {
-        for (auto& m : members)
-            if (m && !m->alive) return m;
-        return nullptr;
-    }
-    int countLiving() const {
-        int n = 0;
-        for (auto& m : members)
-            if (m && m->exists && m->alive) ++n;
-        return n;
     }
 
     // Visits the members present at the call, skipping those removed during the walk.

@@ -17,9 +17,12 @@ void FlxTweenManager::add(const std::shared_ptr<FlxTween>& tween) {
 }
 
 void FlxTweenManager::update(double elapsed) {
-    auto copy = tweens;
-    for (auto& t : copy)
+    // As the timers: by index over the tweens present at the start, removals swept afterwards.
+    const size_t count = tweens.size();
+    for (size_t i = 0; i < count && i < tweens.size(); ++i) {
+        std::shared_ptr<FlxTween> t = tweens[i];
         if (t->inManager && t->active && !t->finished) t->update(elapsed);
+    }
     tweens.erase(std::remove_if(tweens.begin(), tweens.end(), [](const auto& t) { return !t->inManager; }),
                  tweens.end());
 }
@@ -62,13 +65,15 @@ std::shared_ptr<FlxTween> FlxTween::tween(const std::shared_ptr<PropertyHolder>&
         for (auto& p : tw.properties)
             p.start = obj->getNumber(p.name).value_or(p.end);
     };
-    t->applyFn = [](FlxTween& tw, double k) {
-        auto obj = tw.target.lock();
-        for (auto& p : tw.properties)
-            obj->setNumber(p.name, k == 1 ? p.end : p.start + (p.end - p.start) * k);
-    };
+    t->applyFn = &FlxTween::writeProperties;
     globalManager.add(t);
     return t;
+}
+
+void FlxTween::writeProperties(FlxTween& tw, double k) {
+    auto obj = tw.target.lock();
+    for (auto& p : tw.properties)
+        obj->setNumber(p.name, k == 1 ? p.end : p.start + (p.end - p.start) * k);
 }
 
 std::shared_ptr<FlxTween> FlxTween::num(double from, double to, double duration, TweenOptions options,
@@ -87,10 +92,7 @@ std::shared_ptr<FlxTween> FlxTween::angle(const std::shared_ptr<PropertyHolder>&
     t->target = target;
     t->hasTarget = true;
     t->properties.push_back({"angle", from, to});
-    t->applyFn = [](FlxTween& tw, double k) {
-        auto& p = tw.properties.front();
-        tw.target.lock()->setNumber(p.name, k == 1 ? p.end : p.start + (p.end - p.start) * k);
-    };
+    t->applyFn = &FlxTween::writeProperties;
     globalManager.add(t);
     return t;
 }

@@ -67,8 +67,6 @@ public:
 
     // Time fraction 0..1, not eased.
     double percent() const { return fraction; }
-    double scale() const { return fraction; }
-    bool isCancelled() const { return cancelled; }
 
     void update(double elapsed);
 
@@ -97,4 +95,6 @@ private:
     bool inManager = false;
 
     static std::shared_ptr<FlxTween> make(double duration, TweenOptions& options);
+    // Writes every named property at eased fraction k (k = 1 is the exact end).
+    static void writeProperties(FlxTween& tween, double k);
 };

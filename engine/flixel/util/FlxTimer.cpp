@@ -16,8 +16,11 @@ void FlxTimerManager::remove(FlxTimer* timer) {
 }
 
 void FlxTimerManager::update(double elapsed) {
-    auto copy = timers;
-    for (auto& t : copy) {
+    // By index over the timers present at the start: ones started in a callback wait for the next frame,
+    // and removals are swept afterwards, so no copy of the list is needed.
+    const size_t count = timers.size();
+    for (size_t i = 0; i < count && i < timers.size(); ++i) {
+        std::shared_ptr<FlxTimer> t = timers[i];
         if (!t->inManager || !t->active || t->finished) continue;
         t->update(elapsed);
         if (t->finished) t->inManager = false;

@@ -40,6 +40,8 @@ bool DisplayObject::hasEventListener(const std::string& type) const {
 }
 
 void DisplayObject::dispatchEvent(const Event& event) {
+    // Every object hears "enterFrame" each frame; most have no listener for it, so skip the copy then.
+    if (!hasEventListener(event.type)) return;
     auto keep = weak_from_this().lock();
     auto copy = listeners;
     bool dropped = false;

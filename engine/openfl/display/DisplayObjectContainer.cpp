@@ -48,14 +48,16 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildAt(int index) con
 }
 
 void DisplayObjectContainer::render() {
-    auto copy = children;
-    for (auto& c : copy)
+    for (size_t i = 0; i < children.size(); ++i) {
+        std::shared_ptr<DisplayObject> c = children[i];
         if (c->visible) c->render();
+    }
 }
 
 void DisplayObjectContainer::forEachDescendant(const std::function<void(DisplayObject&)>& fn) {
-    auto copy = children;
-    for (auto& c : copy) {
+    // By index, holding each child while it is visited: a handler may add or remove children.
+    for (size_t i = 0; i < children.size(); ++i) {
+        std::shared_ptr<DisplayObject> c = children[i];
         fn(*c);
         if (auto* box = dynamic_cast<DisplayObjectContainer*>(c.get())) box->forEachDescendant(fn);
     }

@@ -2,21 +2,15 @@
 
 #include <stdexcept>
 
-#include "backend/headless/HeadlessBackend.h"
 #include "lime/app/Application.h"
 #include "lime/app/Guard.h"
 #include "openfl/Lib.h"
+#include "support/HeadlessScope.h"
 
 namespace {
 
 struct Guard : ::testing::Test {
-    backend::HeadlessBackend* be = nullptr;
-    void SetUp() override {
-        auto b = std::make_unique<backend::HeadlessBackend>();
-        be = b.get();
-        backend::install(std::move(b));
-    }
-    void TearDown() override { backend::uninstall(); }
+    HeadlessScope be;
 };
 
 TEST_F(Guard, AnEscapingErrorShowsAnErrorBoxAndExitsWithMinusOne) {

@@ -5,10 +5,10 @@
 #include "../../engine/TempFolder.h"
 #include "../SongClock.h"
 #include "Song.h"
-#include "backend/headless/HeadlessBackend.h"
 #include "core/Json.h"
 #include "core/Strings.h"
 #include "smTools/SMFile.h"
+#include "support/HeadlessScope.h"
 #include "sys/File.h"
 
 using smTools::SMFile;
@@ -24,8 +24,7 @@ std::string smText(const std::string& tempo, const std::string& body,
 struct StepManiaConversion : ::testing::Test {
     SongClock clock;
     TempFolder folder;
-    void SetUp() override { backend::install(std::make_unique<backend::HeadlessBackend>()); }
-    void TearDown() override { backend::uninstall(); }
+    HeadlessScope headless;
 
     // Converts, checks the written file matches the returned text, and reads the chart back as the
     // game does.

@@ -4,9 +4,9 @@
 
 #include "../SongClock.h"
 #include "TimingStruct.h"
-#include "backend/headless/HeadlessBackend.h"
 #include "core/Strings.h"
 #include "smTools/SMFile.h"
+#include "support/HeadlessScope.h"
 
 using smTools::SMFile;
 using smTools::SMHeader;
@@ -26,13 +26,7 @@ const std::string goodHeader = "#TITLE:Song;\n#MUSIC:song.ogg;\n#OFFSET:0;\n#BPM
 
 struct StepManiaReader : ::testing::Test {
     SongClock clock;
-    backend::HeadlessBackend* be = nullptr;
-    void SetUp() override {
-        auto b = std::make_unique<backend::HeadlessBackend>();
-        be = b.get();
-        backend::install(std::move(b));
-    }
-    void TearDown() override { backend::uninstall(); }
+    HeadlessScope be;
 
     void expectRejected(const SMFile& file, const std::string& message, const std::string& title,
                         const std::string& what) {

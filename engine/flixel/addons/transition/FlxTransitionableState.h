@@ -23,7 +23,6 @@ public:
     bool switchTo(const std::shared_ptr<FlxState>& next) override;
 
     void transitionIn();
-    bool transitioningOut() const { return outStarted && !outFinished; }
 
 private:
     bool outStarted = false;

@@ -12,7 +12,6 @@ public:
 
     void update(double elapsed) override;
     double coverage() const;
-    bool isFinished() const { return done; }
     void onFinished(std::function<void()> fn) { finished = std::move(fn); }
 
 private:
