@@ -17,11 +17,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string bigObject(int keys, std::mt19937& random) {
-    std::uniform_int_distribution<int> number(0, 999999);
+    std::uniform_int_distribution<int> number(0, 9999);
     std::string text = "{";
     for (int i = 0; i < keys; ++i) {
         if (i) text += ',';
-        text += "\"key" + std::to_string(number(random)) + "_" + std::to_string(i) + "\":";
+        text += "\"k" + std::to_string(i) + "\":";
         text += (i % 2) ? std::to_string(number(random)) : std::to_string(number(random)) + ".5";
     }
     text += "}";
@@ -46,7 +46,7 @@ int main() {
     std::mt19937 random(20261231);
     const int keys = 80000;
     const std::string text = bigObject(keys, random);
-    std::printf("object of %d keys, %.0f KB\n", keys, text.size() / 1024.0);
+    std::printf("object of %d keys, %.2f MB\n", keys, text.size() / 1048576.0);
 
     size_t members = 0;
     const double ours = bestMs(5, [&] {
