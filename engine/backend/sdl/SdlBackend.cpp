@@ -204,7 +204,7 @@ void SdlBackend::pollEvents(std::vector<Event>& out) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (e.key.repeat) break; // the OS auto-repeat never reaches the game
+            ev.repeat = e.key.repeat != 0; // only the keyboard's text listeners take repeats
             ev.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
             ev.key = flxKeyFromSdl(e.key.keysym.sym);
             out.push_back(ev);
