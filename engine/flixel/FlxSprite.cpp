@@ -129,7 +129,12 @@ void FlxSprite::update(double elapsed) {
 
 void FlxSprite::destroy() {
     FlxObject::destroy();
-    animation.curAnim = nullptr;
+    // Let go of the images, so dropping unused graphics at a switch frees them even while something
+    // still holds this sprite.
+    animation.clearAll();
+    frames = nullptr;
+    graphic = nullptr;
+    currentFrame = 0;
     shader = nullptr;
 }
 
@@ -152,10 +157,40 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const 
         fx = fx != animation.curAnim->flipX;
         fy = fy != animation.curAnim->flipY;
     }
-    const double rad = angle * M_PI / 180.0;
-    const double cs = std::cos(rad), sn = std::sin(rad);
-    const double px = x - offset.x + origin.x, py = y - offset.y + origin.y;
     const double zoom = cam.effectiveZoom();
+    const double halfW = cam.width / 2.0, halfH = cam.height / 2.0;
+    // The pivot in camera pixels before zoom, relative to the camera's centre.
+    const double px = x - offset.x + origin.x - cam.scroll.x * scrollFactor.x - halfW;
+    const double py = y - offset.y + origin.y - cam.scroll.y * scrollFactor.y - halfH;
+
+    // Most sprites of a long list are far off the camera: reject them on a box around the pivot that
+    // holds the quad at any angle, before any trigonometry.
+    {
+        const double ax = ((fx ? frameWidth - bx0 : bx0) - origin.x) * scale.x;
+        const double bx = ((fx ? frameWidth - bx1 : bx1) - origin.x) * scale.x;
+        const double ay = ((fy ? frameHeight - by0 : by0) - origin.y) * scale.y;
+        const double by = ((fy ? frameHeight - by1 : by1) - origin.y) * scale.y;
+        double lo[2], hi[2];
+        if (angle == 0) {
+            lo[0] = std::min(ax, bx), hi[0] = std::max(ax, bx);
+            lo[1] = std::min(ay, by), hi[1] = std::max(ay, by);
+        } else {
+            const double r = std::sqrt(std::max(ax * ax, bx * bx) + std::max(ay * ay, by * by));
+            lo[0] = lo[1] = -r;
+            hi[0] = hi[1] = r;
+        }
+        const double x0 = (px + lo[0]) * zoom, x1 = (px + hi[0]) * zoom;
+        const double y0 = (py + lo[1]) * zoom, y1 = (py + hi[1]) * zoom;
+        if (std::max(x0, x1) <= -halfW || std::min(x0, x1) >= halfW || std::max(y0, y1) <= -halfH ||
+            std::min(y0, y1) >= halfH)
+            return false;
+    }
+
+    double cs = 1, sn = 0;
+    if (angle != 0) {
+        const double rad = angle * M_PI / 180.0;
+        cs = std::cos(rad), sn = std::sin(rad);
+    }
     const double tw = graphic->width(), th = graphic->height();
 
     const double bxs[4] = {bx0, bx1, bx1, bx0}, bys[4] = {by0, by0, by1, by1};
@@ -169,9 +204,8 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const 
         const double lx = fx ? frameWidth - bxs[i] : bxs[i];
         const double ly = fy ? frameHeight - bys[i] : bys[i];
         const double dx = (lx - origin.x) * scale.x, dy = (ly - origin.y) * scale.y;
-        const double wx = px + dx * cs - dy * sn, wy = py + dx * sn + dy * cs;
-        const double sx = (wx - cam.scroll.x * scrollFactor.x - cam.width / 2.0) * zoom + cam.width / 2.0;
-        const double sy = (wy - cam.scroll.y * scrollFactor.y - cam.height / 2.0) * zoom + cam.height / 2.0;
+        const double sx = (px + dx * cs - dy * sn) * zoom + halfW;
+        const double sy = (py + dx * sn + dy * cs) * zoom + halfH;
         const FlxPoint t = f->texturePoint(bxs[i] - f->offset.x, bys[i] - f->offset.y);
         out[i] = {static_cast<float>(sx),
                   static_cast<float>(sy),
@@ -195,15 +229,23 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const 
 void FlxSprite::draw() {
     if (destroyed || !visible || !exists || alpha <= 0 || !graphic) return;
     auto* bmp = graphic->bitmap().get();
-    if (!bmp) return;
-    render::BatchState state{bmp->texture(), shader.get(), blend, antialiasing};
-    if (shader && shader->compileFailed) state.shader = nullptr;
+    // A disposed image has nothing left to show.
+    if (!bmp || bmp->disposed()) return;
     render::Vertex quad[4];
+    render::BatchState state;
+    bool stateKnown = false;
     // The list itself, not a copy: drawing allocates nothing.
     const auto& cams = cameras.empty() ? FlxG::cameras.defaults : cameras;
     for (const auto& cam : cams) {
         if (!cam || !cam->exists || !cam->visible) continue;
-        if (buildQuad(*cam, quad)) cam->canvas.addQuad(state, quad);
+        if (!buildQuad(*cam, quad)) continue;
+        // The texture is looked up (and uploaded if changed) only for sprites that show.
+        if (!stateKnown) {
+            state = {bmp->texture(), shader.get(), blend, antialiasing};
+            if (shader && shader->compileFailed) state.shader = nullptr;
+            stateKnown = true;
+        }
+        cam->canvas.addQuad(state, quad);
     }
 }
 
