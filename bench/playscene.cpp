@@ -99,7 +99,8 @@ public:
         const double percent = healthBar->percent();
         iconP1->x = healthBar->x + healthBar->width * ((100 - percent) * 0.01) - 26;
         iconP2->x = healthBar->x + healthBar->width * ((100 - percent) * 0.01) - (iconP2->width - 26);
-        const std::string line = "Score:" + formatNumber(score) + " | Combo Breaks:" + formatNumber(frame / 97) +
+        const std::string line = "Score:" + formatNumber(score) +
+                                 " | Combo Breaks:" + formatNumber(frame / 97) +
                                  " | Accuracy:" + formatNumber(100 - (frame % 1000) / 100.0) + " %";
         const auto t0 = Clock::now();
         scoreTxt->setText(line);
@@ -189,7 +190,8 @@ private:
         for (int i = 0; i < NOTES; ++i) {
             const int lane = lanes[static_cast<size_t>(i)];
             const bool sustain = i % 5 == 0;
-            auto n = std::make_shared<FlxSprite>(92 + (lane / 4) * 640 + (lane % 4) * 112, ys[static_cast<size_t>(i)]);
+            auto n = std::make_shared<FlxSprite>(92 + (lane / 4) * 640 + (lane % 4) * 112,
+                                                 ys[static_cast<size_t>(i)]);
             n->setFrames(FlxAtlasFrames::fromSparrow(NOTE_IMAGE, NOTE_XML));
             for (const char* c : COLORS) {
                 const std::string color = c;
@@ -217,9 +219,9 @@ private:
         bg->scrollFactor.set(0, 0);
         bg->cameras = {camHUD};
         add(bg);
-        healthBar = std::make_shared<FlxBar>(bg->x + 4, bg->y + 4, FlxBarFillDirection::RIGHT_TO_LEFT,
-                                             toInt32Safe(bg->width - 8), toInt32Safe(bg->height - 8),
-                                             [this] { return health; }, 0, 2);
+        healthBar = std::make_shared<FlxBar>(
+            bg->x + 4, bg->y + 4, FlxBarFillDirection::RIGHT_TO_LEFT, toInt32Safe(bg->width - 8),
+            toInt32Safe(bg->height - 8), [this] { return health; }, 0, 2);
         healthBar->numDivisions = 1000;
         healthBar->createFilledBar(0xFFFF0000, 0xFF66FF33);
         healthBar->scrollFactor.set(0, 0);
@@ -264,8 +266,8 @@ Figures run(int frames, double& buildMs, double& groupMs, double& atlasMs, doubl
     openfl::Lib::stage().stageWidth = 1280;
     openfl::Lib::stage().stageHeight = 720;
     FlxG::fixedTimestep = true;
-    auto game =
-        std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<PlayScene>(), 1, UPDATE_RATE, UPDATE_RATE, true);
+    auto game = std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<PlayScene>(), 1, UPDATE_RATE,
+                                          UPDATE_RATE, true);
     openfl::Lib::current()->addChild(game);
     PlayScene* scene = PlayScene::current;
     buildMs = scene->buildMs;
@@ -337,9 +339,10 @@ int main() {
                 GOAL_FRAME_MS, verdict(frameMs <= GOAL_FRAME_MS));
     std::printf("    update:                          %8.3f ms\n", cpu.updateMs / FRAMES);
     std::printf("    draw lists:                      %8.3f ms\n", cpu.listMs / FRAMES);
-    std::printf("    handing lists to the renderer:   %8.3f ms   (not ours to count)\n", cpu.submitMs / FRAMES);
-    std::printf("  score line change:                 %8.3f ms   goal <= %.2f ms    %s\n", textMs, GOAL_TEXT_MS,
-                verdict(textMs <= GOAL_TEXT_MS));
+    std::printf("    handing lists to the renderer:   %8.3f ms   (not ours to count)\n",
+                cpu.submitMs / FRAMES);
+    std::printf("  score line change:                 %8.3f ms   goal <= %.2f ms    %s\n", textMs,
+                GOAL_TEXT_MS, verdict(textMs <= GOAL_TEXT_MS));
     std::printf("  notes on screen:                   %d to %d\n", cpu.fewestOnScreen, cpu.mostOnScreen);
 
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -113,7 +113,8 @@ int main() {
         drawCalls += r->stats().drawCalls;
         quads += r->stats().quads;
     }
-    std::printf("sprites: %d, frames: %d, seed %llu\n", SPRITES, FRAMES, static_cast<unsigned long long>(SEED));
+    std::printf("sprites: %d, frames: %d, seed %llu\n", SPRITES, FRAMES,
+                static_cast<unsigned long long>(SEED));
     std::printf("frame time: %.2f ms average, %.2f ms worst\n", totalMs / FRAMES, worstMs);
     std::printf("  update:                   %.3f ms\n", updateMs / FRAMES);
     std::printf("  building the draw lists:  %.3f ms\n", listMs / FRAMES);

@@ -152,11 +152,6 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const 
     }
     if (bx1 <= bx0 || by1 <= by0) return false;
 
-    bool fx = flipX, fy = flipY;
-    if (animation.curAnim) {
-        fx = fx != animation.curAnim->flipX;
-        fy = fy != animation.curAnim->flipY;
-    }
     const double zoom = cam.effectiveZoom();
     const double halfW = cam.width / 2.0, halfH = cam.height / 2.0;
     // The pivot in camera pixels before zoom, relative to the camera's centre.
@@ -164,18 +159,20 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const 
     const double py = y - offset.y + origin.y - cam.scroll.y * scrollFactor.y - halfH;
 
     // Most sprites of a long list are far off the camera: reject them on a box around the pivot that
-    // holds the quad at any angle, before any trigonometry.
+    // holds the quad at any angle and either flip, before any trigonometry.
     {
-        const double ax = ((fx ? frameWidth - bx0 : bx0) - origin.x) * scale.x;
-        const double bx = ((fx ? frameWidth - bx1 : bx1) - origin.x) * scale.x;
-        const double ay = ((fy ? frameHeight - by0 : by0) - origin.y) * scale.y;
-        const double by = ((fy ? frameHeight - by1 : by1) - origin.y) * scale.y;
+        auto extent = [](double a, double b, double size, double pivot, double k, double& lo, double& hi) {
+            const double v[4] = {(a - pivot) * k, (b - pivot) * k, (size - a - pivot) * k,
+                                 (size - b - pivot) * k};
+            lo = std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+            hi = std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
+        };
         double lo[2], hi[2];
-        if (angle == 0) {
-            lo[0] = std::min(ax, bx), hi[0] = std::max(ax, bx);
-            lo[1] = std::min(ay, by), hi[1] = std::max(ay, by);
-        } else {
-            const double r = std::sqrt(std::max(ax * ax, bx * bx) + std::max(ay * ay, by * by));
+        extent(bx0, bx1, frameWidth, origin.x, scale.x, lo[0], hi[0]);
+        extent(by0, by1, frameHeight, origin.y, scale.y, lo[1], hi[1]);
+        if (angle != 0) {
+            const double r =
+                std::sqrt(std::max(lo[0] * lo[0], hi[0] * hi[0]) + std::max(lo[1] * lo[1], hi[1] * hi[1]));
             lo[0] = lo[1] = -r;
             hi[0] = hi[1] = r;
         }
@@ -186,6 +183,11 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const 
             return false;
     }
 
+    bool fx = flipX, fy = flipY;
+    if (animation.curAnim) {
+        fx = fx != animation.curAnim->flipX;
+        fy = fy != animation.curAnim->flipY;
+    }
     double cs = 1, sn = 0;
     if (angle != 0) {
         const double rad = angle * M_PI / 180.0;

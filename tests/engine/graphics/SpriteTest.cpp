@@ -236,8 +236,8 @@ TEST(SpriteLifetime, DestroyLetsGoOfTheImagesSoTheCacheCanDropThem) {
     auto plain = std::make_shared<FlxSprite>();
     plain->loadGraphic("tests/fixtures/graphics/atlas.png");
     auto animated = std::make_shared<FlxSprite>();
-    animated->setFrames(
-        FlxAtlasFrames::fromSparrow("tests/fixtures/graphics/atlas.png", "tests/fixtures/graphics/atlas.xml"));
+    animated->setFrames(FlxAtlasFrames::fromSparrow("tests/fixtures/graphics/atlas.png",
+                                                    "tests/fixtures/graphics/atlas.xml"));
     animated->animation.addByPrefix("run", "run");
     animated->animation.play("run");
     std::weak_ptr<FlxGraphic> image = plain->graphic;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <numeric>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 
 #include "core/Log.h"
