@@ -84,6 +84,8 @@ public:
     DisplayMode displayMode() const override { return display; }
 
     void pollEvents(std::vector<Event>& out) override;
+    void showCursor(bool visible) override { cursorShown = visible; }
+    bool cursorVisible() const { return cursorShown; }
     void alert(const std::string& message, const std::string& title) override;
 
     Video& video() override { return videoDevice; }
@@ -114,6 +116,7 @@ private:
     int width = 1280, height = 720;
     bool isFullscreen = false;
     bool windowOpen = false;
+    bool cursorShown = true;
     std::vector<Event> pending;
     std::vector<Alert> recordedAlerts;
     HeadlessVideo videoDevice;

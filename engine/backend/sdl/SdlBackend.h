@@ -59,6 +59,7 @@ public:
     DisplayMode displayMode() const override;
 
     void pollEvents(std::vector<Event>& out) override;
+    void showCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
     void alert(const std::string& message, const std::string& title) override;
 
     Video& video() override { return videoDevice; }
