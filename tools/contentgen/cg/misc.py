@@ -6,7 +6,7 @@ from PIL import ImageDraw
 
 from .atlas import Atlas
 from .common import save_png
-from .draw import INK, PAPER, LANE, GOLD, CHAR, Canvas, dark, mix, rgba, rotate_about
+from .draw import INK, PAPER, LANE, GOLD, CHAR, Canvas, dark, draw_arrow, mix, rgba, rotate_about
 from .figures import make_figure, Pose
 from .chars import anim, effects
 from .ui import word, gradient
@@ -143,7 +143,8 @@ def modchart_pictures(out):
         cv2 = Canvas(w, h, ss=1)
         cv2.img = img2
         cv2.d = ImageDraw.Draw(img2)
-        word(cv2, (w / 2, h / 2), f"{name} {w}x{h}", 56 * k, PAPER, 5 * k, "cond")
+        for lane in range(4):
+            draw_arrow(cv2, w / 2 + (lane - 1.5) * 130 * k, h / 2 + 10 * k, 110 * k, lane, LANE[lane], INK, 6 * k)
         rel = f"data/modchart-test/{name}.png"
         save_png(out, rel, img2.convert("RGB"))
         out.add(rel, "png", "periphery", width=w, height=h, exact=True, opaque=True)

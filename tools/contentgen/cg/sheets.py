@@ -6,7 +6,7 @@ from PIL import Image, ImageDraw
 from .draw import font
 
 CELL = 168          # largest side of a frame on the sheet
-LABEL_H = 30
+LABEL_H = 42
 COLUMNS = 8
 BACK = (58, 54, 66)
 CHECKS = ((92, 88, 100), (76, 72, 84))
@@ -32,7 +32,7 @@ def _label(d, xy, text, width):
             lines.append(line)
             line = word
     lines.append(line)
-    for k, ln in enumerate(lines[:2]):
+    for k, ln in enumerate(lines[:3]):
         d.text((xy[0], xy[1] + k * 13), ln, font=f, fill=(240, 236, 228, 255))
 
 

@@ -363,7 +363,6 @@ def title(out):
     cv.rect((20, 20, 580, 380), rgba((52, 48, 70)), rgba(INK), 5, radius=30)
     cv.rect((40, 40, 560, 360), rgba((72, 66, 96)), None, 0, radius=20)
     word(cv, (300, 170), "PARTNER", 96, PAPER, 8, "cond")
-    cv.text((300, 270), "placeholder card", 32, rgba(light((72, 66, 96), 0.5)), "bold")
     save_png(out, "images/newgrounds_logo.png", cv.finish())
     out.add("images/newgrounds_logo.png", "png", "main", width=600, height=400)
 
