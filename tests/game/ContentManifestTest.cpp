@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <utility>
 
 #include <mbedtls/sha256.h>
 
@@ -180,6 +182,15 @@ TEST(Content, EveryAtlasHasItsAnimationsWithTheirFrameCounts) {
             ASSERT_NE(a, nullptr) << path << " " << prefix;
             // By prefix the loader takes every name that starts with it, so no other animation may.
             EXPECT_EQ(static_cast<int>(a->frames.size()), own) << path << " " << prefix;
+            if (anim.value("distinctFrames", false)) {
+                // Identical frames share one rectangle, so a held drawing shows as a repeated place.
+                std::set<std::pair<double, double>> places;
+                for (int index : a->frames) {
+                    const auto& r = atlas->frames[static_cast<size_t>(index)].frame;
+                    places.insert({r.x, r.y});
+                }
+                EXPECT_EQ(places.size(), a->frames.size()) << path << " " << prefix << " holds a drawing";
+            }
         }
     }
     for (auto& e : entriesOf("packer")) {

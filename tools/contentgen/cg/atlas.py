@@ -36,7 +36,7 @@ class Atlas:
         return idx
 
     def add_anim(self, prefix, imgs, min_frames, fps=24, looped=False, indices=False, max_frames=None,
-                 exact=None, stem=None):
+                 exact=None, stem=None, distinct=False):
         """Adds frames prefix0000, prefix0001, ... and records the animation for the manifest.
 
         A prefix ending in a digit selects its stem's frames: prefix "UP0" with stem "UP" names
@@ -44,15 +44,20 @@ class Atlas:
 
         indices: the animations the game builds from this prefix by frame number, as a dict from
         animation name to its numbers; names that merely start with the prefix (another
-        animation's) are then allowed."""
+        animation's) are then allowed.
+
+        distinct: every frame must be a drawing of its own (a sing that moves on each frame)."""
         if len(imgs) < min_frames:
             raise ValueError(f"{self.key}: {prefix!r} has {len(imgs)} frames, needs {min_frames}")
         stem = prefix if stem is None else stem
+        used = []
         for i, img in enumerate(imgs):
             name = f"{stem}{i:04d}"
             if not name.startswith(prefix):
                 raise ValueError(f"{self.key}: frame {name!r} does not start with {prefix!r}")
-            self.add_frame(name, img)
+            used.append(self.add_frame(name, img))
+        if distinct and len(set(used)) != len(used):
+            raise ValueError(f"{self.key}: {prefix!r} repeats a drawing")
         rec = {"prefix": prefix, "frames": len(imgs), "minFrames": min_frames, "fps": fps, "looped": looped}
         if indices:
             for name, numbers in indices.items():
@@ -64,6 +69,8 @@ class Atlas:
             rec["maxFrames"] = max_frames
         if exact is not None:
             rec["exactFrames"] = exact
+        if distinct:
+            rec["distinctFrames"] = True
         self.anims.append(rec)
 
     def _pack(self):

@@ -125,10 +125,11 @@ def bf_atlas():
     for lane in (2, 0, 3, 1):
         d = DIRS[lane]
         at.add_anim(f"BF NOTE {d}0", anim(fig, f"BF NOTE {d}", sing_specs(fig, lane), effects), 2,
-                    stem=f"BF NOTE {d}")
+                    stem=f"BF NOTE {d}", distinct=True)
     for lane in (2, 0, 3, 1):
         d = DIRS[lane]
-        at.add_anim(f"BF NOTE {d} MISS", anim(fig, f"BF NOTE {d} MISS", miss_specs(fig, lane), effects), 2)
+        at.add_anim(f"BF NOTE {d} MISS", anim(fig, f"BF NOTE {d} MISS", miss_specs(fig, lane), effects), 2,
+                    distinct=True)
     f = fig.face
     hey = [(Pose(arm_l=(-150, -170), arm_r=(150, 170), mouth="grin", stretch=1.05 - 0.03 * (k >= 2), bob=-0.01),
             ("text", "HEY!", 40 if k < 2 else 34, (255, 220, 90))) for k in range(4)]
@@ -189,7 +190,7 @@ def gf_atlas():
          ("text", "YAY!", 44 if k < 2 else 38, (255, 220, 90))) for k in range(4)], effects), 2)
     names = {0: "GF left note", 3: "GF Right Note", 2: "GF Up Note", 1: "GF Down Note"}
     for lane in (0, 3, 2, 1):
-        at.add_anim(names[lane], anim(fig, names[lane], sing_specs(fig, lane), effects), 2)
+        at.add_anim(names[lane], anim(fig, names[lane], sing_specs(fig, lane), effects), 2, distinct=True)
     sad = []
     for k2 in twos(13):
         t = k2 / 12
@@ -245,7 +246,8 @@ def drevmaw_atlas():
     at = Atlas("shared/images/characters/drevmaw")
     at.add_anim("Quenlor Idle", anim(fig, "Quenlor Idle", idle_specs(fig, 12, 1.2), effects), 2)
     for lane, name in ((2, "Up"), (3, "Right"), (1, "Down"), (0, "Left")):
-        at.add_anim(f"Quenlor {name}", anim(fig, f"Quenlor {name}", sing_specs(fig, lane), effects), 2)
+        at.add_anim(f"Quenlor {name}", anim(fig, f"Quenlor {name}", sing_specs(fig, lane), effects), 2,
+                    distinct=True)
     return at, ["idle", "singUP", "singRIGHT", "singDOWN", "singLEFT"]
 
 
@@ -255,7 +257,8 @@ def dad_atlas():
     at.add_anim("Dad idle dance", anim(fig, "Dad idle dance", idle_specs(fig, 12), effects), 2)
     for lane in (2, 3, 1, 0):
         d = DIRS[lane]
-        at.add_anim(f"Dad Sing Note {d}", anim(fig, f"Dad Sing Note {d}", sing_specs(fig, lane), effects), 2)
+        at.add_anim(f"Dad Sing Note {d}", anim(fig, f"Dad Sing Note {d}", sing_specs(fig, lane), effects), 2,
+                    distinct=True)
     return at, ["idle", "singUP", "singRIGHT", "singDOWN", "singLEFT"]
 
 
