@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "audio/Mixer.h"
 #include "audio/OggDecoder.h"
 #include "core/Json.h"
+#include "core/Numbers.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/graphics/frames/FlxAtlasFrames.h"
 #include "smTools/SMFile.h"
@@ -210,8 +212,8 @@ TEST(Content, FiguresKeepClearOfTheirCellEdges) {
         auto atlas = FlxAtlasFrames::fromSparrow(path, e["xml"].get<std::string>());
         const auto& bitmap = *atlas->parent->bitmap();
         for (auto& f : atlas->frames) {
-            const int x0 = static_cast<int>(f.frame.x), y0 = static_cast<int>(f.frame.y);
-            const int w = static_cast<int>(f.frame.width), h = static_cast<int>(f.frame.height);
+            const int x0 = toInt32Safe(f.frame.x), y0 = toInt32Safe(f.frame.y);
+            const int w = toInt32Safe(f.frame.width), h = toInt32Safe(f.frame.height);
             int touching = 0;
             for (int y = 0; y < h; ++y) {
                 const bool band = y < edge || y >= h - edge;
