@@ -241,6 +241,8 @@ class Figure:
             pr.line(sk["back_arm"], self.limb_col, lw, INK, o)
         pr.line(sk["front_arm"], self.limb_col, lw, INK, o)
         self.in_hand(pr, sk, pose)
+        # The name goes on last, so no arm or prop ever hides it.
+        self.torso_label(pr, sk, pose)
         if self.fit != 1.0:
             pr.scale(self.cx, self.ground, self.fit)
         return pr
@@ -274,6 +276,9 @@ class Figure:
         pass
 
     def on_torso(self, pr, sk, pose):
+        pass
+
+    def torso_label(self, pr, sk, pose):
         t = sk["torso"]
         cx = sum(p[0] for p in t) / 4
         cy = sum(p[1] for p in t) / 4
@@ -394,6 +399,9 @@ class GfFigure(Figure):
         cy = sum(p[1] for p in t) / 4
         pr.circle((cx, cy - self.U * 0.03), self.U * 0.025, (255, 230, 120, 255), INK, 2)
 
+    def torso_label(self, pr, sk, pose):
+        pass  # her name is on the speaker
+
     def head_piece(self, pr, hx, hy, r, pose):
         pr.poly([(hx - r * 1.0, hy - r * 0.2), (hx - r * 0.8, hy - r * 0.85), (hx, hy - r * 1.1),
                  (hx + r * 0.8, hy - r * 0.85), (hx + r * 1.0, hy - r * 0.2), (hx + r * 0.4, hy - r * 0.55),
@@ -409,7 +417,6 @@ class DrevmawFigure(Figure):
             a = (t[0][0] + (t[3][0] - t[0][0]) * k, t[0][1] + (t[3][1] - t[0][1]) * k)
             b = (t[1][0] + (t[2][0] - t[1][0]) * (k - 0.12), t[1][1] + (t[2][1] - t[1][1]) * (k - 0.12))
             pr.line([a, b], light(self.base, 0.3), self.U * 0.018, None, 0)
-        Figure.on_torso(self, pr, sk, pose)
 
     def head_piece(self, pr, hx, hy, r, pose):
         gold, teal = (236, 192, 84, 255), (40, 120, 130, 255)
