@@ -1,5 +1,6 @@
 #include "BlankState.h"
 
+#include "LoadingState.h"
 #include "PlayState.h"
 #include "flixel/FlxG.h"
 #include "flixel/input/FlxKey.h"
@@ -29,7 +30,7 @@ void BlankState::create() {
 
 void BlankState::update(double elapsed) {
     FlxState::update(elapsed);
-    if (FlxG::keys.justPressed(FlxKey::ENTER)) FlxG::switchState(std::make_shared<PlayState>());
+    if (FlxG::keys.justPressed(FlxKey::ENTER)) LoadingState::loadAndSwitchState(std::make_shared<PlayState>());
 }
 
 std::shared_ptr<FlxState> BlankState::freshInstance() const { return std::make_shared<BlankState>(); }

@@ -3,6 +3,7 @@
 #include "BlankState.h"
 #include "Boyfriend.h"
 #include "Conductor.h"
+#include "LoadingState.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "Controls.h"
@@ -38,7 +39,7 @@ void GameOverSubstate::update(double elapsed) {
         bf->playAnim("deathConfirm", true);
         if (FlxG::sound.music) FlxG::sound.music->stop();
         FlxG::sound.play(Paths::music("gameOverEnd"));
-        FlxG::switchState(std::make_shared<PlayState>());
+        LoadingState::loadAndSwitchState(std::make_shared<PlayState>());
     } else if (controls->BACK()) {
         if (FlxG::sound.music) FlxG::sound.music->stop();
         FlxG::switchState(std::make_shared<BlankState>());
