@@ -16,8 +16,11 @@
 #include "DiscordClient.h"
 #include "GameOverSubstate.h"
 #include "GitarooPause.h"
+#include "EtternaFunctions.h"
 #include "HealthIcon.h"
+#include "Highscore.h"
 #include "HelperFunctions.h"
+#include "LoadingState.h"
 #include "Main.h"
 #include "ModchartState.h"
 #include "Note.h"
@@ -25,6 +28,9 @@
 #include "PauseSubState.h"
 #include "PlayStateChangeables.h"
 #include "PlayerSettings.h"
+#include "Ratings.h"
+#include "Replay.h"
+#include "ResultsScreen.h"
 #include "Song.h"
 #include "TimingStruct.h"
 #include "WiggleEffect.h"
@@ -68,6 +74,7 @@ int PlayState::misses = 0, PlayState::sicks = 0, PlayState::goods = 0, PlayState
     PlayState::shits = 0;
 int PlayState::highestCombo = 0;
 bool PlayState::loadRep = false;
+std::shared_ptr<Replay> PlayState::rep;
 bool PlayState::inResults = false;
 bool PlayState::isSM = false;
 std::string PlayState::pathToSm;
@@ -130,10 +137,16 @@ std::string lowerDashed(const std::string& song) {
 
 constexpr double kHalfWidth = 56; // Note::swagWidth / 2
 
+JudgementCounts counts() { return {PlayState::misses, PlayState::goods, PlayState::bads, PlayState::shits}; }
+
+std::string letterRank(double accuracy) { return Ratings::GenerateLetterRank(accuracy, counts(), PlayState::loadRep); }
+
+
 } // namespace
 
 PlayState::PlayState() : MusicBeatState() {
     wiggleShit = std::make_shared<WiggleEffect>();
+    replayAna = std::make_shared<Analysis>();
     crumbleEffect = std::make_shared<FlxSprite>();
     drevmaw_gone = std::make_shared<FlxSprite>();
 }
@@ -316,7 +329,7 @@ void PlayState::create() {
     detailsText = isStoryMode ? "Story Mode: Week " + formatNumber(storyWeek) : "Freeplay";
     detailsPausedText = "Paused - " + detailsText;
     curStage = "";
-    DiscordClient::changePresence(detailsText + " " + songText("song") + " (" + storyDifficultyText + ") ",
+    DiscordClient::changePresence(detailsText + " " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
                                   "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
                                       "% | Score: " + formatNumber(songScore) +
                                       " | Misses: " + formatNumber(misses),
@@ -346,8 +359,13 @@ void PlayState::create() {
     if (!PlayStateChangeables::Optimize) buildStage(stageKeyFor(SONG, storyWeek));
     buildCharacters();
 
-    if (loadRep) {
+    if (loadRep && rep) {
         // The replay's own scroll direction and safe frames; the automatic player plays it.
+        PlayStateChangeables::useDownscroll = json::get(rep->replay, "isDownscroll").is_boolean() &&
+                                              json::get(rep->replay, "isDownscroll").get<bool>();
+        PlayStateChangeables::safeFrames = toInt32Safe(json::getNumber(rep->replay, "sf", 10));
+        PlayStateChangeables::botPlay = true;
+    } else if (loadRep) {
         PlayStateChangeables::botPlay = true;
     }
     TRACE("uh " + formatNumber(PlayStateChangeables::safeFrames));
@@ -419,7 +437,7 @@ void PlayState::create() {
         startCountdown();
     }
 
-    // The fresh recording of this play belongs to the replay work; see the song end.
+    if (!loadRep) rep = std::make_shared<Replay>("na");
 
     auto& stage = openfl::Lib::stage();
     auto self = weakSelf();
@@ -1137,7 +1155,7 @@ void PlayState::startSong() {
     allowedToHeadbang = curSong == "Blammed" || curSong == "Bopeebo" || curSong == "Cocoa" ||
                         curSong == "Eggnog" || curSong == "Philly Nice";
 
-    DiscordClient::changePresence(detailsText + " " + songText("song") + " (" + storyDifficultyText + ") ",
+    DiscordClient::changePresence(detailsText + " " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
                                   "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
                                       "% | Score: " + formatNumber(songScore) + " | Misses: " + formatNumber(misses),
                                   iconRPC);
@@ -1246,8 +1264,7 @@ void PlayState::update(double elapsed) {
 
     MusicBeatState::update(elapsed);
 
-    scoreTxt->setText("Score:" + formatNumber(songScore) + " | Combo Breaks:" + formatNumber(misses) +
-                      " | Accuracy:" + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) + " %");
+    scoreTxt->setText(Ratings::CalculateRanking(songScore, songScoreDef, nps, maxNPS, accuracy, counts(), loadRep));
     scoreTxt->x = originalX - (scoreTxt->text().size() * scoreTxt->frameHeight) / 2.0 + 335;
 
     std::shared_ptr<Controls> controls = playerControls();
@@ -1451,7 +1468,7 @@ void PlayState::openDeath() {
     if (FlxG::sound.music) FlxG::sound.music->stop();
     openSubState(std::make_shared<GameOverSubstate>(boyfriend->x - camGame->scroll.x,
                                                     boyfriend->y - camGame->scroll.y));
-    DiscordClient::changePresence("GAME OVER -- " + songText("song") + " (" + storyDifficultyText + ") ",
+    DiscordClient::changePresence("GAME OVER -- " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
                                   "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
                                       "% | Score: " + formatNumber(songScore) + " | Misses: " + formatNumber(misses),
                                   iconRPC);
@@ -1593,6 +1610,8 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
     if (daNote->isSustainNote && daNote->wasGoodHit) {
         daNote->kill();
         notes->remove(daNote, true);
+    } else if (loadRep && daNote->isSustainNote && findByTime(daNote->strumTime)) {
+        totalNotesHit += 1;
     } else {
         vocals->volume = 0;
         if (theFunne && !daNote->isSustainNote) {
@@ -1612,7 +1631,7 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
                 }
         } else if (daNote->isSustainNote && !daNote->wasGoodHit && daNote->sustainActive && parent &&
                    daNote->spotInLine != static_cast<int>(parent->children.size())) {
-            health -= 0.25;
+            health -= loadRep ? 0.2 : 0.25;
             TRACE("hold fell over at " + formatNumber(daNote->spotInLine));
             for (auto& w : parent->children)
                 if (auto c = w.lock()) {
@@ -1742,7 +1761,7 @@ void PlayState::openSubState(std::shared_ptr<FlxSubState> sub) {
             FlxG::sound.music->pause();
             vocals->pause();
         }
-        DiscordClient::changePresence("PAUSED on " + songText("song") + " (" + storyDifficultyText + ") ",
+        DiscordClient::changePresence("PAUSED on " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
                                       "Acc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
                                           "% | Score: " + formatNumber(songScore) +
                                           " | Misses: " + formatNumber(misses),
@@ -1760,10 +1779,10 @@ void PlayState::closeSubState() {
         const std::string state = "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
                                   "% | Score: " + formatNumber(songScore) + " | Misses: " + formatNumber(misses);
         if (startTimer && startTimer->finished)
-            DiscordClient::changePresence(detailsText + " " + songText("song") + " (" + storyDifficultyText + ") ",
+            DiscordClient::changePresence(detailsText + " " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
                                           state, iconRPC, true, songLength - Conductor::songPosition);
         else
-            DiscordClient::changePresence(detailsText, songText("song") + " (" + storyDifficultyText + ") ",
+            DiscordClient::changePresence(detailsText, songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
                                           iconRPC);
     }
     MusicBeatState::closeSubState();
@@ -1938,10 +1957,49 @@ void PlayState::lightsIntro(std::shared_ptr<FlxSprite> blackScreen) {
 // ---------------------------------------------------------------------------------------------------------
 // End and tear-down
 
+std::string PlayState::highscoreName(const std::string& song) {
+    std::string name = strings::replace(song, " ", "-");
+    if (name == "Dad-Battle") return "Dadbattle";
+    if (name == "Philly-Nice") return "Philly";
+    return name;
+}
+
+const std::vector<double>* PlayState::findByTime(double time) const {
+    static thread_local std::vector<double> found;
+    const int index = findByTimeIndex(time);
+    if (index < 0) return nullptr;
+    const json::Value& entry = json::get(rep->replay, "songNotes")[static_cast<size_t>(index)];
+    found.clear();
+    for (const json::Value& v : entry) found.push_back(v.is_number() ? v.get<double>() : 0);
+    return &found;
+}
+
+int PlayState::findByTimeIndex(double time) const {
+    if (!rep) return -1;
+    const json::Value& list = json::get(rep->replay, "songNotes");
+    if (!list.is_array()) return -1;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json::Value& e = list[i];
+        if (e.is_array() && !e.empty() && e[0].is_number() && e[0].get<double>() == time) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void PlayState::endSong() {
+    if (endingSong) return;
     endingSong = true;
     for (auto h : stageListeners) openfl::Lib::stage().removeEventListener(h);
     stageListeners.clear();
+
+    if (loadRep) {
+        PlayStateChangeables::scrollSpeed = 1;
+        PlayStateChangeables::botPlay = false;
+        PlayStateChangeables::useDownscroll = false;
+    } else if (rep) {
+        rep->SaveReplay(saveNotes, saveJudge, *replayAna, storyDifficulty, pathToSm);
+    }
+    if (auto cap = FlxG::save.getNumber("fpsCap"); cap && *cap > 290)
+        if (Main* m = Main::get()) m->setFPSCap(290);
     if (luaModchart) {
         luaModchart->die();
         luaModchart = nullptr;
@@ -1950,10 +2008,89 @@ void PlayState::endSong() {
     if (FlxG::sound.music) {
         FlxG::sound.music->volume = 0;
         FlxG::sound.music->onComplete = nullptr;
+        FlxG::sound.music->pause();
     }
     vocals->volume = 0;
-    offsetTesting = false;
+    vocals->pause();
+
+    const std::string scoreName = highscoreName(songText("song"));
+    if (songBool(SONG, "validScore")) {
+        Highscore::saveScore(scoreName, toInt32Safe(std::floor(songScore + 0.5)), storyDifficulty, loadRep);
+        Highscore::saveCombo(scoreName, letterRank(accuracy), storyDifficulty, loadRep);
+    }
+
+    if (offsetTesting) {
+        FlxG::sound.playMusic(Paths::music("freakyMenu"));
+        offsetTesting = false;
+        FlxG::save.set("offset", offsetTest);
+        LoadingState::loadAndSwitchState(std::make_shared<BlankState>());
+        clean();
+        return;
+    }
+
+    auto openResults = [this] {
+        openSubState(std::make_shared<ResultsScreen>());
+        startOwnTimer(1, [](PlayState&, FlxTimer&) { inResults = true; });
+    };
+
+    if (isStoryMode) {
+        campaignScore += toInt32Safe(std::floor(songScore + 0.5));
+        campaignMisses += misses;
+        campaignSicks += sicks;
+        campaignGoods += goods;
+        campaignBads += bads;
+        campaignShits += shits;
+        if (!storyPlaylist.empty()) storyPlaylist.erase(storyPlaylist.begin());
+        if (storyPlaylist.empty()) {
+            paused = true;
+            if (FlxG::sound.music) FlxG::sound.music->stop();
+            vocals->stop();
+            if (FlxG::save.getBool("scoreScreen")) {
+                openResults();
+            } else {
+                FlxG::sound.playMusic(Paths::music("freakyMenu"));
+                Conductor::changeBPM(102);
+                FlxG::switchState(std::make_shared<BlankState>());
+                clean();
+            }
+            if (songBool(SONG, "validScore"))
+                Highscore::saveWeekScore(storyWeek, campaignScore, storyDifficulty, loadRep);
+            return;
+        }
+        const std::string next = highscoreName(storyPlaylist.front());
+        const std::string chart = Highscore::formatSong(next, storyDifficulty);
+        TRACE("LOADING NEXT SONG");
+        TRACE(chart);
+        prevCamFollow = camFollow;
+        try {
+            SONG = Song::loadFromJson(chart, storyPlaylist.front());
+        } catch (const Song::LoadError& e) {
+            // A missing or broken next chart goes back to the menu instead of ending the program.
+            TRACE(std::string("Could not load the next song: ") + e.what());
+            lime::Application::current().window.alert("Failed to load the song! Does the JSON exist?",
+                                                      storyPlaylist.front() + " Chart");
+            prevCamFollow = nullptr;
+            if (FlxG::sound.music) FlxG::sound.music->stop();
+            FlxG::switchState(std::make_shared<BlankState>());
+            clean();
+            return;
+        }
+        if (FlxG::sound.music) FlxG::sound.music->stop();
+        LoadingState::loadAndSwitchState(std::make_shared<PlayState>());
+        clean();
+        return;
+    }
+
+    TRACE("WENT BACK TO FREEPLAY??");
+    paused = true;
+    if (FlxG::sound.music) FlxG::sound.music->stop();
+    vocals->stop();
+    if (FlxG::save.getBool("scoreScreen")) {
+        openResults();
+        return;
+    }
     FlxG::switchState(std::make_shared<BlankState>());
+    clean();
 }
 
 void PlayState::destroy() {
@@ -1980,18 +2117,12 @@ void PlayState::destroy() {
 
 namespace {
 
-// The judgement of a timing (ms, either sign) with windows of 45, 90 and 135 ms times the scale.
-std::string judgeTiming(double timing, double scale) {
-    const double t = std::abs(timing);
-    if (t < 45 * scale) return "sick";
-    if (t < 90 * scale) return "good";
-    if (t < 135 * scale) return "bad";
-    return "shit";
+std::string judgeWithSafeZone(double timing) {
+    return Ratings::CalculateRating(timing, std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000));
 }
 
-std::string judgeWithSafeZone(double timing) {
-    const double zone = std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000);
-    return judgeTiming(timing, zone / 166);
+int scoreOf(const std::string& rating) {
+    return rating == "sick" ? 350 : rating == "good" ? 200 : rating == "bad" ? 0 : rating == "shit" ? -300 : 0;
 }
 
 } // namespace
@@ -2014,6 +2145,7 @@ void PlayState::handleInput(const openfl::Event& event) {
     // The press is judged at its own time, not at the frame that delivers it.
     const double pressPosition = songPositionAt(event.timestamp);
 
+    Ana record(pressPosition, std::nullopt, false, "miss", lane);
     std::vector<NotePtr> dataNotes;
     for (auto& n : closestNotes)
         if (n->noteData == lane) dataNotes.push_back(n);
@@ -2038,9 +2170,15 @@ void PlayState::handleInput(const openfl::Event& event) {
         Conductor::songPosition = pressPosition;
         goodNoteHit(coolNote);
         Conductor::songPosition = saved;
+        record.hit = true;
+        record.hitJudge = judgeWithSafeZone(pressPosition - coolNote->strumTime);
+        record.nearestNote = std::vector<double>{coolNote->strumTime, static_cast<double>(coolNote->noteData),
+                                                 coolNote->sustainLength};
     } else {
         if (FlxG::save.getBool("ghost") || !songStarted) return;
         noteMiss(lane, nullptr);
+        record.hit = false;
+        record.hitJudge = "shit";
         if (curSong == "Quenfunk") {
             TRACE("Instakill");
             health = 0;
@@ -2048,6 +2186,7 @@ void PlayState::handleInput(const openfl::Event& event) {
             health -= 0.2;
         }
     }
+    replayAna->anaArray.push_back(record);
 }
 
 void PlayState::releaseInput(const openfl::Event& event) {
@@ -2088,6 +2227,13 @@ void PlayState::keyShit() {
             const double offset = Conductor::songPosition - n->strumTime;
             n->rating = judgeWithSafeZone(offset);
             if (!n->mustPress || !(n->rating == "sick" || offset > 0)) return;
+            if (loadRep) {
+                // Playback hits only the notes the replay recorded.
+                if (!findByTime(n->strumTime)) return;
+                goodNoteHit(n);
+                boyfriend->holdTimer = n->sustainLength;
+                return;
+            }
             goodNoteHit(n);
             boyfriend->holdTimer = n->sustainLength;
             if (FlxG::save.getBool("cpuStrums"))
@@ -2118,8 +2264,20 @@ void PlayState::keyShit() {
 }
 
 void PlayState::goodNoteHit(const NotePtr& note, bool resetMashViolation) {
-    const double timing = Conductor::songPosition - note->strumTime;
-    note->rating = judgeTiming(timing, Conductor::timeScale);
+    double timing = Conductor::songPosition - note->strumTime;
+    if (loadRep) {
+        const std::vector<double>* entry = findByTime(note->strumTime);
+        const int index = findByTimeIndex(note->strumTime);
+        if (entry && entry->size() > 3) timing = (*entry)[3];
+        const json::Value& judged = rep ? json::get(rep->replay, "songJudgements") : json::Value();
+        if (index >= 0 && judged.is_array() && static_cast<size_t>(index) < judged.size() &&
+            judged[static_cast<size_t>(index)].is_string())
+            note->rating = judged[static_cast<size_t>(index)].get<std::string>();
+        else
+            note->rating = Ratings::CalculateRating(timing);
+    } else {
+        note->rating = Ratings::CalculateRating(timing);
+    }
     if (note->rating == "miss") return;
 
     if (!note->isSustainNote) notesHitArray.insert(notesHitArray.begin(), FlxG::game ? FlxG::game->ticks : 0);
@@ -2190,7 +2348,9 @@ void PlayState::popUpScore(const NotePtr& daNote) {
     vocals->volume = 1;
     const std::string daRating = daNote->rating;
     double score = 350;
-    if (daRating == "shit") {
+    if (daRating != "shit" && daRating != "bad" && daRating != "good" && daRating != "sick") {
+        // Any other name scores and changes nothing else.
+    } else if (daRating == "shit") {
         score = -300;
         combo = 0;
         misses++;
@@ -2218,13 +2378,10 @@ void PlayState::popUpScore(const NotePtr& daNote) {
         sicks++;
         if (FlxG::save.getInt("accuracyMod", 1) == 0) totalNotesHit += 1;
     }
-    if (FlxG::save.getInt("accuracyMod", 1) == 1) {
-        // The timing curve arrives with the judgement work; until then a hit counts by its judgement.
-        totalNotesHit += daRating == "sick" ? 1 : daRating == "good" ? 0.75 : daRating == "bad" ? 0.5 : -1;
-    }
+    if (FlxG::save.getInt("accuracyMod", 1) == 1)
+        totalNotesHit += EtternaFunctions::wife3(daNote->strumTime - Conductor::songPosition, Conductor::timeScale);
     songScore += toInt32Safe(std::floor(score + 0.5));
-    const std::string defRating = judgeTiming(noteDiff, 1);
-    songScoreDef += defRating == "sick" ? 350 : defRating == "good" ? 200 : defRating == "bad" ? 0 : -300;
+    songScoreDef += scoreOf(Ratings::CalculateRating(noteDiff, 166));
 
     const bool pixel = songText("noteStyle") == "pixel";
     const std::string pre = pixel ? "weeb/pixelUI/" : "";
@@ -2248,6 +2405,10 @@ void PlayState::popUpScore(const NotePtr& daNote) {
 
     double shown = HelperFunctions::truncateFloat(noteDiff, 3);
     if (PlayStateChangeables::botPlay && !loadRep) shown = 0;
+    if (loadRep) {
+        const std::vector<double>* entry = findByTime(daNote->strumTime);
+        shown = entry && entry->size() > 3 ? HelperFunctions::truncateFloat((*entry)[3], 3) : 0;
+    }
 
     if (currentTimingShown) remove(currentTimingShown);
     currentTimingShown = std::make_shared<FlxText>(0, 0, 0, "0ms");

@@ -24,6 +24,8 @@ class FlxTimer;
 class FlxTween;
 class HealthIcon;
 class ModchartState;
+class Replay;
+class Analysis;
 class Note;
 class WiggleEffect;
 class BackgroundDancer;
@@ -53,6 +55,8 @@ public:
     static int misses, sicks, goods, bads, shits;
     static int highestCombo;
     static bool loadRep;
+    // The replay being watched, or the fresh record of this play (path "na").
+    static std::shared_ptr<Replay> rep;
     static bool inResults;
     static bool isSM;
     static std::string pathToSm;
@@ -145,6 +149,7 @@ public:
     std::shared_ptr<FlxText> botPlayState;
     std::vector<std::vector<double>> saveNotes;
     std::vector<std::string> saveJudge;
+    std::shared_ptr<Analysis> replayAna;
     bool executeModchart = false;
     std::vector<std::string> dataSuffix{"LEFT", "DOWN", "UP", "RIGHT"};
     std::vector<std::string> dataColor{"purple", "blue", "green", "red"};
@@ -240,6 +245,11 @@ public:
     static std::string stageKeyFor(const json::Value& song, int week);
     // The girlfriend version for a chart.
     static std::string gfVersionFor(const json::Value& song, int week);
+    // The song's name for the score tables: blanks to "-", and the two old names.
+    static std::string highscoreName(const std::string& song);
+    // The first replay note entry at exactly this strum time, and its index (-1 for none).
+    const std::vector<double>* findByTime(double time) const;
+    int findByTimeIndex(double time) const;
     // Receptors' note style: the chart's, else "pixel" in week 6, else "normal".
     static std::string noteStyle();
     // The scroll speed in use: the setting, or the chart's when the setting is exactly 1; two decimals.
