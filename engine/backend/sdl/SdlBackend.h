@@ -14,6 +14,7 @@ public:
     void close() override;
     bool isOpen() const override { return device != 0; }
     int sampleRate() const override { return rate; }
+    SDL_AudioDeviceID id() const { return device; }
     // Frames per device buffer that SDL granted.
     int bufferFrames() const { return granted; }
     void lock() override;
