@@ -77,6 +77,7 @@ private:
     std::vector<Event> pending;
 
     bool translate(const SDL_Event& e, Event& out);
+    void take(const SDL_Event& e, double at);
     SdlVideo videoDevice;
     SdlAudio audioDevice;
 };
