@@ -96,47 +96,56 @@ int main() {
         order[static_cast<size_t>(i)] = i;
     std::shuffle(order.begin(), order.end(), rng);
 
-    print("contains, for each of 20,000 members", median(addAll, [](Notes& g, const auto& notes) {
-              int found = 0;
-              for (const auto& n : notes)
-                  found += g.contains(n) ? 1 : 0;
-              if (found != MEMBERS) std::printf("wrong count %d\n", found);
-          }),
+    print("contains, for each of 20,000 members",
+          median(addAll,
+                 [](Notes& g, const auto& notes) {
+                     int found = 0;
+                     for (const auto& n : notes)
+                         found += g.contains(n) ? 1 : 0;
+                     if (found != MEMBERS) std::printf("wrong count %d\n", found);
+                 }),
           "under 5 ms");
 
-    print("remove 20,000 in random order, leaving holes", median(addAll, [&](Notes& g, const auto& notes) {
-              for (int i : order)
-                  g.remove(notes[static_cast<size_t>(i)]);
-          }),
+    print("remove 20,000 in random order, leaving holes",
+          median(addAll,
+                 [&](Notes& g, const auto& notes) {
+                     for (int i : order)
+                         g.remove(notes[static_cast<size_t>(i)]);
+                 }),
           "under 5 ms");
 
-    print("refill 20,000 holes in random order", median(
-                                                  [&](Notes& g, const auto& notes) {
-                                                      addAll(g, notes);
-                                                      for (int i : order)
-                                                          g.remove(notes[static_cast<size_t>(i)]);
-                                                  },
-                                                  addAll),
+    print("refill 20,000 holes in random order",
+          median(
+              [&](Notes& g, const auto& notes) {
+                  addAll(g, notes);
+                  for (int i : order)
+                      g.remove(notes[static_cast<size_t>(i)]);
+              },
+              addAll),
           "under 5 ms");
 
-    print("forEachAlive over 20,000 (one walk)", median(addAll, [](Notes& g, const auto&) {
-              double sum = 0;
-              g.forEachAlive([&](const std::shared_ptr<Note>& n) { sum += n->y; });
-              if (sum < 0) std::printf("impossible\n");
-          }),
+    print("forEachAlive over 20,000 (one walk)",
+          median(addAll,
+                 [](Notes& g, const auto&) {
+                     double sum = 0;
+                     g.forEachAlive([&](const std::shared_ptr<Note>& n) { sum += n->y; });
+                     if (sum < 0) std::printf("impossible\n");
+                 }),
           "at most 0.1 ms");
 
     // The play screen's pattern: a walk that drops the first few notes (hit or missed) with splice.
-    print("forEachAlive over 20,000 splicing out the first 8", median(addAll, [](Notes& g, const auto&) {
-              int dropped = 0;
-              g.forEachAlive([&](const std::shared_ptr<Note>& n) {
-                  if (dropped < 8) {
-                      ++dropped;
-                      g.remove(n, true);
-                      n->destroy();
-                  }
-              });
-          }),
+    print("forEachAlive over 20,000 splicing out the first 8",
+          median(addAll,
+                 [](Notes& g, const auto&) {
+                     int dropped = 0;
+                     g.forEachAlive([&](const std::shared_ptr<Note>& n) {
+                         if (dropped < 8) {
+                             ++dropped;
+                             g.remove(n, true);
+                             n->destroy();
+                         }
+                     });
+                 }),
           "at most 0.2 ms");
 
     print("update over 20,000", median(addAll, [](Notes& g, const auto&) { g.update(1.0 / 60); }),

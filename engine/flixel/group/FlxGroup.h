@@ -41,7 +41,9 @@ public:
     int maxSize;
 
     int length() const { return static_cast<int>(slots.size()); }
-    Member operator[](int i) const { return i >= 0 && i < length() ? slots[static_cast<size_t>(i)] : nullptr; }
+    Member operator[](int i) const {
+        return i >= 0 && i < length() ? slots[static_cast<size_t>(i)] : nullptr;
+    }
 
     // Ignores null and members already in; fills the first empty slot, else appends.
     virtual Member add(Member obj) {
@@ -308,20 +310,28 @@ private:
     void shifted(size_t at, bool inserted) {
         dirtyFrom = std::min(dirtyFrom, at);
         for (size_t& h : holes) {
-            if (inserted && h >= at) ++h;
-            else if (!inserted && h > at) --h;
+            if (inserted && h >= at)
+                ++h;
+            else if (!inserted && h > at)
+                --h;
         }
         for (Walk* w : walks) {
             if (w->frozen) continue;
             if (inserted) {
-                if (at < w->next) ++w->next, ++w->end;
-                else if (at < w->end) ++w->end;
+                if (at < w->next)
+                    ++w->next, ++w->end;
+                else if (at < w->end)
+                    ++w->end;
                 if (w->current != npos && at <= w->current) ++w->current;
             } else {
-                if (at < w->next) --w->next, --w->end;
-                else if (at < w->end) --w->end;
-                if (w->current == at) w->current = npos;
-                else if (w->current != npos && at < w->current) --w->current;
+                if (at < w->next)
+                    --w->next, --w->end;
+                else if (at < w->end)
+                    --w->end;
+                if (w->current == at)
+                    w->current = npos;
+                else if (w->current != npos && at < w->current)
+                    --w->current;
             }
         }
     }

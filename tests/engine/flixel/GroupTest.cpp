@@ -240,7 +240,9 @@ TEST(Group, AWalkVisitsTheMembersOfItsStartWhateverTheCallbackDoes) {
         {"insert after", 2, [](Group& g, auto&) { g.insert(4, at(8)); }, "12456", "12_4856"},
         {"sort", 2, [](Group& g, auto&) { g.sort(byY, 1); }, "12456", "65421_"},
         {"removeIf", 2,
-         [](Group& g, auto&) { g.removeIf([](const Obj& m) { return !m || static_cast<int>(m->y) % 2 == 0; }); },
+         [](Group& g, auto&) {
+             g.removeIf([](const Obj& m) { return !m || static_cast<int>(m->y) % 2 == 0; });
+         },
          "125", "15"},
         {"clear", 2, [](Group& g, auto&) { g.clear(); }, "12", ""},
     };
@@ -255,7 +257,8 @@ TEST(Group, AWalkVisitsTheMembersOfItsStartWhateverTheCallbackDoes) {
             const int y = static_cast<int>(m->y);
             visited += std::to_string(y);
             if (y == c.when) c.change(g, byKey);
-            EXPECT_EQ(static_cast<int>(m->y), y) << c.what << ": the callback's member never changes under it";
+            EXPECT_EQ(static_cast<int>(m->y), y)
+                << c.what << ": the callback's member never changes under it";
         });
         EXPECT_EQ(visited, c.visited) << c.what;
         EXPECT_EQ(layout(g), c.layout) << c.what;

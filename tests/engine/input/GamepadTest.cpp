@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/InputTestSupport.h"
-#include "flixel/input/FlxInputState.h"
-#include "flixel/input/gamepad/FlxGamepadInputID.h"
-#include "flixel/input/gamepad/FlxGamepadManager.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxGame.h"
 #include "flixel/FlxState.h"
+#include "flixel/input/FlxInputState.h"
+#include "flixel/input/gamepad/FlxGamepadInputID.h"
+#include "flixel/input/gamepad/FlxGamepadManager.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
 #include "support/HeadlessScope.h"

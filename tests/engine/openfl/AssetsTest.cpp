@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "Paths.h"
 #include "core/Log.h"
 #include "engine/TempFolder.h"
-#include "Paths.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/utils/Assets.h"
 #include "sys/File.h"
@@ -184,7 +184,8 @@ TEST_F(AssetTree, LoadersOpenOnlyAssetFilesUnlessAPlainPathIsNamedOnPurpose) {
         {secret.generic_string(), "", true},
         {"outside/secret.png", "", false},
         {"source/Paths.cpp", "", false},
-        {"tests/fixtures/graphics/atlas.png", "tests/fixtures/graphics/atlas.png", false}, // the tests' folder
+        {"tests/fixtures/graphics/atlas.png", "tests/fixtures/graphics/atlas.png",
+         false}, // the tests' folder
         {"tests/fixtures/../../outside.png", "", true},
     };
     for (const auto& c : cases) {
@@ -195,7 +196,8 @@ TEST_F(AssetTree, LoadersOpenOnlyAssetFilesUnlessAPlainPathIsNamedOnPurpose) {
 
     // The measured case: a name with ".." through the path rules loaded an image from outside the tree.
     EXPECT_EQ(openfl::BitmapData::fromFile(Assets::fileFor(Paths::image("../../outside/secret"))), nullptr);
-    EXPECT_EQ(openfl::BitmapData::fromFile(Assets::fileFor(Paths::image("../../../outside/secret"))), nullptr);
+    EXPECT_EQ(openfl::BitmapData::fromFile(Assets::fileFor(Paths::image("../../../outside/secret"))),
+              nullptr);
 
     // Named on purpose, the same file opens.
     EXPECT_EQ(Assets::fileFor(Assets::filePath(secret.generic_string())), secret.generic_string());
