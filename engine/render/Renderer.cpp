@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cctype>
 
+#include "render/FontRegistry.h"
+
 namespace render {
 
 namespace {
@@ -119,6 +121,8 @@ Renderer::Renderer() : gen(nextGeneration++) { activeRenderer = this; }
 
 Renderer::~Renderer() {
     if (activeRenderer == this) activeRenderer = nullptr;
+    // Text is drawn only while a renderer lives; its fonts go with it (the game's shutdown).
+    FontRegistry::closeAll();
 }
 
 Renderer* Renderer::active() { return activeRenderer; }

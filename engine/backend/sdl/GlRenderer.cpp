@@ -292,6 +292,8 @@ void GlRenderer::drawList(render::TextureId target, int width, int height, const
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
+    // Clearing obeys the scissor; a list starts without one.
+    glDisable(GL_SCISSOR_TEST);
     if (!keep) {
         const float a = static_cast<float>(clearArgb >> 24) / 255.0f;
         glClearColor(static_cast<float>((clearArgb >> 16) & 0xFF) / 255.0f * a,
@@ -316,7 +318,19 @@ void GlRenderer::drawList(render::TextureId target, int width, int height, const
     glActiveTexture(GL_TEXTURE0);
 
     const Program* bound = nullptr;
+    render::Clip clip;
     for (const auto& batch : list.batches) {
+        if (!(batch.state.clip == clip)) {
+            clip = batch.state.clip;
+            if (clip.none()) {
+                glDisable(GL_SCISSOR_TEST);
+            } else {
+                glEnable(GL_SCISSOR_TEST);
+                // Targets keep row 0 at the top; the window counts rows from the bottom.
+                const int y = target != 0 ? clip.y : height - clip.y - clip.height;
+                glScissor(clip.x, y, std::max(0, clip.width), std::max(0, clip.height));
+            }
+        }
         const Program& p = programFor(batch.state.shader);
         if (&p != bound) {
             glUseProgram(p.program);
@@ -337,6 +351,7 @@ void GlRenderer::drawList(render::TextureId target, int width, int height, const
             GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
             reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstQuad) * 6 * sizeof(uint32_t)));
     }
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
