@@ -72,6 +72,28 @@ std::string longStepManiaFile() {
     return text;
 }
 
+// Sections that each change the tempo, with as many tempo segments in force: the upgrade looks a segment
+// up for every section, which must not cost the whole list each time.
+double upgradeWithTempoEventsMs(int count) {
+    json::Value events = json::Value::array();
+    json::Value song = {{"song", "Tempi"}, {"bpm", 120}, {"notes", json::Value::array()}};
+    for (int i = 0; i < count; ++i) {
+        const double bpm = 120 + i % 7;
+        events.push_back(Event("t", 4.0 * i, bpm, "BPM Change").toJson());
+        song["notes"].push_back({{"lengthInSteps", 16},
+                                 {"changeBPM", false},
+                                 {"bpm", bpm},
+                                 {"sectionNotes", json::Value::array({json::Value::array({i * 100.0, 1, 0})})}});
+    }
+    TimingStruct::buildFromEvents(events);
+    return millisecondsOf(
+        [&] {
+            json::Value copy = song;
+            Song::conversionChecks(copy);
+        },
+        3);
+}
+
 } // namespace
 
 int main() {
@@ -112,6 +134,12 @@ int main() {
     std::printf("StepMania: 1000 measures -> %zu sections, loadFile + convertToGRB: %.1f ms "
                 "(best of 5)\n",
                 sections, smMs);
+
+    const double upgrade20k = upgradeWithTempoEventsMs(20000);
+    const double upgrade40k = upgradeWithTempoEventsMs(40000);
+    std::printf("conversionChecks, 20,000 sections and tempo segments: %.1f ms; 40,000: %.1f ms "
+                "(goal: linear, ratio %.2f against 2)\n",
+                upgrade20k, upgrade40k, upgrade40k / upgrade20k);
     fs::remove_all(root);
     return 0;
 }

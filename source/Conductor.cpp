@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -45,19 +46,20 @@ void Conductor::mapBPMChanges(const json::Value& song) {
     // Wide enough that absurd section lengths cannot overflow.
     int64_t totalSteps = 0;
     double totalPos = 0;
+    // The tempo sections are compared with (nothing once a section changed to an absent one), and the
+    // last usable tempo, which times the sections: a section changing to an absent or unusable tempo
+    // still makes its entry, as the chart counts it, but cannot stop the clock.
+    std::optional<double> compared = curBPM;
     const json::Value& sections = json::get(song, "notes");
     if (sections.is_array()) {
         for (const json::Value& section : sections) {
             if (json::getBool(section, "changeBPM")) {
                 const auto sectionBpm = json::asNumber(json::get(section, "bpm"));
-                if (!sectionBpm || *sectionBpm != curBPM) {
-                    if (sectionBpm && usableTempo(*sectionBpm)) {
-                        curBPM = *sectionBpm;
-                        bpmChangeMap.push_back(
-                            {toInt32Safe(static_cast<double>(totalSteps)), curBPM, totalPos});
-                    } else {
-                        TRACE("a section changes to no usable tempo; ignored");
-                    }
+                if (!sectionBpm || !compared || *sectionBpm != *compared) {
+                    compared = sectionBpm;
+                    const double entryBpm = sectionBpm.value_or(0);
+                    if (usableTempo(entryBpm)) curBPM = entryBpm;
+                    bpmChangeMap.push_back({toInt32Safe(static_cast<double>(totalSteps)), entryBpm, totalPos});
                 }
             }
             // A section without a length counts as the usual 16 steps.

@@ -292,16 +292,15 @@ void Controls::loadKeyBinds() {
     if (!gamepadsAdded.empty()) removeGamepad();
     KeyBinds::keyCheck();
 
-    // The saved layout goes to the first connected pad by its own id (0 when none is connected), so a
-    // pad that came in after another one left still plays.
-    const auto firstPad = FlxG::gamepads.getFirstActiveGamepad();
-    addGamepad(firstPad ? firstPad->id : 0, {{Control::UP, {buttonCode("gpupBind")}},
-                                             {Control::LEFT, {buttonCode("gpleftBind")}},
-                                             {Control::DOWN, {buttonCode("gpdownBind")}},
-                                             {Control::RIGHT, {buttonCode("gprightBind")}},
-                                             {Control::ACCEPT, {FlxGamepadInputID::A}},
-                                             {Control::BACK, {FlxGamepadInputID::B}},
-                                             {Control::PAUSE, {FlxGamepadInputID::START}}});
+    // The saved layout always goes to pad 0, connected or not: pad ids are the lowest free slot, so the
+    // first pad to connect is 0.
+    addGamepad(0, {{Control::UP, {buttonCode("gpupBind")}},
+                   {Control::LEFT, {buttonCode("gpleftBind")}},
+                   {Control::DOWN, {buttonCode("gpdownBind")}},
+                   {Control::RIGHT, {buttonCode("gprightBind")}},
+                   {Control::ACCEPT, {FlxGamepadInputID::A}},
+                   {Control::BACK, {FlxGamepadInputID::B}},
+                   {Control::PAUSE, {FlxGamepadInputID::START}}});
 
     bindKeys(Control::UP, {keyCode("upBind"), FlxKey::UP});
     bindKeys(Control::DOWN, {keyCode("downBind"), FlxKey::DOWN});

@@ -91,18 +91,13 @@ json::Value Song::parseJSONshit(std::string_view rawJson) {
     return song;
 }
 
-namespace {
-
-bool usableTempo(double bpm) { return std::isfinite(bpm) && bpm > 0; }
-
-} // namespace
-
 json::Value& Song::conversionChecks(json::Value& song) {
     if (!song.is_object()) {
         TRACE("conversion stuff skipped: the chart is not an object");
         return song;
     }
-    double currentBpm = json::getNumber(song, "bpm");
+    // The chart's tempo; nothing for an absent one, which differs from every section's tempo.
+    std::optional<double> currentBpm = json::asNumber(json::get(song, "bpm"));
     const bool hasSections = json::get(song, "notes").is_array();
     const size_t sectionCount = hasSections ? song["notes"].size() : 0;
     const json::Value& nameValue = json::get(song, "song");
@@ -111,7 +106,8 @@ json::Value& Song::conversionChecks(json::Value& song) {
           formatNumber(static_cast<int64_t>(sectionCount)));
 
     if (!json::has(song, "eventObjects"))
-        song["eventObjects"] = json::Value::array({Event("Init BPM", 0, currentBpm, "BPM Change").toJson()});
+        song["eventObjects"] =
+            json::Value::array({Event("Init BPM", 0, currentBpm.value_or(0), "BPM Change").toJson()});
 
     json::Value events = json::Value::array();
     if (song["eventObjects"].is_array())
@@ -128,18 +124,16 @@ json::Value& Song::conversionChecks(json::Value& song) {
         if (!timing) continue;
 
         const double eventBeat = (beat - timing->startBeat) + timing->startBeat;
+        // A section changing to an absent or unusable tempo still makes its event, as every reader of the
+        // chart counts it; segment building and the clock pass over tempi that are not positive.
         if (json::getBool(section, "changeBPM")) {
             const auto sectionBpm = json::asNumber(json::get(section, "bpm"));
-            if (!sectionBpm || *sectionBpm != currentBpm) {
-                if (sectionBpm && usableTempo(*sectionBpm)) {
-                    TRACE("converting changebpm for section " + formatNumber(currentIndex));
-                    currentBpm = *sectionBpm;
-                    song["eventObjects"].push_back(Event("GRB BPM Change " + formatNumber(currentIndex),
-                                                         eventBeat, *sectionBpm, "BPM Change")
-                                                       .toJson());
-                } else {
-                    TRACE("section " + formatNumber(currentIndex) + " changes to no usable tempo; ignored");
-                }
+            if (!sectionBpm || !currentBpm || *sectionBpm != *currentBpm) {
+                TRACE("converting changebpm for section " + formatNumber(currentIndex));
+                currentBpm = sectionBpm;
+                song["eventObjects"].push_back(Event("GRB BPM Change " + formatNumber(currentIndex), eventBeat,
+                                                     sectionBpm.value_or(0), "BPM Change")
+                                                   .toJson());
             }
         }
 

@@ -7,26 +7,67 @@
 #include "core/Numbers.h"
 
 std::vector<TimingStruct> TimingStruct::AllTimings;
+bool TimingStruct::inOrder_ = true;
+
+namespace {
+
+double endTimeOf(const TimingStruct& t) { return t.startTime + t.length; }
+
+// Whether b may follow a in a list the lookups can search by halves.
+bool follows(const TimingStruct& a, const TimingStruct& b) {
+    return a.startBeat <= b.startBeat && a.endBeat <= b.endBeat && a.startTime <= b.startTime &&
+           endTimeOf(a) <= endTimeOf(b);
+}
+
+} // namespace
 
 TimingStruct::TimingStruct(double startBeat, double bpm, double endBeat, double startTime)
     : bpm(bpm), startBeat(startBeat), endBeat(endBeat == -1 ? infinity : endBeat), startTime(startTime) {}
 
-void TimingStruct::clearTimings() { AllTimings = {}; }
+void TimingStruct::clearTimings() {
+    AllTimings = {};
+    inOrder_ = true;
+}
 
 void TimingStruct::addTiming(double startBeat, double bpm, double endBeat, double startTime) {
     AllTimings.emplace_back(startBeat, bpm, endBeat, startTime);
+    const size_t n = AllTimings.size();
+    if (n >= 2 && !follows(AllTimings[n - 2], AllTimings[n - 1])) inOrder_ = false;
 }
 
+void TimingStruct::checkOrder() {
+    inOrder_ = true;
+    for (size_t i = 1; i < AllTimings.size() && inOrder_; ++i)
+        inOrder_ = follows(AllTimings[i - 1], AllTimings[i]);
+}
+
+// In a list ordered by start and end, the first segment whose end is not before the point is the only
+// one that can be the first to hold it; a list out of order is scanned from the front.
 TimingStruct* TimingStruct::getTimingAtBeat(double beat) {
+    if (inOrder_) {
+        const auto it = std::partition_point(AllTimings.begin(), AllTimings.end(),
+                                             [beat](const TimingStruct& t) { return t.endBeat < beat; });
+        if (it != AllTimings.end() && it->startBeat <= beat && beat <= it->endBeat) return &*it;
+        return nullptr;
+    }
     for (TimingStruct& timing : AllTimings)
         if (timing.startBeat <= beat && beat <= timing.endBeat) return &timing;
     return nullptr;
 }
 
 TimingStruct* TimingStruct::getTimingAtTimestamp(double msTime) {
-    for (TimingStruct& timing : AllTimings)
-        if (msTime >= timing.startTime * 1000 && msTime < (timing.startTime + timing.length) * 1000)
-            return &timing;
+    const auto holds = [msTime](const TimingStruct& t) {
+        return msTime >= t.startTime * 1000 && msTime < endTimeOf(t) * 1000;
+    };
+    if (inOrder_) {
+        const auto it =
+            std::partition_point(AllTimings.begin(), AllTimings.end(),
+                                 [msTime](const TimingStruct& t) { return endTimeOf(t) * 1000 <= msTime; });
+        if (it != AllTimings.end() && holds(*it)) return &*it;
+    } else {
+        for (TimingStruct& timing : AllTimings)
+            if (holds(timing)) return &timing;
+    }
     TRACE("Apparently " + formatNumber(msTime) + " is out of any segs");
     return nullptr;
 }
@@ -58,6 +99,7 @@ void TimingStruct::buildFromEvents(const std::vector<Event>& events, double firs
         current.startStep = toInt32Safe(std::floor(position / (b / 60) * 1000 / ((60 / b) * 1000 * 0.25)));
         current.startTime = previous.startTime + previous.length;
     }
+    checkOrder();
 }
 
 void TimingStruct::buildFromEvents(const json::Value& eventObjects, double firstStartTime) {

@@ -21,6 +21,8 @@ public:
     double startTime = 0;
     double length = infinity;
 
+    // Kept in start order by buildFromEvents, and the lookups then search it by halves; a list that
+    // addTiming builds out of order is scanned instead. Edit it through these functions.
     static std::vector<TimingStruct> AllTimings;
 
     static void clearTimings();
@@ -37,4 +39,8 @@ public:
     static void buildFromEvents(const std::vector<Event>& events, double firstStartTime = 0);
     // The same from a chart's "eventObjects" list.
     static void buildFromEvents(const json::Value& eventObjects, double firstStartTime = 0);
+
+private:
+    static void checkOrder();
+    static bool inOrder_;
 };

@@ -6,10 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonObject.h"
+
 // JSON over an ordered tree: member order, unknown members and Int vs Float survive a read and a write.
 namespace json {
 
-using Value = nlohmann::ordered_json;
+using Value = nlohmann::basic_json<JsonObject>;
 
 // Never throws: bad text gives nothing, with the reason in `error` when given.
 std::optional<Value> parse(std::string_view text, std::string* error = nullptr);

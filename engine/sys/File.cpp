@@ -16,6 +16,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -76,17 +77,31 @@ bool writeFile(const fs::path& path, std::string_view content, bool sync, std::s
     return ok;
 }
 
+bool refuse(std::string* error, const std::string& message) {
+    // Logged even for callers that report failures themselves: this is a damaged or hostile file.
+    TRACE(message);
+    if (error) *error = message;
+    return false;
+}
+
 template <class Container>
-std::optional<Container> readFile(std::string_view path, std::string* error) {
+std::optional<Container> readFile(std::string_view path, std::string* error, uint64_t maxBytes) {
     const fs::path p = FileSystem::toPath(path);
+    const std::string name(path);
+    const std::string tooLarge = "refused to read " + name + ": larger than " + std::to_string(maxBytes) + " bytes";
+#ifdef _WIN32
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
-        fail(error, "cannot read " + std::string(path) + ": it is a folder");
+        fail(error, "cannot read " + name + ": it is a folder");
+        return std::nullopt;
+    }
+    if (fs::exists(p, ec) && !fs::is_regular_file(p, ec)) {
+        refuse(error, "refused to read " + name + ": not a regular file");
         return std::nullopt;
     }
     std::ifstream in(p, std::ios::binary);
     if (!in) {
-        fail(error, "cannot read " + std::string(path) + ": " + std::strerror(errno));
+        fail(error, "cannot read " + name + ": " + std::strerror(errno));
         return std::nullopt;
     }
     Container data;
@@ -94,31 +109,112 @@ std::optional<Container> readFile(std::string_view path, std::string* error) {
     while (in) {
         in.read(buffer, sizeof buffer);
         data.insert(data.end(), buffer, buffer + in.gcount());
+        if (data.size() > maxBytes) {
+            refuse(error, tooLarge);
+            return std::nullopt;
+        }
     }
     if (in.bad()) {
-        fail(error, "cannot read " + std::string(path) + ": read error");
+        fail(error, "cannot read " + name + ": read error");
         return std::nullopt;
     }
     return data;
+#else
+    // Opened without blocking, so a FIFO with no writer cannot hold us up before the check below.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        fail(error, "cannot read " + name + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        fail(error, "cannot read " + name + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        fail(error, "cannot read " + name + ": it is a folder");
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        refuse(error, "refused to read " + name + ": not a regular file");
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        refuse(error, tooLarge);
+        return std::nullopt;
+    }
+    Container data;
+    data.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(error, "cannot read " + name + ": " + std::strerror(errno));
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        // The file may grow while we read it.
+        if (data.size() + static_cast<size_t>(got) > maxBytes) {
+            refuse(error, tooLarge);
+            return std::nullopt;
+        }
+        data.insert(data.end(), buffer, buffer + got);
+    }
+    return data;
+#endif
 }
+
+constexpr std::string_view temporaryMarker = ".tmp-";
 
 std::string temporaryName(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     static const unsigned salt = std::random_device{}();
     std::string name(".");
     name += FileSystem::fromPath(target.filename());
-    name += ".tmp-" + std::to_string(salt) + "-" + std::to_string(counter.fetch_add(1));
+    name += std::string(temporaryMarker) + std::to_string(salt) + "-" + std::to_string(counter.fetch_add(1));
     return name;
 }
 
 } // namespace
 
-std::optional<std::string> File::getContent(std::string_view path, std::string* error) {
-    return readFile<std::string>(path, error);
+std::optional<std::string> File::getContent(std::string_view path, std::string* error, uint64_t maxBytes) {
+    return readFile<std::string>(path, error, maxBytes);
 }
 
-std::optional<std::vector<uint8_t>> File::getBytes(std::string_view path, std::string* error) {
-    return readFile<std::vector<uint8_t>>(path, error);
+std::optional<std::vector<uint8_t>> File::getBytes(std::string_view path, std::string* error,
+                                                   uint64_t maxBytes) {
+    return readFile<std::vector<uint8_t>>(path, error, maxBytes);
+}
+
+int File::removeStaleTemporaries(std::string_view path) {
+    const fs::path target = FileSystem::toPath(path);
+    const std::string prefix = "." + FileSystem::fromPath(target.filename()) + std::string(temporaryMarker);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return 0;
+    // "<salt>-<counter>", both decimal: anything else under a similar name is not ours to delete.
+    const auto ours = [&](const std::string& name) {
+        if (name.compare(0, prefix.size(), prefix) != 0) return false;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return false;
+        for (size_t i = 0; i < rest.size(); ++i)
+            if (i != dash && (rest[i] < '0' || rest[i] > '9')) return false;
+        return true;
+    };
+    int removed = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = FileSystem::fromPath(it->path().filename());
+        if (!ours(name) || it->symlink_status(ec).type() != fs::file_type::regular) continue;
+        if (fs::remove(it->path(), ec)) ++removed;
+    }
+    if (removed) TRACE("removed " + std::to_string(removed) + " unfinished save file(s) beside " + std::string(path));
+    return removed;
 }
 
 bool File::saveContent(std::string_view path, std::string_view content, std::string* error) {

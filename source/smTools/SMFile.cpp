@@ -56,6 +56,8 @@ SMFile SMFile::loadFile(const std::string& path) {
     std::string error;
     const auto text = sys::File::getContent(path, &error);
     if (!text) {
+        // Reading a file replaces the tempo segments, also when it fails.
+        TimingStruct::clearTimings();
         SMFile file{Unread{}};
         file.failToLoad("Could not read " + path + ": " + error);
         return file;
@@ -87,6 +89,8 @@ void SMFile::failToLoad(const std::string& reason) {
 void SMFile::read() {
     isValid = true;
     isDouble = false;
+    // This file's segments replace the last file's, so a file that fails before its header leaves none.
+    TimingStruct::clearTimings();
     if (_fileData.empty()) {
         failToLoad("The file is empty or could not be read.");
         return;
@@ -128,14 +132,20 @@ void SMFile::read() {
              "file has the right BPMS property.");
         return;
     }
-    // The chart's head: the "//" line, #NOTES, type, description, difficulty, meter, radar values.
-    if (k + 8 >= _fileData.size()) {
-        failToLoad("The file ends before its chart's notes begin.");
+    // The chart's head: the "//" line, #NOTES, type, description, difficulty, meter, radar values. The type
+    // is checked as soon as its line is there, so a short chart of another type gets the type message.
+    if (k + 3 >= _fileData.size()) {
+        failToLoad("The file ends before its chart's type line.");
         return;
     }
     const std::string& typeLine = _fileData[k + 3];
     if (!strings::contains(typeLine, "dance-double:") && !strings::contains(typeLine, "dance-single")) {
         fail("The file you are loading is neither a Dance Double chart or a Dance Single chart");
+        return;
+    }
+    // A complete head with nothing after it is a chart of no measures.
+    if (k + 7 >= _fileData.size()) {
+        failToLoad("The file ends before its chart's head is complete.");
         return;
     }
 

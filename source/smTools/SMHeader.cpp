@@ -96,8 +96,14 @@ double SMHeader::getBPM(double beat, bool printStuff) {
     changeEvents = {};
     tempoUsable = !entries.empty();
     for (const TempoEntry& entry : entries) {
-        if (!std::isfinite(entry.beat) || !std::isfinite(entry.bpm) || entry.bpm <= 0) {
+        if (!std::isfinite(entry.beat) || !std::isfinite(entry.bpm)) {
             tempoUsable = false;
+            continue;
+        }
+        // A tempo of 0 or below cannot time anything; the rest of the list still can.
+        if (entry.bpm <= 0) {
+            TRACE("skipped the tempo " + formatNumber(entry.bpm) + " at beat " + formatNumber(entry.beat) +
+                  " in BPMS: not a positive tempo");
             continue;
         }
         changeEvents.emplace_back(formatNumber(HelperFunctions::truncateFloat(entry.beat, 0)) + "SM",

@@ -27,7 +27,7 @@ public:
     std::string OFFSET;
     std::string BPMS;
 
-    // One "BPM Change" per tempo entry.
+    // One "BPM Change" per usable tempo entry (a tempo of 0 or below is skipped with a log line).
     std::vector<Event> changeEvents;
 
     void readHeaderLine(const std::string& line);
@@ -39,7 +39,8 @@ public:
 
     // OFFSET in seconds; 0 when it is missing or not a number.
     double offsetSeconds() const;
-    // Every tempo entry reads as beat=bpm with a positive tempo, and there is at least one.
+    // Every tempo entry reads as beat=bpm with finite numbers, and there is at least one. Whether any
+    // tempo is positive shows in the segments built.
     bool tempoListUsable() const { return tempoUsable; }
 
 private:

@@ -6,6 +6,7 @@
 #include "Conductor.h"
 #include "SongClock.h"
 #include "core/Json.h"
+#include "SettingsSlot.h"
 
 namespace {
 
@@ -71,13 +72,43 @@ TEST(SongClockTempoMap, SectionLengthsAndTheNewTempoOfTheChangingSectionCount) {
     EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[2].songTime, 5000); // + 8 steps of 250 ms
 }
 
-TEST(SongClockTempoMap, ASectionChangingToNoUsableTempoKeepsTheTimesFinite) {
+TEST(SongClockTempoMap, ASectionChangingToAnAbsentOrZeroTempoMakesItsEntryButCannotStopTheClock) {
     SongClock clock;
+    // Absent differs from every tempo, 0 differs from absent: three entries, the sections timed at 150.
     json::Value noBpm = {{"lengthInSteps", 16}, {"changeBPM", true}};
-    Conductor::mapBPMChanges(chartWithSections(150, {noBpm, change(0), plain(), change(180)}));
-    ASSERT_EQ(Conductor::bpmChangeMap.size(), 1u);
-    EXPECT_EQ(Conductor::bpmChangeMap[0].stepTime, 48);
-    EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[0].songTime, 4800);
+    Conductor::mapBPMChanges(chartWithSections(150, {noBpm, change(0), plain(), change(180), plain()}));
+    struct Entry {
+        int stepTime;
+        double bpm, songTime;
+    };
+    const std::vector<Entry> expected = {{0, 0, 0}, {16, 0, 1600}, {48, 180, 4800}};
+    ASSERT_EQ(Conductor::bpmChangeMap.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(Conductor::bpmChangeMap[i].stepTime, expected[i].stepTime) << i;
+        EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[i].bpm, expected[i].bpm) << i;
+        EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[i].songTime, expected[i].songTime) << i;
+    }
+    EXPECT_TRUE(logging::recordedContains("new BPM map BUDDY [{stepTime: 0, bpm: 0, songTime: 0}, "
+                                          "{stepTime: 16, bpm: 0, songTime: 1600}, "
+                                          "{stepTime: 48, bpm: 180, songTime: 4800}]"));
+}
+
+struct SongClockSafeZone : SettingsSlot {};
+
+TEST_F(SongClockSafeZone, TheFramesSettingGivesTheWidestWindowAndItsScale) {
+    SongClock clock;
+    struct Case {
+        double frames;
+        int safeFrames;
+        double offset, scale;
+    } cases[] = {{10, 10, 166, 1}, {5, 5, 83, 0.5}, {20, 20, 333, 333.0 / 166}, {20.9, 20, 333, 333.0 / 166}};
+    for (const auto& c : cases) {
+        save().set("frames", c.frames);
+        Conductor::recalculateTimings();
+        EXPECT_EQ(Conductor::safeFrames, c.safeFrames) << c.frames;
+        EXPECT_DOUBLE_EQ(Conductor::safeZoneOffset, c.offset) << c.frames;
+        EXPECT_DOUBLE_EQ(Conductor::timeScale, c.scale) << c.frames;
+    }
 }
 
 } // namespace

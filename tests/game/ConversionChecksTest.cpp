@@ -84,6 +84,38 @@ TEST(ChartUpgrade, ExistingEventsAreRebuiltInOrderAndConvertedOnesFollow) {
     EXPECT_EQ(song["eventObjects"][2]["name"], "GRB BPM Change 2");
 }
 
+TEST(ChartUpgrade, ASectionChangingToAnAbsentOrZeroTempoCountsAsAChangeAndKeepsTheRoundTrip) {
+    SongClock clock;
+    TimingStruct::addTiming(0, 150, -1, 0);
+    json::Value song = olderChart();
+    song["notes"][0]["changeBPM"] = true;
+    song["notes"][0].erase("bpm");
+    song["notes"][1]["changeBPM"] = true;
+    song["notes"][1]["bpm"] = 0;
+    const json::Value sectionsBefore = song["notes"];
+    Song::conversionChecks(song);
+    EXPECT_EQ(eventNames(song),
+              (std::vector<std::string>{"Init BPM", "GRB BPM Change 0", "GRB BPM Change 1", "GRB BPM Change 2"}));
+    EXPECT_DOUBLE_EQ(song["eventObjects"][1]["value"].get<double>(), 0);
+    EXPECT_DOUBLE_EQ(song["eventObjects"][2]["value"].get<double>(), 0);
+    EXPECT_DOUBLE_EQ(song["eventObjects"][3]["value"].get<double>(), 180);
+    EXPECT_TRUE(logging::recordedContains("converting changebpm for section 0"));
+    EXPECT_TRUE(logging::recordedContains("converting changebpm for section 1"));
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(song["notes"][i].contains("bpm"), sectionsBefore[i].contains("bpm")) << i;
+
+    // The unusable tempi make no segment: the chart still times from 150 to 180.
+    TimingStruct::buildFromEvents(song["eventObjects"]);
+    ASSERT_EQ(TimingStruct::AllTimings.size(), 2u);
+    EXPECT_DOUBLE_EQ(TimingStruct::AllTimings[0].bpm, 150);
+    EXPECT_DOUBLE_EQ(TimingStruct::AllTimings[1].bpm, 180);
+
+    // What the upgrade gives writes and reads back as the same tree.
+    const json::Value again = Song::parseJSONshit(json::writeExact(json::Value{{"song", song}}));
+    EXPECT_TRUE(json::sameValue(again["eventObjects"], song["eventObjects"]));
+    EXPECT_TRUE(json::sameValue(again["notes"], song["notes"]));
+}
+
 TEST(ChartUpgrade, ShortNotesGainTheFourthItemAndLongerOnesKeepTheirs) {
     SongClock clock;
     TimingStruct::addTiming(0, 120, -1, 0);

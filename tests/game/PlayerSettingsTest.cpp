@@ -91,19 +91,23 @@ TEST_F(PlayerSettingsTest, ActiveGamepadsAreBoundByTheirOwnIds) {
     }
 }
 
-TEST_F(PlayerSettingsTest, PadAtIdOneAnswersPlayerOnesActionsAfterTheStartUp) {
+TEST_F(PlayerSettingsTest, TheSavedLayoutGoesToPadZeroWhicheverPadsAreConnected) {
+    // Pad 1 alone: the set's own default layout is on it, the saved layout stays on pad 0.
     connect(2, 1);
     PlayerSettings::init();
     auto controls = PlayerSettings::player1->controls;
-    // The saved layout from the set's construction, then the default layout beside it.
     EXPECT_EQ(controls->getInputsFor(Control::UP, Device::Gamepad(1)),
-              (std::vector<int>{Pad::DPAD_UP, Pad::DPAD_UP, Pad::LEFT_STICK_DIGITAL_UP}));
-    // The settings start-up rebuilds the bindings: the saved layout lands on the same pad.
+              (std::vector<int>{Pad::DPAD_UP, Pad::LEFT_STICK_DIGITAL_UP}));
+    EXPECT_EQ(controls->getInputsFor(Control::UP, Device::Gamepad(0)), std::vector<int>{Pad::DPAD_UP});
     save().set("gpupBind", "Y");
     BrylEngineData::initSave();
-    EXPECT_EQ(controls->getInputsFor(Control::UP, Device::Gamepad(1)), std::vector<int>{Pad::Y});
-    EXPECT_TRUE(controls->getInputsFor(Control::UP, Device::Gamepad(0)).empty());
-    padEvent(backend::EventType::PadButtonDown, 101, Pad::Y);
+    EXPECT_EQ(controls->getInputsFor(Control::UP, Device::Gamepad(0)), std::vector<int>{Pad::Y});
+    EXPECT_EQ(controls->gamepadsAdded.back(), 0);
+
+    // A pad connecting now takes the lowest free id, 0, and plays the saved layout.
+    padEvent(backend::EventType::PadAdded, 102);
+    game->step();
+    padEvent(backend::EventType::PadButtonDown, 102, Pad::Y);
     game->step();
     EXPECT_TRUE(controls->UP_P());
 }

@@ -61,6 +61,8 @@ bool FlxSave::bind(const std::string& name, const std::string& folder) {
     path_ = FileSystem::fromPath(FileSystem::toPath(dataFolder()) / FileSystem::toPath(folder) /
                                  FileSystem::toPath(name + ".json"));
     bound_ = true;
+    // Saves killed between writing and renaming leave their temporary files; nothing else removes them.
+    File::removeStaleTemporaries(path_);
     if (!FileSystem::exists(path_)) return true;
 
     std::string error;

@@ -13,7 +13,8 @@ class FlxSave {
 public:
     // Reads the slot, or starts it empty when there is no file. A file that cannot be parsed is renamed
     // aside (<name>.json.corrupt-<n>) with a log line, and the slot starts empty. False for unsafe names.
-    // A slot bound before is flushed first.
+    // A slot bound before is flushed first. Temporary files that interrupted flushes of this slot left
+    // beside it are removed.
     bool bind(const std::string& name, const std::string& folder);
     bool isBound() const { return bound_; }
     const std::string& path() const { return path_; }

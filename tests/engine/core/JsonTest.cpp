@@ -183,4 +183,44 @@ TEST(Json, SameValueTellsIntFromFloat) {
     EXPECT_TRUE(json::sameValue(Value(nan), Value(nan)));
 }
 
+TEST(Json, ObjectsKeepTheirOrderAndFindEveryMemberThroughEditsAndCopies) {
+    // A repeated key keeps its first place and takes the last value, as stored files were read before.
+    Value object = parseOrFail(R"({"z": 1, "a": 2.0, "m": "x", "a": 3, "k": null})");
+    EXPECT_EQ(keysOf(object), (std::vector<std::string>{"z", "a", "m", "k"}));
+    EXPECT_TRUE(object["a"].is_number_integer());
+
+    object.erase("z");
+    object["new"] = 1.5;
+    object.erase(object.find("m"));
+    EXPECT_EQ(keysOf(object), (std::vector<std::string>{"a", "k", "new"}));
+    for (const char* key : {"a", "k", "new"})
+        EXPECT_TRUE(object.contains(key)) << key;
+    for (const char* key : {"z", "m"})
+        EXPECT_FALSE(object.contains(key)) << key;
+    EXPECT_EQ(json::getInt(object, "a"), 3);
+    EXPECT_TRUE(object["new"].is_number_float());
+
+    Value copy = object;
+    copy["a"] = "changed";
+    copy.erase("k");
+    EXPECT_EQ(json::getInt(object, "a"), 3);
+    EXPECT_TRUE(object.contains("k"));
+    EXPECT_EQ(keysOf(copy), (std::vector<std::string>{"a", "new"}));
+    EXPECT_EQ(json::write(copy), R"({"a":"changed","new":1.5})");
+
+    // Many members: each is found where it was put, and erasing from the front keeps the rest in order.
+    Value many = Value::object();
+    for (int i = 0; i < 5000; ++i)
+        many["k" + std::to_string(i)] = i;
+    for (int i = 0; i < 5000; i += 2)
+        many.erase("k" + std::to_string(i));
+    ASSERT_EQ(many.size(), 2500u);
+    int expected = 1;
+    for (const auto& item : many.items()) {
+        EXPECT_EQ(item.key(), "k" + std::to_string(expected));
+        EXPECT_EQ(json::getInt(many, item.key()), expected);
+        expected += 2;
+    }
+}
+
 } // namespace

@@ -8,6 +8,10 @@
 #include "sys/File.h"
 #include "sys/FileSystem.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using json::Value;
@@ -165,6 +169,33 @@ TEST_F(SaveSlot, DamagedFileIsKeptAsideAndLogged) {
     EXPECT_EQ(read(slotFile() + ".corrupt-1"), "{\"downscroll\": tru");
     EXPECT_EQ(read(slotFile() + ".corrupt-2"), "[1, 2]");
     EXPECT_FALSE(FileSystem::exists(slotFile()));
+}
+
+TEST_F(SaveSlot, BindingRemovesWhatInterruptedFlushesLeftAndAHostileFileCannotHangIt) {
+    ASSERT_TRUE(FileSystem::createDirectory(temp / "wrenfield88"));
+    ASSERT_TRUE(File::saveContent(slotFile(), "{\"fps\": true}"));
+    // What a flush killed between writing and renaming leaves beside the slot.
+    ASSERT_TRUE(File::saveContent(temp / "wrenfield88/.grooba.json.tmp-99-3", std::string(4096, '{')));
+    ASSERT_TRUE(File::saveContent(temp / "wrenfield88/notes.txt", "the player's own"));
+    {
+        FlxSave save;
+        ASSERT_TRUE(save.bind("grooba", "wrenfield88"));
+        EXPECT_EQ(save.getBool("fps"), true);
+    }
+    EXPECT_EQ(FileSystem::readDirectory(temp / "wrenfield88"), (std::vector<std::string>{"grooba.json", "notes.txt"}));
+
+#ifndef _WIN32
+    // A FIFO at the save path: start-up goes on with an empty slot that is never written over it.
+    ASSERT_TRUE(FileSystem::deleteFile(slotFile()));
+    ASSERT_EQ(::mkfifo(slotFile().c_str(), 0600), 0);
+    FlxSave save;
+    ASSERT_TRUE(save.bind("grooba", "wrenfield88"));
+    EXPECT_TRUE(save.data().empty());
+    EXPECT_TRUE(logging::recordedContains("not a regular file"));
+    save.set("fps", true);
+    EXPECT_FALSE(save.flush());
+    EXPECT_FALSE(FileSystem::isFile(slotFile()));
+#endif
 }
 
 TEST_F(SaveSlot, UnsafeNamesAreRefused) {

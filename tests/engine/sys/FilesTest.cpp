@@ -10,6 +10,10 @@
 #include "sys/File.h"
 #include "sys/FileSystem.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using sys::File;
@@ -107,6 +111,57 @@ TEST_F(Files, AtomicSaveReplacesAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(FileSystem::createDirectory(temp / "folder"));
     EXPECT_FALSE(File::saveContentAtomic(temp / "folder", "x"));
     EXPECT_TRUE(FileSystem::isDirectory(temp / "folder"));
+}
+
+TEST_F(Files, ReadsTakeRegularFilesOnlyAndRefuseOversizedOnesWithALogLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs and devices are POSIX";
+#else
+    // A FIFO with no writer used to block the read for ever; a device never ended.
+    const std::string fifo = temp / "grooba.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {{fifo, "not a regular file"}, {"/dev/zero", "not a regular file"}};
+    for (const auto& c : cases) {
+        logging::clearRecorded();
+        std::string error;
+        EXPECT_FALSE(File::getContent(c.path, &error)) << c.path;
+        EXPECT_FALSE(File::getBytes(c.path)) << c.path;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_TRUE(logging::recordedContains(c.reason)) << c.path;
+    }
+#endif
+    ASSERT_TRUE(File::saveContent(temp / "big.json", std::string(1001, 'x')));
+    logging::clearRecorded();
+    std::string error;
+    EXPECT_FALSE(File::getContent(temp / "big.json", &error, 1000));
+    EXPECT_TRUE(logging::recordedContains("larger than 1000 bytes"));
+    EXPECT_EQ(File::getContent(temp / "big.json", nullptr, 1001), std::string(1001, 'x'));
+    EXPECT_EQ(File::getBytes(temp / "big.json")->size(), 1001u);
+    EXPECT_GE(File::textLimit, 16ull << 20) << "room for any chart, save or replay of ours";
+}
+
+TEST_F(Files, OnlyOurOwnStaleTemporaryFilesOfThatFileAreRemoved) {
+    const std::vector<std::string> stale = {".grooba.json.tmp-123-0", ".grooba.json.tmp-4294967295-17"};
+    const std::vector<std::string> kept = {
+        "grooba.json",          ".grooba.json.tmp-",        ".grooba.json.tmp-12",  ".grooba.json.tmp-1-x",
+        ".grooba.json.tmp--1",  ".other.json.tmp-1-2",      "grooba.json.tmp-1-2",  ".grooba.json.tmp-1-2.bak",
+        ".grooba.json.tmp-1-",  ".grooba.jsonx.tmp-1-2"};
+    for (const auto& name : stale)
+        ASSERT_TRUE(File::saveContent(temp / name, std::string(100, 'p')));
+    for (const auto& name : kept)
+        ASSERT_TRUE(File::saveContent(temp / name, "keep"));
+    ASSERT_TRUE(FileSystem::createDirectory(temp / ".grooba.json.tmp-5-6")); // a folder is never ours
+
+    EXPECT_EQ(File::removeStaleTemporaries(temp / "grooba.json"), 2);
+    for (const auto& name : stale)
+        EXPECT_FALSE(FileSystem::exists(temp / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_EQ(File::getContent(temp / name), "keep") << name;
+    EXPECT_TRUE(FileSystem::isDirectory(temp / ".grooba.json.tmp-5-6"));
+    EXPECT_EQ(File::removeStaleTemporaries(temp / "missing-folder/grooba.json"), 0);
 }
 
 TEST_F(Files, RenameNeverReplacesAnExistingTarget) {

@@ -80,6 +80,9 @@ TEST_F(StepManiaReader, EachBrokenFileIsRejectedWithItsAlert) {
         {smText("#TITLE:Song;\n#MUSIC:song.ogg;\n#BPMS:fast;"), "The BPMS property must", title},
         {smText("#TITLE:Song;\n#MUSIC:song.ogg;\n#BPMS:0=120,8=abc;"), "The BPMS property must", title},
         {smText("#TITLE:Song;\n#MUSIC:song.ogg;\n#BPMS:0=0;"), "The BPMS property must", title},
+        {smText("#TITLE:Song;\n#MUSIC:song.ogg;\n#BPMS:0=-120,4=0;"), "The BPMS property must", title},
+        // The type is checked before the length, so a short chart of another type is told so.
+        {goodHeader + "\n\n//----\n#NOTES:\n     pump-single:", "The file you are loading is neither", title},
         // Files too short for their parts.
         {"", failure, "SM File loading"},
         {goodHeader + "\n\n#NOTES:\n     dance-single:\n1000\n;\n", failure, "SM File loading"},
@@ -91,6 +94,61 @@ TEST_F(StepManiaReader, EachBrokenFileIsRejectedWithItsAlert) {
         SMFile file(lines(c.text));
         expectRejected(file, c.message, c.title, c.text);
     }
+}
+
+TEST_F(StepManiaReader, UnusableTempiAreSkippedWithALogLineWhileOneUsableTempoRemains) {
+    struct Case {
+        const char* bpms;
+        std::vector<double> segmentBeats;
+    } cases[] = {
+        {"0=120,8=0,16=-5,32=60", {0, 32}},
+        {"0=-1,4=120", {4}},
+        {"0=0,4=150,", {4}},
+    };
+    for (const auto& c : cases) {
+        logging::clearRecorded();
+        SMFile file(lines(smText(std::string("#TITLE:T;\n#MUSIC:t.ogg;\n#BPMS:") + c.bpms + ";")));
+        EXPECT_TRUE(file.isValid) << c.bpms;
+        EXPECT_TRUE(logging::recordedContains("not a positive tempo")) << c.bpms;
+        ASSERT_EQ(TimingStruct::AllTimings.size(), c.segmentBeats.size()) << c.bpms;
+        ASSERT_EQ(file.header.changeEvents.size(), c.segmentBeats.size()) << c.bpms;
+        for (size_t i = 0; i < c.segmentBeats.size(); ++i) {
+            EXPECT_DOUBLE_EQ(TimingStruct::AllTimings[i].startBeat, c.segmentBeats[i]) << c.bpms;
+            EXPECT_GT(TimingStruct::AllTimings[i].bpm, 0) << c.bpms;
+        }
+    }
+    EXPECT_TRUE(be->alerts().empty());
+}
+
+TEST_F(StepManiaReader, ACompleteHeadWithNoNoteLinesIsAChartOfNoMeasures) {
+    // The file ends with the radar line itself: no row, no closing line.
+    std::string text = smText(goodHeader, "");
+    text.pop_back();
+    SMFile file(lines(text));
+    EXPECT_TRUE(file.isValid);
+    EXPECT_TRUE(file.measures.empty());
+    EXPECT_TRUE(be->alerts().empty());
+    EXPECT_TRUE(logging::recordedContains("0 Measures"));
+}
+
+TEST_F(StepManiaReader, EveryReadReplacesTheTempoSegmentsEvenOneThatFails) {
+    const std::vector<std::string> failing = {
+        goodHeader + "\n\n#NOTES:\n     dance-single:\n1000\n;\n", // no "//" line
+        "",
+        smText("#TITLE:Song;\n#MUSIC:song.mp3;\n#BPMS:0=120;"),
+    };
+    for (const std::string& text : failing) {
+        SMFile good(lines(smText("#TITLE:T;\n#MUSIC:t.ogg;\n#BPMS:0=150,16=75;")));
+        ASSERT_EQ(TimingStruct::AllTimings.size(), 2u);
+        SMFile bad(lines(text));
+        EXPECT_FALSE(bad.isValid) << text;
+        for (const TimingStruct& t : TimingStruct::AllTimings)
+            EXPECT_NE(t.bpm, 75) << "the last file's segments are still in force after: " << text;
+        be->clearAlerts();
+    }
+    SMFile good(lines(smText("#TITLE:T;\n#MUSIC:t.ogg;\n#BPMS:0=150,16=75;")));
+    SMFile missing = SMFile::loadFile("tests/fixtures/sm/no such file.sm");
+    EXPECT_TRUE(TimingStruct::AllTimings.empty());
 }
 
 TEST_F(StepManiaReader, AnEmptyHeaderGivesEmptyFieldsAndFailsTheMusicCheck) {
