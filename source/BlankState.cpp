@@ -1,6 +1,9 @@
 #include "BlankState.h"
 
+#include "LoadingState.h"
+#include "PlayState.h"
 #include "flixel/FlxG.h"
+#include "flixel/input/FlxKey.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/text/FlxText.h"
 
@@ -23,6 +26,11 @@ void BlankState::create() {
     line->screenCenter();
     line->y = spinner->y + spinner->height + 24;
     add(line);
+}
+
+void BlankState::update(double elapsed) {
+    FlxState::update(elapsed);
+    if (FlxG::keys.justPressed(FlxKey::ENTER)) LoadingState::loadAndSwitchState(std::make_shared<PlayState>());
 }
 
 std::shared_ptr<FlxState> BlankState::freshInstance() const { return std::make_shared<BlankState>(); }

@@ -1,6 +1,11 @@
 #include "LoadingState.h"
 
+#include "Paths.h"
+#include "PlayState.h"
 #include "core/Log.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxState.h"
+#include "flixel/sound/FlxSound.h"
 #include "core/Numbers.h"
 
 MultiCallback::MultiCallback(std::function<void()> callback, std::optional<std::string> logId)
@@ -50,4 +55,14 @@ std::vector<std::string> MultiCallback::getUnfired() const {
     for (const auto& [id, func] : state->unfired)
         ids.push_back(id);
     return ids;
+}
+
+std::shared_ptr<FlxState> LoadingState::getNextState(std::shared_ptr<FlxState> target, bool stopMusic) {
+    Paths::setCurrentLevel("week" + formatNumber(PlayState::storyWeek));
+    if (stopMusic && FlxG::sound.music) FlxG::sound.music->stop();
+    return target;
+}
+
+void LoadingState::loadAndSwitchState(std::shared_ptr<FlxState> target, bool stopMusic) {
+    FlxG::switchState(getNextState(std::move(target), stopMusic));
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class FlxState;
+
 // Runs a final callback once every callback handed out by add() has been called.
 class MultiCallback {
 public:
@@ -33,4 +35,12 @@ private:
         void fire(const std::string& fullId);
     };
     std::shared_ptr<State> state;
+};
+
+// How screens move on, above all to the song screen: the current week's assets come first.
+class LoadingState {
+public:
+    // Sets the asset level to "week" + the story week and, when asked, stops the music; returns target.
+    static std::shared_ptr<FlxState> getNextState(std::shared_ptr<FlxState> target, bool stopMusic = false);
+    static void loadAndSwitchState(std::shared_ptr<FlxState> target, bool stopMusic = false);
 };

@@ -1,8 +1,2887 @@
 #include "PlayState.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "BackgroundDancer.h"
+#include "BackgroundGirls.h"
+#include "BlankState.h"
+#include "Boyfriend.h"
+#include "Character.h"
+#include "ChartingState.h"
+#include "Conductor.h"
+#include "Controls.h"
+#include "CoolUtil.h"
+#include "DialogueBox.h"
+#include "DiscordClient.h"
+#include "GameOverSubstate.h"
+#include "GitarooPause.h"
+#include "EtternaFunctions.h"
+#include "HealthIcon.h"
+#include "Highscore.h"
+#include "HelperFunctions.h"
+#include "LoadingState.h"
+#include "Main.h"
+#include "ModchartState.h"
+#include "Note.h"
+#include "Paths.h"
+#include "PauseSubState.h"
+#include "PlayStateChangeables.h"
+#include "PlayerSettings.h"
+#include "Ratings.h"
+#include "Replay.h"
+#include "ResultsScreen.h"
+#include "Song.h"
+#include "TimingStruct.h"
+#include "WiggleEffect.h"
+#include "backend/Backend.h"
+#include "core/Log.h"
+#include "core/Numbers.h"
+#include "core/Strings.h"
+#include "flixel/FlxCamera.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxGame.h"
+#include "flixel/FlxObject.h"
+#include "flixel/FlxSprite.h"
+#include "flixel/FlxSubState.h"
+#include "flixel/effects/FlxTrail.h"
+#include "flixel/input/FlxKey.h"
+#include "flixel/math/FlxMath.h"
+#include "flixel/sound/FlxSound.h"
+#include "flixel/text/FlxText.h"
+#include "flixel/tweens/FlxEase.h"
+#include "flixel/tweens/FlxTween.h"
+#include "flixel/ui/FlxBar.h"
+#include "flixel/util/FlxTimer.h"
+#include "lime/app/Application.h"
+#include "openfl/Lib.h"
+#include "openfl/display/Stage.h"
+#include "openfl/utils/Assets.h"
+#include "sys/File.h"
+#include "sys/FileSystem.h"
+
+PlayState* PlayState::instance = nullptr;
 json::Value PlayState::SONG = nullptr;
 std::string PlayState::curStage = "";
+bool PlayState::isStoryMode = false;
 int PlayState::storyWeek = 0;
+std::vector<std::string> PlayState::storyPlaylist;
+int PlayState::storyDifficulty = 1;
+int PlayState::campaignScore = 0;
+int PlayState::campaignMisses = 0, PlayState::campaignSicks = 0, PlayState::campaignGoods = 0,
+    PlayState::campaignBads = 0, PlayState::campaignShits = 0;
+int PlayState::misses = 0, PlayState::sicks = 0, PlayState::goods = 0, PlayState::bads = 0,
+    PlayState::shits = 0;
+int PlayState::highestCombo = 0;
+bool PlayState::loadRep = false;
+std::shared_ptr<Replay> PlayState::rep;
+bool PlayState::inResults = false;
 bool PlayState::isSM = false;
+std::string PlayState::pathToSm;
+bool PlayState::offsetTesting = false;
+double PlayState::startTime = 0;
 double PlayState::songOffset = 0;
 double PlayState::daPixelZoom = 6;
+bool PlayState::theFunne = true;
+std::shared_ptr<ModchartState> PlayState::luaModchart;
+std::shared_ptr<PlayState::SpriteGroup> PlayState::strumLineNotes;
+std::shared_ptr<PlayState::SpriteGroup> PlayState::playerStrums;
+std::shared_ptr<PlayState::SpriteGroup> PlayState::cpuStrums;
+std::shared_ptr<Boyfriend> PlayState::boyfriend;
+std::shared_ptr<Character> PlayState::dad;
+std::shared_ptr<Character> PlayState::gf;
+std::shared_ptr<FlxObject> PlayState::prevCamFollow;
+std::shared_ptr<FlxSprite> PlayState::songPosBG;
+std::shared_ptr<FlxBar> PlayState::songPosBar;
+int PlayState::repPresses = 0, PlayState::repReleases = 0;
+std::array<bool, 4> PlayState::noteBools{false, false, false, false};
+double PlayState::songRate = 1.5;
+int PlayState::weekSong = 0, PlayState::weekScore = 0;
+double PlayState::timeCurrently = 0, PlayState::timeCurrentlyR = 0;
+
+namespace {
+
+bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string songText(const char* key) {
+    const json::Value& v = json::get(PlayState::SONG, key);
+    return v.is_string() ? v.get<std::string>() : std::string();
+}
+
+bool songBool(const json::Value& record, const char* key) {
+    const json::Value& v = json::get(record, key);
+    return v.is_boolean() && v.get<bool>();
+}
+
+// The chart's section at an index, or null when it has none (the end of a song).
+const json::Value* sectionAt(int index) {
+    const json::Value& list = json::get(PlayState::SONG, "notes");
+    if (!list.is_array() || index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
+    const json::Value& s = list[static_cast<size_t>(index)];
+    return s.is_object() ? &s : nullptr;
+}
+
+double now() { return backend::installed() ? backend::current().nowMs() : 0; }
+
+// Player one's actions, or null before the settings have made player one.
+std::shared_ptr<Controls> playerControls() {
+    return PlayerSettings::player1 ? PlayerSettings::player1->controls : nullptr;
+}
+
+std::string lowerDashed(const std::string& song) {
+    return strings::toLower(strings::replace(song, " ", "-"));
+}
+
+constexpr double kHalfWidth = 56; // Note::swagWidth / 2
+
+JudgementCounts counts() { return {PlayState::misses, PlayState::goods, PlayState::bads, PlayState::shits}; }
+
+std::string letterRank(double accuracy) { return Ratings::GenerateLetterRank(accuracy, counts(), PlayState::loadRep); }
+
+
+} // namespace
+
+PlayState::PlayState() : MusicBeatState() {
+    wiggleShit = std::make_shared<WiggleEffect>();
+    replayAna = std::make_shared<Analysis>();
+    crumbleEffect = std::make_shared<FlxSprite>();
+    drevmaw_gone = std::make_shared<FlxSprite>();
+}
+
+PlayState::~PlayState() {
+    if (instance == this) instance = nullptr;
+}
+
+std::shared_ptr<FlxState> PlayState::freshInstance() const { return std::make_shared<PlayState>(); }
+
+std::weak_ptr<PlayState> PlayState::weakSelf() {
+    return std::static_pointer_cast<PlayState>(shared_from_this());
+}
+
+std::shared_ptr<FlxTimer> PlayState::startOwnTimer(double seconds, std::function<void(PlayState&, FlxTimer&)> fn,
+                                                   int loops) {
+    auto self = weakSelf();
+    auto timer = FlxTimer::startNew(
+        seconds,
+        [self, fn](FlxTimer& t) {
+            // A timer may outlive its screen; it then does nothing.
+            auto screen = self.lock();
+            if (!screen || screen->isDestroyed()) {
+                t.cancel();
+                return;
+            }
+            fn(*screen, t);
+        },
+        loops);
+    ownTimers.push_back(timer);
+    return timer;
+}
+
+std::shared_ptr<FlxTween> PlayState::ownTween(std::shared_ptr<FlxTween> tween) {
+    if (tween) ownTweens.push_back(tween);
+    return tween;
+}
+
+void PlayState::destroyLater(std::shared_ptr<FlxBasic> object) {
+    if (object) pendingDestroy.push_back(std::move(object));
+}
+
+void PlayState::flushDestroyed() {
+    auto list = std::move(pendingDestroy);
+    pendingDestroy.clear();
+    for (auto& o : list) o->destroy();
+    std::erase_if(ownTweens, [](const std::shared_ptr<FlxTween>& t) { return t->finished; });
+    std::erase_if(ownTimers, [](const std::shared_ptr<FlxTimer>& t) { return t->finished; });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Rules shared with tests
+
+std::string PlayState::stageKeyFor(const json::Value& song, int week) {
+    const json::Value& stage = json::get(song, "stage");
+    if (stage.is_string()) return stage.get<std::string>();
+    const json::Value& name = json::get(song, "song");
+    const std::string folder = name.is_string() ? Song::folderName(name.get<std::string>()) : "";
+    switch (week) {
+    case 2: return "halloween";
+    case 3: return "philly";
+    case 4: return "limo";
+    case 5: return folder == "winter-horrorland" ? "mallEvil" : "mall";
+    case 6: return folder == "thorns" ? "schoolEvil" : "school";
+    default: return "stage";
+    }
+}
+
+std::string PlayState::gfVersionFor(const json::Value& song, int week) {
+    std::string version;
+    const json::Value& v = json::get(song, "gfVersion");
+    if (v.is_string())
+        version = v.get<std::string>();
+    else
+        version = week == 4 ? "gf-car" : week == 5 ? "gf-christmas" : week == 6 ? "gf-pixel" : "gf";
+    if (version == "gf-car" || version == "gf-christmas" || version == "gf-pixel") return version;
+    return "gf";
+}
+
+std::string PlayState::noteStyle() {
+    const json::Value& style = json::get(SONG, "noteStyle");
+    if (style.is_string()) return style.get<std::string>();
+    return storyWeek == 6 ? "pixel" : "normal";
+}
+
+double PlayState::scrollSpeedInUse() {
+    double speed = PlayStateChangeables::scrollSpeed == 1 ? json::getNumber(SONG, "speed", 1)
+                                                          : PlayStateChangeables::scrollSpeed;
+    return FlxMath::roundDecimal(speed, 2);
+}
+
+double PlayState::followLerp() {
+    double fps = 0;
+    if (Main* m = Main::get()) fps = m->getFPS();
+    // The counter reads 0 until it has counted a full second.
+    if (!(fps > 0)) fps = openfl::Lib::stage().frameRate();
+    if (!(fps > 0)) fps = 60;
+    return 0.04 * (30 / fps);
+}
+
+int PlayState::sortByShit(const NotePtr& a, const NotePtr& b) {
+    if (a->strumTime < b->strumTime) return -1;
+    if (b->strumTime < a->strumTime) return 1;
+    return 0;
+}
+
+int PlayState::laneOfKey(int keyCode) {
+    int lane = -1;
+    switch (keyCode) {
+    case FlxKey::LEFT: lane = 0; break;
+    case FlxKey::DOWN: lane = 1; break;
+    case FlxKey::UP: lane = 2; break;
+    case FlxKey::RIGHT: lane = 3; break;
+    default: break;
+    }
+    const std::string name = strings::toUpper(FlxKey::toString(keyCode));
+    static const char* binds[4] = {"leftBind", "downBind", "upBind", "rightBind"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string bound = strings::toUpper(FlxG::save.getString(binds[i]));
+        if (!bound.empty() && bound == name) lane = i;
+    }
+    return lane;
+}
+
+double PlayState::songPositionAt(double clockMs) const {
+    if (!songStarted || paused) return Conductor::songPosition;
+    return Conductor::songPosition + std::max(0.0, clockMs - lastFrameClock);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Set-up
+
+void PlayState::create() {
+    FlxG::mouse.visible = false;
+    instance = this;
+
+    if (auto cap = FlxG::save.getNumber("fpsCap"); cap && *cap > 290)
+        if (Main* m = Main::get()) m->setFPSCap(800);
+    if (FlxG::sound.music) FlxG::sound.music->stop();
+
+    sicks = bads = shits = goods = misses = highestCombo = repPresses = repReleases = 0;
+    inResults = false;
+
+    PlayStateChangeables::useDownscroll = FlxG::save.getBool("downscroll");
+    PlayStateChangeables::safeFrames = toInt32Safe(FlxG::save.getNumber("frames").value_or(10));
+    PlayStateChangeables::scrollSpeed = FlxG::save.getNumber("scrollSpeed").value_or(1);
+    PlayStateChangeables::botPlay = FlxG::save.getBool("botplay");
+    PlayStateChangeables::Optimize = FlxG::save.getBool("optimize");
+    PlayStateChangeables::zoom = FlxG::save.getNumber("zoom").value_or(1);
+
+    if (SONG.is_null()) {
+        try {
+            SONG = Song::loadFromJson("tutorial", "tutorial");
+        } catch (const Song::LoadError& e) {
+            TRACE(std::string("Could not load the tutorial chart: ") + e.what());
+            SONG = json::Value::object({{"song", "Tutorial"}, {"notes", json::Value::array()}, {"bpm", 100},
+                                        {"speed", 1}, {"player1", "bf"}, {"player2", "gf"}});
+        }
+    }
+    songFolder = Song::folderName(songText("song"));
+    removedVideo = false;
+
+    // Modchart detection.
+    const std::string luaPath = "data/" + songFolder + "/modchart";
+    if (isSM)
+        executeModchart = sys::FileSystem::exists(pathToSm + "/modchart.lua");
+    else
+    {
+        auto file = openfl::Assets::resolve(Paths::lua(luaPath));
+        executeModchart = file && sys::FileSystem::exists(*file);
+    }
+    if (executeModchart) PlayStateChangeables::Optimize = false;
+    TRACE(std::string("Mod chart: ") + (executeModchart ? "true" : "false") + " - " + luaPath);
+
+    storyDifficultyText = CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
+    iconRPC = songText("player2");
+    if (iconRPC == "senpai-angry") iconRPC = "senpai";
+    else if (iconRPC == "monster-christmas") iconRPC = "monster";
+    else if (iconRPC == "mom-car") iconRPC = "mom";
+    detailsText = isStoryMode ? "Story Mode: Week " + formatNumber(storyWeek) : "Freeplay";
+    detailsPausedText = "Paused - " + detailsText;
+    curStage = "";
+    DiscordClient::changePresence(detailsText + " " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
+                                  "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
+                                      "% | Score: " + formatNumber(songScore) +
+                                      " | Misses: " + formatNumber(misses),
+                                  iconRPC);
+
+    buildCameras();
+    persistentUpdate = true;
+    persistentDraw = true;
+
+    Conductor::mapBPMChanges(SONG);
+    Conductor::changeBPM(json::getNumber(SONG, "bpm", 100));
+    buildTimings();
+
+    TRACE("INFORMATION ABOUT WHAT U PLAYIN WIT:\nFRAMES: " + formatNumber(PlayStateChangeables::safeFrames) +
+          "\nZONE: " + formatNumber(Conductor::safeZoneOffset) + "\nTS: " + formatNumber(Conductor::timeScale) +
+          "\nBotPlay : " + (PlayStateChangeables::botPlay ? "true" : "false"));
+
+    if (songFolder == "roses" || songFolder == "senpai" || songFolder == "thorns") {
+        const std::string id = Paths::txt("data/" + songFolder + "/dialogue");
+        // A missing file keeps the default lines.
+        if (openfl::Assets::exists(id, openfl::AssetType::TEXT))
+            dialogue = CoolUtil::coolTextFile(id);
+        else
+            TRACE("No dialogue file for " + songFolder + ": " + id);
+    }
+
+    if (!PlayStateChangeables::Optimize) buildStage(stageKeyFor(SONG, storyWeek));
+    buildCharacters();
+
+    if (loadRep && rep) {
+        // The replay's own scroll direction and safe frames; the automatic player plays it.
+        PlayStateChangeables::useDownscroll = json::get(rep->replay, "isDownscroll").is_boolean() &&
+                                              json::get(rep->replay, "isDownscroll").get<bool>();
+        PlayStateChangeables::safeFrames = toInt32Safe(json::getNumber(rep->replay, "sf", 10));
+        PlayStateChangeables::botPlay = true;
+    } else if (loadRep) {
+        PlayStateChangeables::botPlay = true;
+    }
+    TRACE("uh " + formatNumber(PlayStateChangeables::safeFrames));
+    TRACE("SF CALC: " + formatNumber(std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000)));
+
+    dialogueBox = std::make_shared<DialogueBox>(false, dialogue);
+    dialogueBox->scrollFactor.set(0, 0);
+    {
+        auto self = weakSelf();
+        dialogueBox->finishThing = [self] {
+            if (auto s = self.lock(); s && !s->isDestroyed()) s->startCountdown();
+        };
+    }
+
+    Conductor::songPosition = -5000;
+    buildStrumLine();
+
+    TRACE(json::get(SONG, "song").is_null() ? "song is null???" : "song looks gucci");
+    generateSong(songText("song"));
+    for (auto& n : unspawnNotes) {
+        notes->add(n);
+        if (!executeModchart)
+            n->setCameras({camHUD});
+        else
+            n->setCameras({n->isSustainNote ? camSustains : camNotes});
+    }
+
+    if (startTime != 0) {
+        std::vector<NotePtr> drop;
+        const double speed = scrollSpeedInUse();
+        for (auto& n : notes->members) {
+            if (!n) continue;
+            if (n->strumTime - startTime <= 0) {
+                drop.push_back(n);
+                continue;
+            }
+            const double d = 0.45 * (startTime - n->strumTime);
+            const int lane = toInt32Safe(std::floor(std::abs(static_cast<double>(n->noteData))));
+            auto strum = n->mustPress ? (*playerStrums)[lane] : (*strumLineNotes)[lane];
+            if (!strum) continue;
+            if (PlayStateChangeables::useDownscroll)
+                n->y = strum->y + d * speed - n->noteYOff;
+            else
+                n->y = strum->y - d * speed + n->noteYOff;
+        }
+        for (auto& n : drop) notes->remove(n, true);
+    }
+    TRACE("generated");
+
+    buildHud();
+
+    startingSong = true;
+    TRACE("starting");
+
+    const std::string intro = lowerDashed(curSong);
+    if (isStoryMode && intro == "roses") {
+        FlxG::sound.play(Paths::sound("ANGRY"));
+        schoolIntro(dialogueBox);
+    } else if (isStoryMode && (intro == "senpai" || intro == "thorns")) {
+        schoolIntro(dialogueBox);
+    } else if (isStoryMode && intro == "winter-horrorland") {
+        auto black = std::make_shared<FlxSprite>(0, 0);
+        black->makeGraphic(FlxG::width * 2, FlxG::height * 2, 0xFF000000);
+        black->scrollFactor.set(0, 0);
+        add(black);
+        camHUD->visible = false;
+        startOwnTimer(0.1, [black](PlayState& s, FlxTimer&) { s.lightsIntro(black); });
+    } else {
+        startCountdown();
+    }
+
+    if (!loadRep) rep = std::make_shared<Replay>("na");
+
+    auto& stage = openfl::Lib::stage();
+    auto self = weakSelf();
+    stageListeners.push_back(stage.addEventListener(
+        openfl::KeyboardEvent::KEY_DOWN,
+        [self](const openfl::Event& e) {
+            if (auto s = self.lock(); s && !s->isDestroyed()) s->handleInput(e);
+        },
+        shared_from_this()));
+    stageListeners.push_back(stage.addEventListener(
+        openfl::KeyboardEvent::KEY_UP,
+        [self](const openfl::Event& e) {
+            if (auto s = self.lock(); s && !s->isDestroyed()) s->releaseInput(e);
+        },
+        shared_from_this()));
+
+    MusicBeatState::create();
+    buildTimings();
+    lastFrameClock = now();
+}
+
+void PlayState::buildTimings() {
+    json::Value& events = SONG["eventObjects"];
+    if (events.is_null()) {
+        events = json::Value::array();
+        events.push_back(json::Value::object({{"name", "Init BPM"},
+                                              {"type", "BPM Change"},
+                                              {"position", 0},
+                                              {"value", json::getNumber(SONG, "bpm", 100)}}));
+    }
+    TimingStruct::buildFromEvents(events);
+}
+
+void PlayState::buildCameras() {
+    camGame = std::make_shared<FlxCamera>();
+    camHUD = std::make_shared<FlxCamera>();
+    camSustains = std::make_shared<FlxCamera>();
+    camNotes = std::make_shared<FlxCamera>();
+    camHUD->bgColor = 0;
+    camSustains->bgColor = 0;
+    camNotes->bgColor = 0;
+    FlxG::cameras.reset(camGame);
+    FlxG::cameras.add(camHUD, false);
+    FlxG::cameras.add(camSustains, false);
+    FlxG::cameras.add(camNotes, false);
+    camHUD->zoom = PlayStateChangeables::zoom;
+    FlxG::cameras.setDefaultDrawTarget(camGame, true);
+}
+
+std::shared_ptr<FlxSprite> PlayState::stageProp(const std::string& image, const std::optional<std::string>& lib,
+                                                double x, double y, double sx, double sy, bool aa) {
+    auto s = std::make_shared<FlxSprite>(x, y);
+    s->loadGraphic(Paths::image(image, lib));
+    s->scrollFactor.set(sx, sy);
+    if (aa) s->antialiasing = FlxG::save.getBool("antialiasing");
+    return s;
+}
+
+namespace {
+
+void sizeWidth(FlxSprite& s, double factor) {
+    s.setGraphicSize(toInt32Safe(s.width * factor));
+    s.updateHitbox();
+}
+
+} // namespace
+
+void PlayState::buildStage(const std::string& key) {
+    const bool distractions = FlxG::save.getBool("distractions");
+    const bool aa = true;
+    if (key == "crypt") {
+        curStage = "crypt";
+        defaultCamZoom = 0.9;
+        const std::optional<std::string> lib = "shared";
+        add(stageProp("bg/crypt_wall", lib, -800, -200, 0.9, 0.9, aa));
+        std::shared_ptr<FlxSprite>* torches[4] = {&torch_1, &torch_2, &torch_3, &torch_4};
+        const double xs[4] = {0, 400, 910, 1310};
+        for (int i = 0; i < 4; ++i) {
+            auto t = std::make_shared<FlxSprite>(xs[i], 350);
+            t->setFrames(Paths::getSparrowAtlas("bg/torch", lib));
+            t->animation.addByPrefix("torchanim", "torch", 24, false);
+            t->scrollFactor.set(0.9, 0.9);
+            t->antialiasing = FlxG::save.getBool("antialiasing");
+            *torches[i] = t;
+            if (distractions) add(t);
+        }
+        drevmaw_gone->setFrames(Paths::getSparrowAtlas("characters/Quenlor Vanish", lib));
+        drevmaw_gone->animation.addByPrefix("vanish", "Full Vanish instance", 24, false);
+        drevmaw_gone->antialiasing = true;
+    } else if (key == "halloween") {
+        curStage = "spooky";
+        halloweenLevel = true;
+        halloweenBG = std::make_shared<FlxSprite>(-200, -100);
+        halloweenBG->setFrames(Paths::getSparrowAtlas("halloween_bg", std::string("week2")));
+        halloweenBG->animation.addByPrefix("idle", "halloweem bg0");
+        halloweenBG->animation.addByPrefix("lightning", "halloweem bg lightning strike", 24, false);
+        halloweenBG->animation.play("idle");
+        halloweenBG->antialiasing = FlxG::save.getBool("antialiasing");
+        add(halloweenBG);
+        isHalloween = true;
+    } else if (key == "limo") {
+        curStage = "limo";
+        defaultCamZoom = 0.9;
+        const std::optional<std::string> lib = "week4";
+        add(stageProp("limo/limoSunset", lib, -120, -50, 0.1, 0.1, aa));
+        auto bgLimo = std::make_shared<FlxSprite>(-200, 480);
+        bgLimo->setFrames(Paths::getSparrowAtlas("limo/bgLimo", lib));
+        bgLimo->animation.addByPrefix("drive", "background limo pink", 24);
+        bgLimo->animation.play("drive");
+        bgLimo->scrollFactor.set(0.4, 0.4);
+        bgLimo->antialiasing = FlxG::save.getBool("antialiasing");
+        add(bgLimo);
+        if (distractions) {
+            grpLimoDancers = std::make_shared<FlxTypedGroup<BackgroundDancer>>();
+            add(grpLimoDancers);
+            for (int i = 0; i < 5; ++i) {
+                auto d = std::make_shared<BackgroundDancer>(130 + 370 * i, bgLimo->y - 400);
+                d->scrollFactor.set(0.4, 0.4);
+                grpLimoDancers->add(d);
+            }
+        }
+        limo = std::make_shared<FlxSprite>(-120, 550);
+        limo->setFrames(Paths::getSparrowAtlas("limo/limoDrive", lib));
+        limo->animation.addByPrefix("drive", "Limo stage", 24);
+        limo->animation.play("drive");
+        limo->antialiasing = FlxG::save.getBool("antialiasing");
+        fastCar = stageProp("limo/fastCarLol", lib, -300, 160, 1, 1, aa);
+    } else if (key == "mall") {
+        curStage = "mall";
+        defaultCamZoom = 0.8;
+        const std::optional<std::string> lib = "week5";
+        auto walls = stageProp("christmas/bgWalls", lib, -1000, -500, 0.2, 0.2, aa);
+        walls->active = false;
+        sizeWidth(*walls, 0.8);
+        add(walls);
+        upperBoppers = std::make_shared<FlxSprite>(-240, -90);
+        upperBoppers->setFrames(Paths::getSparrowAtlas("christmas/upperBop", lib));
+        upperBoppers->animation.addByPrefix("bop", "Upper Crowd Bob", 24, false);
+        upperBoppers->antialiasing = FlxG::save.getBool("antialiasing");
+        upperBoppers->scrollFactor.set(0.33, 0.33);
+        sizeWidth(*upperBoppers, 0.85);
+        if (distractions) add(upperBoppers);
+        auto escalator = stageProp("christmas/bgEscalator", lib, -1100, -600, 0.3, 0.3, aa);
+        escalator->active = false;
+        sizeWidth(*escalator, 0.9);
+        add(escalator);
+        add(stageProp("christmas/christmasTree", lib, 370, -250, 0.4, 0.4, aa));
+        bottomBoppers = std::make_shared<FlxSprite>(-300, 140);
+        bottomBoppers->setFrames(Paths::getSparrowAtlas("christmas/bottomBop", lib));
+        bottomBoppers->animation.addByPrefix("bop", "Bottom Level Boppers", 24, false);
+        bottomBoppers->antialiasing = FlxG::save.getBool("antialiasing");
+        bottomBoppers->scrollFactor.set(0.9, 0.9);
+        sizeWidth(*bottomBoppers, 1);
+        if (distractions) add(bottomBoppers);
+        auto snow = stageProp("christmas/fgSnow", lib, -600, 700, 1, 1, aa);
+        snow->active = false;
+        add(snow);
+        santa = std::make_shared<FlxSprite>(-840, 150);
+        santa->setFrames(Paths::getSparrowAtlas("christmas/santa", lib));
+        santa->animation.addByPrefix("idle", "santa idle in fear", 24, false);
+        santa->antialiasing = FlxG::save.getBool("antialiasing");
+        if (distractions) add(santa);
+    } else if (key == "mallEvil") {
+        curStage = "mallEvil";
+        const std::optional<std::string> lib = "week5";
+        auto bg = stageProp("christmas/evilBG", lib, -400, -500, 0.2, 0.2, aa);
+        bg->active = false;
+        sizeWidth(*bg, 0.8);
+        add(bg);
+        add(stageProp("christmas/evilTree", lib, 300, -300, 0.2, 0.2, aa));
+        add(stageProp("christmas/evilSnow", lib, -200, 700, 1, 1, aa));
+    } else if (key == "philly") {
+        curStage = "philly";
+        const std::optional<std::string> lib = "week3";
+        add(stageProp("philly/sky", lib, -100, 0, 0.1, 0.1, false));
+        auto city = stageProp("philly/city", lib, -10, 0, 0.3, 0.3, false);
+        sizeWidth(*city, 0.85);
+        add(city);
+        phillyCityLights = std::make_shared<SpriteGroup>();
+        if (distractions) add(phillyCityLights);
+        for (int i = 0; i < 5; ++i) {
+            auto light = stageProp("philly/win" + formatNumber(i), lib, city->x, 0, 0.3, 0.3, true);
+            light->visible = false;
+            sizeWidth(*light, 0.85);
+            phillyCityLights->add(light);
+        }
+        auto wall = stageProp("philly/behindTrain", lib, -40, 50, 1, 1, false);
+        add(wall);
+        phillyTrain = stageProp("philly/train", lib, 2000, 360, 1, 1, false);
+        if (distractions) add(phillyTrain);
+        trainSound = std::make_shared<FlxSound>();
+        trainSound->loadEmbedded(Paths::sound("train_passes", lib));
+        FlxG::sound.list.add(trainSound);
+        add(stageProp("philly/street", lib, -40, wall->y, 1, 1, false));
+    } else if (key == "school") {
+        curStage = "school";
+        const std::optional<std::string> lib = "week6";
+        auto sky = stageProp("weeb/weebSky", lib, 0, 0, 0.1, 0.1, false);
+        add(sky);
+        auto school = stageProp("weeb/weebSchool", lib, -200, 0, 0.6, 0.9, false);
+        add(school);
+        auto street = stageProp("weeb/weebStreet", lib, -200, 0, 0.95, 0.95, false);
+        add(street);
+        auto front = stageProp("weeb/weebTreesBack", lib, -30, 130, 0.9, 0.9, false);
+        add(front);
+        auto trees = std::make_shared<FlxSprite>(-580, -800);
+        trees->setFrames(Paths::getPackerAtlas("weeb/weebTrees", lib));
+        trees->animation.add("treeLoop", CoolUtil::numberArray(19), 12);
+        trees->animation.play("treeLoop");
+        trees->scrollFactor.set(0.85, 0.85);
+        add(trees);
+        auto petals = std::make_shared<FlxSprite>(-200, -40);
+        petals->setFrames(Paths::getSparrowAtlas("weeb/petals", lib));
+        petals->animation.addByPrefix("leaves", "PETALS ALL", 24, true);
+        petals->animation.play("leaves");
+        petals->scrollFactor.set(0.85, 0.85);
+        add(petals);
+        const int w = toInt32Safe(std::floor(sky->width * 6));
+        sky->setGraphicSize(w);
+        school->setGraphicSize(w);
+        street->setGraphicSize(w);
+        trees->setGraphicSize(toInt32Safe(w * 1.4));
+        front->setGraphicSize(toInt32Safe(w * 0.8));
+        petals->setGraphicSize(w);
+        for (auto* s : {front.get(), sky.get(), school.get(), street.get(), trees.get(), petals.get()})
+            s->updateHitbox();
+        bgGirls = std::make_shared<BackgroundGirls>(-100, 190);
+        bgGirls->scrollFactor.set(0.9, 0.9);
+        if (songFolder == "roses" && distractions) bgGirls->getScared();
+        bgGirls->setGraphicSize(toInt32Safe(bgGirls->width * daPixelZoom));
+        bgGirls->updateHitbox();
+        if (distractions) add(bgGirls);
+    } else if (key == "schoolEvil") {
+        curStage = "schoolEvil";
+        auto bg = std::make_shared<FlxSprite>(400, 200);
+        bg->setFrames(Paths::getSparrowAtlas("weeb/animatedEvilSchool", std::string("week6")));
+        bg->animation.addByPrefix("idle", "background 2", 24);
+        bg->animation.play("idle");
+        bg->scrollFactor.set(0.8, 0.9);
+        bg->scale.set(6, 6);
+        add(bg);
+    } else {
+        curStage = "stage";
+        defaultCamZoom = 0.9;
+        auto back = stageProp("stageback", std::nullopt, -600, -200, 0.9, 0.9, aa);
+        back->active = false;
+        add(back);
+        auto front = stageProp("stagefront", std::nullopt, -650, 600, 0.9, 0.9, aa);
+        sizeWidth(*front, 1.1);
+        front->active = false;
+        add(front);
+        auto curtains = stageProp("stagecurtains", std::nullopt, -500, -300, 1.3, 1.3, aa);
+        sizeWidth(*curtains, 0.9);
+        curtains->active = false;
+        add(curtains);
+    }
+}
+
+void PlayState::buildCharacters() {
+    const std::string gfVersion = gfVersionFor(SONG, storyWeek);
+    gf = std::make_shared<Character>(400, 130, gfVersion);
+    gf->scrollFactor.set(0.95, 0.95);
+
+    const std::string p2 = songText("player2");
+    dad = std::make_shared<Character>(100, 100, p2);
+    FlxPoint camPos = dad->getGraphicMidpoint();
+
+    if (p2 == "gf") {
+        dad->setPosition(gf->x, gf->y);
+        gf->visible = false;
+        if (isStoryMode) {
+            camPos.x += 600;
+            tweenCamIn();
+        }
+    } else if (p2 == "dad") {
+        camPos.x += 400;
+    } else if (p2 == "spooky") {
+        dad->y += 200;
+    } else if (p2 == "monster") {
+        dad->y += 100;
+    } else if (p2 == "monster-christmas") {
+        dad->y += 130;
+    } else if (p2 == "drevmaw") {
+        dad->y += 350;
+    } else if (p2 == "parents-christmas") {
+        dad->x -= 500;
+    } else if (p2 == "pico") {
+        camPos.x += 600;
+        dad->y += 300;
+    } else if (p2 == "senpai" || p2 == "senpai-angry") {
+        dad->x += 150;
+        dad->y += 360;
+        camPos = {dad->getGraphicMidpoint().x + 300, dad->getGraphicMidpoint().y};
+    } else if (p2 == "spirit") {
+        if (FlxG::save.getBool("distractions") && !PlayStateChangeables::Optimize)
+            add(std::make_shared<FlxTrail>(dad, nullptr, 4, 24, 0.3, 0.069));
+        dad->x -= 150;
+        dad->y += 100;
+        camPos = {dad->getGraphicMidpoint().x + 300, dad->getGraphicMidpoint().y};
+    }
+
+    const std::string p1 = songText("player1");
+    boyfriend = std::make_shared<Boyfriend>(770, 450, p1.empty() ? "bf" : p1);
+
+    applyStageOffsets();
+
+    if (!PlayStateChangeables::Optimize) {
+        add(gf);
+        if (curStage == "limo" && limo) add(limo);
+        add(dad);
+        add(boyfriend);
+    }
+    camFollow = std::make_shared<FlxObject>(camPos.x, camPos.y, 1, 1);
+}
+
+void PlayState::applyStageOffsets() {
+    if (curStage == "crypt") {
+        gf->y += 50;
+        dad->y += 50;
+        boyfriend->y += 50;
+    } else if (curStage == "limo") {
+        boyfriend->y -= 220;
+        boyfriend->x += 260;
+        if (FlxG::save.getBool("distractions") && fastCar) {
+            resetFastCar();
+            add(fastCar);
+        }
+    } else if (curStage == "mall") {
+        boyfriend->x += 200;
+    } else if (curStage == "mallEvil") {
+        boyfriend->x += 320;
+        dad->y -= 80;
+    } else if (curStage == "school" || curStage == "schoolEvil") {
+        boyfriend->x += 200;
+        boyfriend->y += 220;
+        gf->x += 180;
+        gf->y += 300;
+    }
+}
+
+void PlayState::buildStrumLine() {
+    strumLine = std::make_shared<FlxSprite>(0, 50);
+    strumLine->makeGraphic(FlxG::width, 10);
+    strumLine->scrollFactor.set(0, 0);
+    if (PlayStateChangeables::useDownscroll) strumLine->y = FlxG::height - 165;
+
+    strumLineNotes = std::make_shared<SpriteGroup>();
+    add(strumLineNotes);
+    playerStrums = std::make_shared<SpriteGroup>();
+    cpuStrums = std::make_shared<SpriteGroup>();
+
+    generateStaticArrows(0);
+    generateStaticArrows(1);
+}
+
+void PlayState::generateStaticArrows(int player) {
+    for (int i = 0; i < 4; ++i) {
+        if (PlayStateChangeables::Optimize && player == 0) continue;
+        auto babyArrow = std::make_shared<FlxSprite>(0, strumLine->y);
+        if (noteStyle() == "pixel") {
+            babyArrow->loadGraphic(Paths::image("weeb/pixelUI/arrows-pixels", std::string("week6")), true, 17, 17);
+            babyArrow->animation.add("green", {6});
+            babyArrow->animation.add("red", {7});
+            babyArrow->animation.add("blue", {5});
+            babyArrow->animation.add("purplel", {4});
+            babyArrow->setGraphicSize(toInt32Safe(babyArrow->width * daPixelZoom));
+            babyArrow->x += Note::swagWidth * i;
+            babyArrow->animation.add("static", {i});
+            babyArrow->animation.add("pressed", {4 + i, 8 + i}, 12, false);
+            babyArrow->animation.add("confirm", {12 + i, 16 + i}, 24, false);
+        } else {
+            babyArrow->setFrames(Paths::getSparrowAtlas("NOTE_assets"));
+            for (int k = 0; k < 4; ++k) babyArrow->animation.addByPrefix(dataColor[k], "arrow" + dataSuffix[k]);
+            const std::string d = strings::toLower(dataSuffix[i]);
+            babyArrow->animation.addByPrefix("static", "arrow" + dataSuffix[i]);
+            babyArrow->animation.addByPrefix("pressed", d + " press", 24, false);
+            babyArrow->animation.addByPrefix("confirm", d + " confirm", 24, false);
+            babyArrow->x += Note::swagWidth * i;
+            babyArrow->antialiasing = FlxG::save.getBool("antialiasing");
+            babyArrow->setGraphicSize(toInt32Safe(babyArrow->width * 0.7));
+        }
+        babyArrow->updateHitbox();
+        babyArrow->scrollFactor.set(0, 0);
+        babyArrow->alpha = 0;
+        if (!isStoryMode) {
+            babyArrow->y -= 10;
+            TweenOptions o;
+            o.ease = FlxEase::circOut;
+            o.startDelay = 0.5 + 0.2 * i;
+            ownTween(FlxTween::tween(babyArrow, {{"y", babyArrow->y + 10}, {"alpha", 1}}, 1, o));
+        }
+        babyArrow->ID = i;
+        (player == 0 ? cpuStrums : playerStrums)->add(babyArrow);
+        babyArrow->animation.play("static");
+        babyArrow->x += 50;
+        babyArrow->x += (FlxG::width / 2.0) * player;
+        if (PlayStateChangeables::Optimize) babyArrow->x -= 275;
+        cpuStrums->forEach([](const std::shared_ptr<FlxSprite>& s) { s->centerOffsets(); });
+        strumLineNotes->add(babyArrow);
+    }
+}
+
+void PlayState::appearStaticArrows() {
+    strumLineNotes->forEach([](const std::shared_ptr<FlxSprite>& s) {
+        if (isStoryMode) s->alpha = 1;
+    });
+}
+
+void PlayState::buildHud() {
+    if (prevCamFollow) {
+        camFollow = prevCamFollow;
+        prevCamFollow = nullptr;
+    }
+    add(camFollow);
+    camGame->follow(camFollow, FlxCameraFollowStyle::LOCKON, followLerp());
+    camGame->zoom = defaultCamZoom;
+    camGame->focusOn({camFollow->x, camFollow->y});
+    FlxG::worldBounds.set(0, 0, FlxG::width, FlxG::height);
+    FlxG::fixedTimestep = false;
+
+    const bool down = PlayStateChangeables::useDownscroll;
+    const std::string font = Paths::font("vcr.ttf");
+    if (FlxG::save.getBool("songPosition")) {
+        songPosBG = std::make_shared<FlxSprite>(0, 10);
+        songPosBG->loadGraphic(Paths::image("healthBar"));
+        if (down) songPosBG->y = FlxG::height * 0.9 + 45;
+        songPosBG->screenCenter(FlxAxes::X);
+        songPosBG->scrollFactor.set(0, 0);
+        add(songPosBG);
+        auto self = this;
+        songPosBar = std::make_shared<FlxBar>(songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
+                                              toInt32Safe(songPosBG->width - 8), toInt32Safe(songPosBG->height - 8),
+                                              [self] { return self->songPositionBar; }, 0, songLength);
+        songPosBar->scrollFactor.set(0, 0);
+        songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
+        add(songPosBar);
+        const std::string name = songText("song");
+        auto label = std::make_shared<FlxText>(songPosBG->x + songPosBG->width / 2 - name.size() * 5.0,
+                                               songPosBG->y, 0, name, 16);
+        if (down) label->y += 3;
+        label->setFormat(font, 16, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE, 0xFF000000);
+        label->scrollFactor.set(0, 0);
+        add(label);
+        label->setCameras({camHUD});
+        songPosBG->setCameras({camHUD});
+        songPosBar->setCameras({camHUD});
+    }
+
+    healthBarBG = std::make_shared<FlxSprite>(0, FlxG::height * 0.9);
+    healthBarBG->loadGraphic(Paths::image("healthBar"));
+    if (down) healthBarBG->y = 50;
+    healthBarBG->screenCenter(FlxAxes::X);
+    healthBarBG->scrollFactor.set(0, 0);
+    add(healthBarBG);
+
+    {
+        auto self = this;
+        healthBar = std::make_shared<FlxBar>(healthBarBG->x + 4, healthBarBG->y + 4, FlxBarFillDirection::RIGHT_TO_LEFT,
+                                             toInt32Safe(healthBarBG->width - 8), toInt32Safe(healthBarBG->height - 8),
+                                             [self] { return self->health; }, 0, 2);
+    }
+    healthBar->scrollFactor.set(0, 0);
+    healthBar->createFilledBar(0xFFFF0000, 0xFF66FF33);
+    add(healthBar);
+
+    std::string mark = songText("song") + " - " + CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
+    if (Main::watermarks) mark += " | BE 1.6.2";
+    brylEngineWatermark = std::make_shared<FlxText>(4, healthBarBG->y + 50, 0, mark, 16);
+    brylEngineWatermark->setFormat(font, 16, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE, 0xFF000000);
+    brylEngineWatermark->scrollFactor.set(0, 0);
+    add(brylEngineWatermark);
+    if (down) brylEngineWatermark->y = FlxG::height * 0.9 + 45;
+
+    scoreTxt = std::make_shared<FlxText>(FlxG::width / 2.0 - 235, healthBarBG->y + 50, 0, "", 20);
+    scoreTxt->screenCenter(FlxAxes::X);
+    originalX = scoreTxt->x;
+    scoreTxt->scrollFactor.set(0, 0);
+    scoreTxt->setFormat(font, 16, 0xFFFFFFFF, "center", FlxTextBorderStyle::OUTLINE, 0xFF000000);
+    add(scoreTxt);
+
+    const double bannerY = healthBarBG->y + (down ? 100 : -100);
+    replayTxt = std::make_shared<FlxText>(healthBarBG->x + healthBarBG->width / 2 - 75, bannerY, 0, "REPLAY", 20);
+    replayTxt->setFormat(font, 42, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE, 0xFF000000);
+    replayTxt->borderSize = 4;
+    replayTxt->borderQuality = 2;
+    replayTxt->scrollFactor.set(0, 0);
+    if (loadRep) add(replayTxt);
+    botPlayState = std::make_shared<FlxText>(healthBarBG->x + healthBarBG->width / 2 - 75, bannerY, 0, "BOTPLAY", 20);
+    botPlayState->setFormat(font, 42, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE, 0xFF000000);
+    botPlayState->borderSize = 4;
+    botPlayState->borderQuality = 2;
+    botPlayState->scrollFactor.set(0, 0);
+    if (PlayStateChangeables::botPlay && !loadRep) add(botPlayState);
+
+    crumbleEffect->setFrames(Paths::getSparrowAtlas("crumbling", std::string("shared")));
+    crumbleEffect->animation.addByPrefix("crumble", "crumbling", 24, true);
+    crumbleEffect->antialiasing = true;
+    add(crumbleEffect);
+    crumbleEffect->animation.play("crumble");
+
+    iconP1 = std::make_shared<HealthIcon>(songText("player1"), true);
+    iconP1->y = healthBar->y - iconP1->height / 2;
+    add(iconP1);
+    iconP2 = std::make_shared<HealthIcon>(songText("player2"), false);
+    iconP2->y = healthBar->y - iconP2->height / 2;
+    add(iconP2);
+    crumbleEffect->y = healthBar->y - iconP1->height / 2;
+    crumbleEffect->setGraphicSize(toInt32Safe(crumbleEffect->width * 0.6));
+
+    if (curSong == "Quenfunk") {
+        healthBar->alpha = 0;
+        healthBarBG->alpha = 0;
+        crumbleEffect->alpha = 0;
+        iconP2->alpha = 0;
+        iconP1->alpha = 0;
+        dad->alpha = 0.5;
+    }
+
+    const std::vector<std::shared_ptr<FlxCamera>> hud{camHUD};
+    strumLineNotes->setCameras(hud);
+    notes->setCameras(hud);
+    // Notes keep the cameras they were given when added.
+    if (executeModchart)
+        for (auto& n : notes->members)
+            if (n) n->setCameras({n->isSustainNote ? camSustains : camNotes});
+    healthBar->setCameras(hud);
+    healthBarBG->setCameras(hud);
+    crumbleEffect->setCameras(hud);
+    iconP1->setCameras(hud);
+    iconP2->setCameras(hud);
+    scoreTxt->setCameras(hud);
+    dialogueBox->setCameras(hud);
+    brylEngineWatermark->setCameras(hud);
+    if (loadRep) replayTxt->setCameras(hud);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Notes and audio
+
+void PlayState::generateSong(const std::string&) {
+    Conductor::changeBPM(json::getNumber(SONG, "bpm", 100));
+    curSong = songText("song");
+
+    vocals = std::make_shared<FlxSound>();
+    if (songBool(SONG, "needsVoices") && !isSM) vocals->loadEmbedded(Paths::voices(curSong));
+    TRACE("loaded vocals");
+    FlxG::sound.list.add(vocals);
+
+    if (!paused) {
+        if (isStoryMode || !isSM) {
+            FlxG::sound.playMusic(Paths::inst(curSong), 1, false);
+        } else {
+            TRACE("Loading " + pathToSm + "/ (StepMania music)");
+            FlxG::sound.playMusic(std::make_shared<FlxSound>(), 1, true);
+        }
+    }
+    if (FlxG::sound.music) {
+        auto self = weakSelf();
+        FlxG::sound.music->onComplete = [self] {
+            if (auto s = self.lock(); s && !s->isDestroyed()) s->endSong();
+        };
+        FlxG::sound.music->pause();
+        songLength = FlxG::sound.music->length();
+    }
+
+    notes = std::make_shared<FlxTypedGroup<Note>>();
+    add(notes);
+
+    readOffsetFile();
+
+    const double globalOffset = FlxG::save.getNumber("offset").value_or(0);
+    const json::Value& sections = json::get(SONG, "notes");
+    if (sections.is_array()) {
+        for (const json::Value& section : sections) {
+            const json::Value& list = json::get(section, "sectionNotes");
+            if (!list.is_array()) continue;
+            const bool mustHit = songBool(section, "mustHitSection");
+            for (const json::Value& entry : list) {
+                if (!entry.is_array() || entry.size() < 2 || !entry[0].is_number() || !entry[1].is_number())
+                    continue;
+                const double strumTime = std::max(0.0, entry[0].get<double>() + globalOffset + songOffset);
+                const double rawLane = entry[1].get<double>();
+                const int lane = toInt32Safe(std::fmod(rawLane, 4));
+                bool gottaHit = mustHit;
+                if (rawLane > 3) gottaHit = !mustHit;
+                NotePtr previous = unspawnNotes.empty() ? nullptr : unspawnNotes.back();
+                const int skin = gottaHit ? 0 : 1;
+                if (!gottaHit && PlayStateChangeables::Optimize) continue;
+                auto head = std::make_shared<Note>(strumTime, lane, previous, false, false, false, skin);
+                head->sustainLength = entry.size() > 2 && entry[2].is_number() ? entry[2].get<double>() : 0;
+                head->scrollFactor.set(0, 0);
+                const double susLength = head->sustainLength / Conductor::stepCrochet;
+                unspawnNotes.push_back(head);
+                head->isAlt = entry.size() > 3 && entry[3].is_boolean() && entry[3].get<bool>();
+                head->isParent = susLength > 0;
+                const int pieces = susLength > 0 ? toInt32Safe(std::floor(susLength)) : 0;
+                for (int k = 0; k < pieces; ++k) {
+                    previous = unspawnNotes.back();
+                    auto piece = std::make_shared<Note>(strumTime + Conductor::stepCrochet * k + Conductor::stepCrochet,
+                                                        lane, previous, true, false, false, skin);
+                    piece->scrollFactor.set(0, 0);
+                    unspawnNotes.push_back(piece);
+                    piece->isAlt = head->isAlt;
+                    piece->mustPress = gottaHit;
+                    if (piece->mustPress) piece->x += FlxG::width / 2.0;
+                    piece->parent = head;
+                    head->children.push_back(piece);
+                    piece->spotInLine = k;
+                }
+                head->mustPress = gottaHit;
+                if (head->mustPress) head->x += FlxG::width / 2.0;
+            }
+        }
+    }
+    std::stable_sort(unspawnNotes.begin(), unspawnNotes.end(),
+                     [](const NotePtr& a, const NotePtr& b) { return sortByShit(a, b) < 0; });
+    generatedMusic = true;
+}
+
+void PlayState::readOffsetFile() {
+    // The folder is one plain path component under the song data, or the StepMania song's folder.
+    std::string folder;
+    if (isSM && !isStoryMode) {
+        folder = pathToSm;
+        if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "/";
+    } else {
+        folder = "assets/data/" + Paths::songFolder(curSong) + "/";
+    }
+    if (folder.empty() || !sys::FileSystem::isDirectory(folder)) {
+        TRACE("No song data folder for the offset file: " + folder);
+        return;
+    }
+    for (const std::string& name : sys::FileSystem::readDirectory(folder)) {
+        const std::string path = folder + name;
+        if (sys::FileSystem::isDirectory(path)) continue;
+        if (!endsWith(name, ".offset")) continue;
+        TRACE("Found offset file: " + path);
+        const double v = parseFloat(name.substr(0, name.find(".off")));
+        // A name that is no number counts as no offset.
+        songOffset = std::isfinite(v) ? v : 0;
+        return;
+    }
+    TRACE("Offset file not found. Creating one @: " + folder);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", songOffset);
+    std::string error;
+    if (!sys::File::saveContent(folder + buf + ".offset", "", &error)) TRACE("Could not write the offset file: " + error);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Count-in, start and sync
+
+void PlayState::startCountdown() {
+    inCutscene = false;
+    appearStaticArrows();
+    if (executeModchart) {
+        luaModchart = ModchartState::createModchartState();
+        luaModchart->executeState("start", {ScriptValue(songFolder)});
+    }
+    talking = false;
+    startedCountdown = true;
+    Conductor::songPosition = -5 * Conductor::crochet;
+    countdownTick = 0;
+    startTimer = startOwnTimer(Conductor::crochet / 1000, [](PlayState& s, FlxTimer&) { s.countdownStep(); }, 5);
+}
+
+void PlayState::countdownStep() {
+    if (dad) dad->dance();
+    if (gf) gf->dance();
+    if (boyfriend) boyfriend->playAnim("idle");
+
+    const bool pixel = json::get(SONG, "noteStyle").is_string() && songText("noteStyle") == "pixel";
+    static const char* normalImages[3] = {"ready", "set", "go"};
+    static const char* pixelImages[3] = {"weeb/pixelUI/ready-pixel", "weeb/pixelUI/set-pixel",
+                                         "weeb/pixelUI/date-pixel"};
+    const std::string suffix = pixel ? "-pixel" : "";
+    const Paths::Library lib = pixel ? Paths::Library("week6") : std::nullopt;
+    static const char* sounds[4] = {"intro3", "intro2", "intro1", "introGo"};
+
+    const int tick = countdownTick;
+    if (tick >= 1 && tick <= 3) {
+        auto sprite = std::make_shared<FlxSprite>();
+        sprite->loadGraphic(Paths::image((pixel ? pixelImages : normalImages)[tick - 1], lib));
+        sprite->scrollFactor.set(0, 0);
+        if (tick == 1) sprite->updateHitbox();
+        if (pixel) sprite->setGraphicSize(toInt32Safe(std::floor(sprite->width * daPixelZoom)));
+        if (tick == 3) sprite->updateHitbox();
+        sprite->screenCenter();
+        add(sprite);
+        sprite->y += 100;
+        TweenOptions o;
+        o.ease = FlxEase::cubeInOut;
+        auto weak = std::weak_ptr<FlxSprite>(sprite);
+        auto self = weakSelf();
+        o.onComplete = [weak, self](FlxTween&) {
+            auto s = weak.lock();
+            auto screen = self.lock();
+            if (s && screen) screen->destroyLater(s);
+        };
+        ownTween(FlxTween::tween(sprite, {{"alpha", 0}, {"y", sprite->y}}, Conductor::crochet / 1000, o));
+    }
+    if (tick <= 3) FlxG::sound.play(Paths::sound(sounds[tick] + suffix), 0.6);
+    ++countdownTick;
+}
+
+void PlayState::startSong() {
+    startingSong = false;
+    songStarted = true;
+    previousFrameTime = FlxG::game ? FlxG::game->ticks : 0;
+    lastReportedPlayheadPosition = 0;
+
+    if (FlxG::sound.music) FlxG::sound.music->play();
+    vocals->play();
+
+    allowedToHeadbang = curSong == "Blammed" || curSong == "Bopeebo" || curSong == "Cocoa" ||
+                        curSong == "Eggnog" || curSong == "Philly Nice";
+
+    DiscordClient::changePresence(detailsText + " " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
+                                  "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
+                                      "% | Score: " + formatNumber(songScore) + " | Misses: " + formatNumber(misses),
+                                  iconRPC);
+
+    if (FlxG::sound.music) FlxG::sound.music->setTime(startTime);
+    vocals->setTime(startTime);
+    Conductor::songPosition = startTime;
+    unspawnNotes.erase(std::remove_if(unspawnNotes.begin(), unspawnNotes.end(),
+                                      [](const NotePtr& n) { return n->strumTime < startTime; }),
+                       unspawnNotes.end());
+    startTime = 0;
+}
+
+void PlayState::resyncVocals() {
+    vocals->pause();
+    if (FlxG::sound.music) {
+        FlxG::sound.music->play();
+        Conductor::songPosition = FlxG::sound.music->time();
+    }
+    vocals->setTime(Conductor::songPosition);
+    vocals->play();
+}
+
+void PlayState::stepHit() {
+    MusicBeatState::stepHit();
+    if (FlxG::sound.music && songStarted && !paused) {
+        const double t = FlxG::sound.music->time();
+        if (t > Conductor::songPosition + 20 || t < Conductor::songPosition - 20) resyncVocals();
+    }
+    if (executeModchart && luaModchart) {
+        luaModchart->setVar("curStep", ScriptValue(curStep));
+        luaModchart->executeState("stepHit", {ScriptValue(curStep)});
+    }
+    if (FlxG::sound.music) songLength = FlxG::sound.music->length();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The frame
+
+void PlayState::update(double elapsed) {
+    if (generatedMusic) {
+        for (auto& n : notes->members) {
+            if (!n) continue;
+            const double ahead = n->strumTime - Conductor::songPosition;
+            const bool near = ahead >= -2650 && ahead < 2650;
+            n->active = near;
+            n->visible = near;
+        }
+    }
+
+    // Segments start at 0; the count-in before it keeps the first tempo.
+    if (TimingStruct* seg = Conductor::songPosition >= 0 ? TimingStruct::getTimingAtTimestamp(Conductor::songPosition)
+                                                         : nullptr) {
+        if (seg->bpm != Conductor::bpm) {
+            TRACE("BPM CHANGE to " + formatNumber(seg->bpm));
+            Conductor::changeBPM(seg->bpm);
+        }
+    }
+
+    double newScroll = PlayStateChangeables::scrollSpeed;
+    const json::Value& events = json::get(SONG, "eventObjects");
+    if (events.is_array()) {
+        for (const json::Value& ev : events) {
+            if (json::get(ev, "type") != "Scroll Speed Change") continue;
+            if (json::getNumber(ev, "position", 0) > curDecimalBeat) continue;
+            if (std::find(pastScrollChanges.begin(), pastScrollChanges.end(), ev) != pastScrollChanges.end())
+                continue;
+            pastScrollChanges.push_back(ev);
+            const double v = json::getNumber(ev, "value", newScroll);
+            TRACE("SCROLL SPEED CHANGE to " + formatNumber(v));
+            newScroll = v;
+        }
+    }
+    PlayStateChangeables::scrollSpeed = newScroll;
+
+    if (PlayStateChangeables::botPlay && FlxG::keys.justPressed(FlxKey::ONE)) camHUD->visible = !camHUD->visible;
+
+    if (executeModchart && luaModchart && songStarted) {
+        luaModchart->setVar("songPos", ScriptValue(Conductor::songPosition));
+        luaModchart->setVar("hudZoom", ScriptValue(camHUD->zoom));
+        luaModchart->setVar("curBeat", ScriptValue(HelperFunctions::truncateFloat(curDecimalBeat, 3)));
+        luaModchart->setVar("cameraZoom", ScriptValue(camGame->zoom));
+        luaModchart->executeState("update", {ScriptValue(elapsed)});
+        camNotes->zoom = camSustains->zoom = camHUD->zoom;
+        camNotes->x = camSustains->x = camHUD->x;
+        camNotes->y = camSustains->y = camHUD->y;
+        camNotes->angle = camSustains->angle = camHUD->angle;
+    }
+
+    {
+        const double clock = FlxG::game ? FlxG::game->ticks : 0;
+        while (!notesHitArray.empty() && notesHitArray.back() + 1000 < clock) notesHitArray.pop_back();
+        nps = static_cast<int>(notesHitArray.size());
+        maxNPS = std::max(maxNPS, nps);
+    }
+
+    if (FlxG::keys.justPressed(FlxKey::NINE)) iconP1->swapOldIcon();
+
+    if (curStage == "philly" && trainMoving && !PlayStateChangeables::Optimize) {
+        trainFrameTiming += elapsed;
+        if (trainFrameTiming >= 1.0 / 24.0) {
+            updateTrainPos();
+            trainFrameTiming = 0;
+        }
+    }
+
+    MusicBeatState::update(elapsed);
+
+    scoreTxt->setText(Ratings::CalculateRanking(songScore, songScoreDef, nps, maxNPS, accuracy, counts(), loadRep));
+    scoreTxt->x = originalX - (scoreTxt->text().size() * scoreTxt->frameHeight) / 2.0 + 335;
+
+    std::shared_ptr<Controls> controls = playerControls();
+    if (controls && controls->PAUSE() && startedCountdown && canPause && !cannotDie) {
+        persistentUpdate = false;
+        persistentDraw = true;
+        paused = true;
+        if (FlxG::random.bool_(0.1)) {
+            TRACE("GITAROO MAN EASTER EGG");
+            FlxG::switchState(std::make_shared<GitarooPause>());
+            clean();
+        } else {
+            openSubState(std::make_shared<PauseSubState>(boyfriend->x - camGame->scroll.x,
+                                                         boyfriend->y - camGame->scroll.y));
+        }
+    }
+
+    if (FlxG::keys.justPressed(FlxKey::SEVEN) && songStarted) {
+        cannotDie = true;
+        DiscordClient::changePresence("Chart Editor", "", "", true);
+        FlxG::switchState(std::make_shared<ChartingState>());
+        clean();
+        for (auto h : stageListeners) openfl::Lib::stage().removeEventListener(h);
+        stageListeners.clear();
+        if (luaModchart) {
+            luaModchart->die();
+            luaModchart = nullptr;
+        }
+    }
+
+    for (auto* icon : {iconP1.get(), iconP2.get()}) {
+        icon->setGraphicSize(toInt32Safe(FlxMath::lerp(150, icon->width, 0.5)));
+        icon->updateHitbox();
+    }
+    crumbleEffect->updateHitbox();
+    const double p = FlxMath::remapToRange(healthBar->percent(), 0, 100, 100, 0);
+    iconP1->x = healthBar->x + healthBar->width * p * 0.01 - 26;
+    iconP2->x = healthBar->x + healthBar->width * p * 0.01 - (iconP2->width - 26);
+    crumbleEffect->x = healthBar->x + healthBar->width * p * 0.01 - 117;
+
+    if (songText("player2") == "drevmaw") {
+        iconP2->scale.set(0.95, 0.95);
+        if (!IconOffsetApplied) {
+            iconP2->y -= 20;
+            IconOffsetApplied = true;
+        }
+    }
+
+    if (health > 2) health = 2;
+    iconP1->animation.setCurFrame(healthBar->percent() < 20 ? 1 : 0);
+    iconP2->animation.setCurFrame(healthBar->percent() > 80 ? 1 : 0);
+
+    if (startingSong) {
+        if (startedCountdown) {
+            Conductor::songPosition += FlxG::elapsed * 1000;
+            if (Conductor::songPosition >= 0) startSong();
+        }
+    } else {
+        Conductor::songPosition += FlxG::elapsed * 1000;
+        songPositionBar = Conductor::songPosition;
+        if (!paused) {
+            const int ticks = FlxG::game ? FlxG::game->ticks : 0;
+            songTime += ticks - previousFrameTime;
+            previousFrameTime = ticks;
+            if (Conductor::lastSongPos != Conductor::songPosition) {
+                songTime = (songTime + Conductor::songPosition) / 2;
+                Conductor::lastSongPos = Conductor::songPosition;
+            }
+        }
+    }
+    lastFrameClock = now();
+
+    if (generatedMusic) {
+        if (const json::Value* section = sectionAt(curStep / 16)) {
+            closestNotes.clear();
+            notes->forEachAlive([this](const NotePtr& n) {
+                if (n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit) closestNotes.push_back(n);
+            });
+            // Exact strum times, ties in group order.
+            std::stable_sort(closestNotes.begin(), closestNotes.end(),
+                             [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
+
+            if (allowedToHeadbang) {
+                const std::string ga = gf->currentAnim();
+                if (ga == "danceLeft" || ga == "danceRight" || ga == "idle") {
+                    const int b = curBeat;
+                    int cue = -1; // -1 outside the range, 0 a range beat, 1 a cue beat
+                    if (curSong == "Blammed" && b >= 31 && b < 190 && !(b >= 90 && b < 129))
+                        cue = b % 4 == 2;
+                    else if (curSong == "Bopeebo" && b >= 6 && b < 130)
+                        cue = b % 8 == 7;
+                    else if (curSong == "Cocoa" && (b < 65 || (b >= 131 && b < 145)))
+                        cue = b % 16 == 15;
+                    else if (curSong == "Eggnog" && b >= 11 && b < 220 && b != 111)
+                        cue = b % 8 == 7;
+                    else if (curSong == "Philly Nice" && b < 250 && b != 184 && b != 216)
+                        cue = b % 16 == 8;
+                    if (cue == 1 && !triggeredAlready) {
+                        gf->playAnim("cheer");
+                        triggeredAlready = true;
+                    } else if (cue == 0) {
+                        triggeredAlready = false;
+                    }
+                }
+            }
+            if (luaModchart) luaModchart->setVar("mustHit", ScriptValue(songBool(*section, "mustHitSection")));
+            followSinger();
+        }
+    }
+
+    if (camZooming) {
+        double zoom = FlxG::save.getNumber("zoom").value_or(1);
+        const double clamped = std::clamp(zoom, 0.8, 1.2);
+        if (clamped != zoom) FlxG::save.set("zoom", clamped);
+        camGame->zoom = FlxMath::lerp(defaultCamZoom, camGame->zoom, 0.95);
+        camHUD->zoom = executeModchart ? FlxMath::lerp(1, camHUD->zoom, 0.95)
+                                       : FlxMath::lerp(clamped, camHUD->zoom, 0.95);
+        camNotes->zoom = camSustains->zoom = camHUD->zoom;
+    }
+
+    if (curSong == "Fresh") {
+        if (curBeat == 16) {
+            camZooming = true;
+            gfSpeed = 2;
+        } else if (curBeat == 48 || curBeat == 112) {
+            gfSpeed = 1;
+        } else if (curBeat == 80) {
+            gfSpeed = 2;
+        }
+    }
+    if (curSong == "Bopeebo" && (curBeat == 128 || curBeat == 129 || curBeat == 130)) vocals->volume = 0;
+
+    if (health <= 0 && !cannotDie) {
+        if (usedTimeTravel)
+            health = 1;
+        else
+            openDeath();
+    }
+    if (!inCutscene && FlxG::save.getBool("resetButton") && FlxG::keys.justPressed(FlxKey::R)) openDeath();
+
+    if (generatedMusic) {
+        std::array<bool, 4> held{};
+        if (controls) held = {controls->LEFT(), controls->DOWN(), controls->UP(), controls->RIGHT()};
+        notes->forEachAlive([this, &held](const NotePtr& n) { notePass(n, held); });
+    }
+
+    if (FlxG::save.getBool("cpuStrums")) {
+        auto release = [](const std::shared_ptr<FlxSprite>& s) {
+            if (s->animation.finished()) {
+                s->animation.play("static");
+                s->centerOffsets();
+            }
+        };
+        cpuStrums->forEach(release);
+        if (PlayStateChangeables::botPlay) playerStrums->forEach(release);
+    }
+
+    if (!inCutscene && songStarted) keyShit();
+    flushDestroyed();
+}
+
+void PlayState::followSinger() {
+    const json::Value* section = sectionAt(curStep / 16);
+    if (!section) return;
+    const bool mustHit = songBool(*section, "mustHitSection");
+    double ox = 0, oy = 0;
+    if (luaModchart) {
+        ox = toInt32Safe(luaModchart->getVar("followXOffset", "float").number().value_or(0));
+        oy = toInt32Safe(luaModchart->getVar("followYOffset", "float").number().value_or(0));
+    }
+    if (!mustHit && camFollow->x != dad->getMidpoint().x + 150) {
+        const FlxPoint mid = dad->getMidpoint();
+        camFollow->setPosition(mid.x + 150 + ox, mid.y - 100 + oy);
+        if (luaModchart) luaModchart->executeState("playerTwoTurn", {});
+        const std::string& c = dad->curCharacter;
+        if (c == "mom" || c == "mom-car") camFollow->y = mid.y;
+        if (c == "senpai" || c == "senpai-angry") {
+            camFollow->y = mid.y - 430;
+            camFollow->x = mid.x - 100;
+        }
+    }
+    if (mustHit && camFollow->x != boyfriend->getMidpoint().x - 100) {
+        const FlxPoint mid = boyfriend->getMidpoint();
+        camFollow->setPosition(mid.x - 100 + ox, mid.y - 100 + oy);
+        if (luaModchart) luaModchart->executeState("playerOneTurn", {});
+        if (curStage == "limo") camFollow->x = mid.x - 300;
+        if (curStage == "mall") camFollow->y = mid.y - 200;
+        if (curStage == "school" || curStage == "schoolEvil") {
+            camFollow->x = mid.x - 200;
+            camFollow->y = mid.y - 200;
+        }
+    }
+}
+
+void PlayState::openDeath() {
+    boyfriend->stunned = true;
+    persistentUpdate = false;
+    persistentDraw = false;
+    paused = true;
+    vocals->stop();
+    if (FlxG::sound.music) FlxG::sound.music->stop();
+    openSubState(std::make_shared<GameOverSubstate>(boyfriend->x - camGame->scroll.x,
+                                                    boyfriend->y - camGame->scroll.y));
+    DiscordClient::changePresence("GAME OVER -- " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
+                                  "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
+                                      "% | Score: " + formatNumber(songScore) + " | Misses: " + formatNumber(misses),
+                                  iconRPC);
+}
+
+void PlayState::removeNote(const NotePtr& note, bool destroy) {
+    note->kill();
+    notes->remove(note, true);
+    closestNotes.erase(std::remove(closestNotes.begin(), closestNotes.end(), note), closestNotes.end());
+    if (destroy) destroyLater(note);
+}
+
+void PlayState::confirmStrum(const std::shared_ptr<FlxSprite>& strum, const NotePtr& note) {
+    if (std::abs(note->noteData) == strum->ID) strum->animation.play("confirm", true);
+    strum->centerOffsets();
+    if (strum->animation.name() == "confirm" && noteStyle() != "pixel") {
+        strum->offset.x -= 13;
+        strum->offset.y -= 13;
+    }
+}
+
+void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held) {
+    if (daNote->tooLate) {
+        daNote->active = false;
+        daNote->visible = false;
+    } else {
+        daNote->visible = true;
+        daNote->active = true;
+    }
+
+    const int lane = std::clamp(std::abs(daNote->noteData), 0, 3);
+    const double speed = scrollSpeedInUse();
+    auto strumOf = [&](bool player) -> std::shared_ptr<FlxSprite> {
+        return player ? (*playerStrums)[lane] : (*strumLineNotes)[lane];
+    };
+    auto refStrum = strumOf(daNote->mustPress);
+    if (!refStrum) return;
+
+    if (!daNote->modifiedByLua) {
+        const double travel = 0.45 * (Conductor::songPosition - daNote->strumTime) * speed;
+        if (PlayStateChangeables::useDownscroll) {
+            daNote->y = refStrum->y + travel - daNote->noteYOff;
+            if (daNote->isSustainNote) {
+                if (endsWith(daNote->animation.name(), "end") && daNote->prevNote)
+                    daNote->y += daNote->prevNote->height;
+                else
+                    daNote->y += daNote->height / 2;
+            }
+        } else {
+            daNote->y = refStrum->y - travel + daNote->noteYOff;
+            if (daNote->isSustainNote) daNote->y -= daNote->height / 2;
+        }
+
+        if (daNote->isSustainNote) {
+            auto lineStrum = (*strumLineNotes)[lane];
+            const double clipLine = (lineStrum ? lineStrum->y : strumLine->y) + kHalfWidth;
+            bool clip = true;
+            if (!PlayStateChangeables::botPlay) {
+                const bool leftAlone = daNote->mustPress && !daNote->wasGoodHit && !daNote->prevNote->wasGoodHit &&
+                                       (!held[static_cast<size_t>(lane)] || daNote->tooLate);
+                const double line = strumLine->y + kHalfWidth;
+                const bool past = PlayStateChangeables::useDownscroll
+                                      ? daNote->y - daNote->offset.y * daNote->scale.y + daNote->height >= line
+                                      : daNote->y + daNote->offset.y * daNote->scale.y <= line;
+                clip = !leftAlone && past;
+            }
+            if (clip) {
+                FlxRect r;
+                if (PlayStateChangeables::useDownscroll) {
+                    r = FlxRect(0, 0, daNote->frameWidth * 2, daNote->frameHeight * 2);
+                    r.height = (clipLine - daNote->y) / daNote->scale.y;
+                    r.y = daNote->frameHeight - r.height;
+                } else {
+                    r = FlxRect(0, 0, daNote->width / daNote->scale.x, daNote->height / daNote->scale.y);
+                    r.y = (clipLine - daNote->y) / daNote->scale.y;
+                    r.height -= r.y;
+                }
+                daNote->clipRect = r;
+            }
+        }
+    }
+
+    if (!daNote->mustPress && daNote->wasGoodHit) {
+        if (songText("song") != "Tutorial") camZooming = true;
+        std::string altAnim;
+        if (const json::Value* s = sectionAt(curStep / 16); s && songBool(*s, "p1AltAnim")) altAnim = "-alt";
+        if (daNote->isAlt) {
+            altAnim = "-alt";
+            TRACE("YOO WTF THIS IS AN ALT NOTE????");
+        }
+        auto parent = daNote->parent;
+        const bool lastPiece = !daNote->isParent && parent &&
+                               daNote->spotInLine == static_cast<int>(parent->children.size()) - 1;
+        if (!lastPiece) {
+            dad->playAnim("sing" + dataSuffix[static_cast<size_t>(lane)] + altAnim, true);
+            if (FlxG::save.getBool("cpuStrums"))
+                cpuStrums->forEach([&](const std::shared_ptr<FlxSprite>& s) { confirmStrum(s, daNote); });
+            if (luaModchart)
+                luaModchart->executeState("playerTwoSing",
+                                          {ScriptValue(std::abs(daNote->noteData)), ScriptValue(Conductor::songPosition)});
+            dad->holdTimer = 0;
+            if (songBool(SONG, "needsVoices")) vocals->volume = 1;
+        }
+        daNote->active = false;
+        removeNote(daNote, true);
+        return;
+    }
+
+    if (daNote->mustPress && !daNote->modifiedByLua) {
+        daNote->visible = refStrum->visible;
+        daNote->x = refStrum->x;
+        if (daNote->sustainActive && executeModchart) daNote->alpha = static_cast<double>(refStrum->alpha);
+        daNote->modAngle = refStrum->angle;
+    } else if (!daNote->wasGoodHit && !daNote->modifiedByLua) {
+        daNote->visible = refStrum->visible;
+        daNote->x = refStrum->x;
+        if (daNote->sustainActive && executeModchart) daNote->alpha = static_cast<double>(refStrum->alpha);
+        daNote->modAngle = refStrum->angle;
+    }
+
+    if (daNote->isSustainNote) {
+        daNote->x += daNote->width / 2 + 20;
+        if (songText("noteStyle") == "pixel") daNote->x -= 11;
+    }
+
+    if (daNote->isSustainNote && daNote->wasGoodHit && Conductor::songPosition >= daNote->strumTime) {
+        removeNote(daNote, true);
+        return;
+    }
+
+    if (!(daNote->mustPress && daNote->tooLate)) return;
+
+    auto instakill = [this] {
+        if (curSong == "Quenfunk") {
+            TRACE("Instakill");
+            health = 0;
+        }
+    };
+    if (daNote->isSustainNote && daNote->wasGoodHit) {
+        daNote->kill();
+        notes->remove(daNote, true);
+    } else if (loadRep && daNote->isSustainNote && findByTime(daNote->strumTime)) {
+        totalNotesHit += 1;
+    } else {
+        vocals->volume = 0;
+        if (theFunne && !daNote->isSustainNote) {
+            if (PlayStateChangeables::botPlay)
+                goodNoteHit(daNote);
+            else
+                noteMiss(daNote->noteData, daNote);
+        }
+        auto parent = daNote->parent;
+        if (daNote->isParent) {
+            health -= 0.15;
+            TRACE("hold fell over at the start");
+            for (auto& w : daNote->children)
+                if (auto c = w.lock()) {
+                    c->alpha = 0.3;
+                    c->sustainActive = false;
+                }
+        } else if (daNote->isSustainNote && !daNote->wasGoodHit && daNote->sustainActive && parent &&
+                   daNote->spotInLine != static_cast<int>(parent->children.size())) {
+            health -= loadRep ? 0.2 : 0.25;
+            TRACE("hold fell over at " + formatNumber(daNote->spotInLine));
+            for (auto& w : parent->children)
+                if (auto c = w.lock()) {
+                    c->alpha = 0.3;
+                    c->sustainActive = false;
+                }
+            if (parent->wasGoodHit) misses++;
+            updateAccuracy();
+        } else {
+            health -= 0.2;
+        }
+        instakill();
+    }
+    daNote->visible = false;
+    daNote->kill();
+    notes->remove(daNote, true);
+    closestNotes.erase(std::remove(closestNotes.begin(), closestNotes.end(), daNote), closestNotes.end());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Beats
+
+void PlayState::beatHit() {
+    MusicBeatState::beatHit();
+    if (generatedMusic) {
+        const bool down = PlayStateChangeables::useDownscroll;
+        notes->sort([down](int, const NotePtr& a, const NotePtr& b) {
+            // Upscroll: descending y; downscroll: ascending; so the note nearest its receptor comes last.
+            if (a->y == b->y) return 0;
+            return down ? (a->y < b->y ? -1 : 1) : (a->y > b->y ? -1 : 1);
+        });
+    }
+    if (executeModchart && luaModchart) luaModchart->executeState("beatHit", {ScriptValue(curBeat)});
+
+    const json::Value* section = sectionAt(curStep / 16);
+    if (curSong == "Tutorial" && dad->curCharacter == "gf" && section) {
+        if (songBool(*section, "mustHitSection"))
+            dad->dance();
+        else if (curBeat == 73 || curBeat % 4 == 0 || curBeat % 4 == 1)
+            dad->playAnim("danceLeft", true);
+        else
+            dad->playAnim("danceRight", true);
+    }
+    if (section && !startsWith(dad->currentAnim(), "sing") && dad->curCharacter != "gf" &&
+        (curBeat % idleBeat == 0 || !idleToBeat || dad->curCharacter == "spooky"))
+        dad->dance(idleToBeat, songBool(*section, "p1AltAnim"));
+
+    wiggleShit->update(Conductor::crochet);
+
+    if (FlxG::save.getBool("camzoom")) {
+        if (strings::toLower(curSong) == "milf" && curBeat >= 168 && curBeat < 200 && camZooming &&
+            camGame->zoom < 1.35) {
+            camGame->zoom += 0.015;
+            camHUD->zoom += 0.03;
+        }
+        if (camZooming && camGame->zoom < 1.35 && curBeat % 4 == 0) {
+            camGame->zoom += 0.015;
+            camHUD->zoom += 0.03;
+        }
+    }
+
+    for (auto* icon : {iconP1.get(), iconP2.get()}) icon->setGraphicSize(toInt32Safe(icon->width + 30));
+    iconP1->updateHitbox();
+    iconP2->updateHitbox();
+
+    if (curBeat % gfSpeed == 0) gf->dance();
+
+    if (!startsWith(boyfriend->currentAnim(), "sing") && (curBeat % idleBeat == 0 || !idleToBeat)) {
+        const bool alt = section && songBool(*section, "p2AltAnim") && boyfriend->animation.exists("idle-alt");
+        boyfriend->playAnim(alt ? "idle-alt" : "idle", idleToBeat);
+    }
+
+    if (curSong == "Bopeebo" && curBeat % 8 == 7) boyfriend->playAnim("hey", true);
+    if (songText("song") == "Tutorial" && dad->curCharacter == "gf" && curBeat % 16 == 15 && curBeat > 16 &&
+        curBeat < 48) {
+        boyfriend->playAnim("hey", true);
+        dad->playAnim("cheer", true);
+    }
+    if (curSong == "Pharaoh-Fury" && curBeat == 448) camGame->shake(0.03, 2);
+    if (curSong == "Midlife-Tantrum" && curBeat == 290) {
+        quenlorVanish();
+        camGame->shake(0.03, 1.3);
+    }
+
+    const bool distractions = FlxG::save.getBool("distractions");
+    if (curStage == "crypt") {
+        for (auto* t : {torch_1.get(), torch_2.get(), torch_3.get(), torch_4.get()})
+            if (t) t->animation.play("torchanim", true);
+    } else if (curStage == "limo") {
+        if (distractions) {
+            if (grpLimoDancers) grpLimoDancers->forEach([](const std::shared_ptr<BackgroundDancer>& d) { d->dance(); });
+            if (FlxG::random.bool_(10) && fastCarCanDrive) fastCarDrive();
+        }
+    } else if (curStage == "mall") {
+        if (distractions) {
+            upperBoppers->animation.play("bop", true);
+            bottomBoppers->animation.play("bop", true);
+            santa->animation.play("idle", true);
+        }
+    } else if (curStage == "philly") {
+        if (distractions) {
+            if (!trainMoving) trainCooldown += 1;
+            if (curBeat % 4 == 0) {
+                phillyCityLights->forEach([](const std::shared_ptr<FlxSprite>& l) { l->visible = false; });
+                curLight = FlxG::random.int_(0, phillyCityLights->length() - 1);
+                if (auto l = (*phillyCityLights)[curLight]) l->visible = true;
+            }
+        }
+        if (curBeat % 8 == 4 && FlxG::random.bool_(30) && !trainMoving && trainCooldown > 8 && distractions) {
+            trainCooldown = FlxG::random.int_(-4, 0);
+            trainStart();
+        }
+    } else if (curStage == "school") {
+        if (distractions && bgGirls) bgGirls->dance();
+    }
+
+    if (isHalloween && FlxG::random.bool_(10) && curBeat > lightningStrikeBeat + lightningOffset && distractions)
+        lightningStrikeShit();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Overlays
+
+void PlayState::openSubState(std::shared_ptr<FlxSubState> sub) {
+    if (paused) {
+        if (FlxG::sound.music) {
+            FlxG::sound.music->pause();
+            vocals->pause();
+        }
+        DiscordClient::changePresence("PAUSED on " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
+                                      "Acc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
+                                          "% | Score: " + formatNumber(songScore) +
+                                          " | Misses: " + formatNumber(misses),
+                                      iconRPC);
+        if (startTimer && !startTimer->finished) startTimer->active = false;
+    }
+    MusicBeatState::openSubState(std::move(sub));
+}
+
+void PlayState::closeSubState() {
+    if (paused) {
+        if (FlxG::sound.music && !startingSong) resyncVocals();
+        if (startTimer && !startTimer->finished) startTimer->active = true;
+        paused = false;
+        const std::string state = "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
+                                  "% | Score: " + formatNumber(songScore) + " | Misses: " + formatNumber(misses);
+        if (startTimer && startTimer->finished)
+            DiscordClient::changePresence(detailsText + " " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
+                                          state, iconRPC, true, songLength - Conductor::songPosition);
+        else
+            DiscordClient::changePresence(detailsText, songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
+                                          iconRPC);
+    }
+    MusicBeatState::closeSubState();
+}
+
+void PlayState::addObject(std::shared_ptr<FlxBasic> object) { add(std::move(object)); }
+
+void PlayState::removeObject(std::shared_ptr<FlxBasic> object) { remove(object); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Stage events
+
+void PlayState::resetFastCar() {
+    if (!FlxG::save.getBool("distractions") || !fastCar) return;
+    fastCar->x = -12600;
+    fastCar->y = FlxG::random.int_(140, 250);
+    fastCar->velocity.x = 0;
+    fastCarCanDrive = true;
+}
+
+void PlayState::fastCarDrive() {
+    if (!FlxG::save.getBool("distractions") || !fastCar) return;
+    FlxG::sound.play(Paths::soundRandom("carPass", 0, 1), 0.7);
+    const double dt = FlxG::elapsed > 0 ? FlxG::elapsed : 1.0 / 60;
+    fastCar->velocity.x = (FlxG::random.int_(170, 220) / dt) * 3;
+    fastCarCanDrive = false;
+    startOwnTimer(2, [](PlayState& s, FlxTimer&) { s.resetFastCar(); });
+}
+
+void PlayState::trainStart() {
+    if (!FlxG::save.getBool("distractions")) return;
+    trainMoving = true;
+    if (trainSound && !trainSound->playing()) trainSound->play(true);
+}
+
+void PlayState::updateTrainPos() {
+    if (!FlxG::save.getBool("distractions") || !phillyTrain) return;
+    if (trainSound && trainSound->time() >= 4700) {
+        startedMoving = true;
+        gf->playAnim("hairBlow");
+    }
+    if (startedMoving) {
+        phillyTrain->x -= 400;
+        if (phillyTrain->x < -2000 && !trainFinishing) {
+            phillyTrain->x = -1150;
+            trainCars -= 1;
+            if (trainCars <= 0) trainFinishing = true;
+        }
+        if (phillyTrain->x < -4000 && trainFinishing) trainReset();
+    }
+}
+
+void PlayState::trainReset() {
+    if (!FlxG::save.getBool("distractions")) return;
+    gf->playAnim("hairFall");
+    if (phillyTrain) phillyTrain->x = FlxG::width + 200;
+    trainMoving = false;
+    trainCars = 8;
+    trainFinishing = false;
+    startedMoving = false;
+}
+
+void PlayState::lightningStrikeShit() {
+    FlxG::sound.play(Paths::soundRandom("thunder_", 1, 2));
+    if (halloweenBG) halloweenBG->animation.play("lightning");
+    lightningStrikeBeat = curBeat;
+    lightningOffset = FlxG::random.int_(8, 24);
+    boyfriend->playAnim("scared", true);
+    gf->playAnim("scared", true);
+}
+
+void PlayState::quenlorVanish() {
+    TRACE("Bye bye quenlor!");
+    drevmaw_gone->setPosition(dad->x - 250, dad->y - 250);
+    remove(dad);
+    add(drevmaw_gone);
+    drevmaw_gone->animation.play("vanish");
+}
+
+void PlayState::tweenCamIn() {
+    TweenOptions o;
+    o.ease = FlxEase::elasticInOut;
+    ownTween(FlxTween::tween(camGame, {{"zoom", 1.3}}, Conductor::stepCrochet * 4 / 1000, o));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Intros
+
+void PlayState::schoolIntro(std::shared_ptr<DialogueBox> box) {
+    auto black = std::make_shared<FlxSprite>(-100, -100);
+    black->makeGraphic(FlxG::width * 2, FlxG::height * 2, 0xFF000000);
+    black->scrollFactor.set(0, 0);
+    add(black);
+    auto red = std::make_shared<FlxSprite>(-100, -100);
+    red->makeGraphic(FlxG::width * 2, FlxG::height * 2, 0xFFFF1B31);
+    red->scrollFactor.set(0, 0);
+    auto senpaiEvil = std::make_shared<FlxSprite>();
+    senpaiEvil->setFrames(Paths::getSparrowAtlas("weeb/senpaiCrazy"));
+    senpaiEvil->animation.addByPrefix("idle", "Senpai Pre Explosion", 24, false);
+    senpaiEvil->setGraphicSize(toInt32Safe(senpaiEvil->width * 6));
+    senpaiEvil->scrollFactor.set(0, 0);
+    senpaiEvil->updateHitbox();
+    senpaiEvil->screenCenter();
+
+    const std::string song = lowerDashed(songText("song"));
+    if (song == "roses" || song == "thorns") {
+        remove(black);
+        if (song == "thorns") add(red);
+    }
+
+    startOwnTimer(0.3, [black, red, senpaiEvil, box, song](PlayState& s, FlxTimer& tmr) {
+        black->alpha -= 0.15;
+        if (black->alpha > 0) {
+            tmr.reset(0.3);
+            return;
+        }
+        if (box) {
+            s.inCutscene = true;
+            if (song == "thorns") {
+                s.add(senpaiEvil);
+                senpaiEvil->alpha = 0;
+                s.startOwnTimer(0.3, [red, senpaiEvil, box](PlayState& s2, FlxTimer& swag) {
+                    senpaiEvil->alpha += 0.15;
+                    if (senpaiEvil->alpha < 1) {
+                        swag.reset();
+                        return;
+                    }
+                    senpaiEvil->animation.play("idle");
+                    auto self = s2.weakSelf();
+                    FlxG::sound.play(Paths::sound("Senpai_Dies"), 1, false, true, [self, red, senpaiEvil, box] {
+                        auto screen = self.lock();
+                        if (!screen || screen->isDestroyed()) return;
+                        screen->remove(senpaiEvil);
+                        screen->remove(red);
+                        auto inner = screen->weakSelf();
+                        screen->camGame->fade(0xFFFFFFFF, 0.01, true, [inner, box] {
+                            if (auto sc = inner.lock(); sc && !sc->isDestroyed()) sc->add(box);
+                        }, true);
+                    });
+                    s2.startOwnTimer(3.2, [](PlayState& s3, FlxTimer&) { s3.camGame->fade(0xFFFFFFFF, 1.6, false); });
+                });
+            } else {
+                s.add(box);
+            }
+        } else {
+            s.startCountdown();
+        }
+        s.remove(black);
+    });
+}
+
+void PlayState::lightsIntro(std::shared_ptr<FlxSprite> blackScreen) {
+    remove(blackScreen);
+    FlxG::sound.play(Paths::sound("Lights_Turn_On"));
+    camFollow->y = -2050;
+    camFollow->x += 200;
+    camGame->focusOn({camFollow->x, camFollow->y});
+    camGame->zoom = 1.5;
+    startOwnTimer(0.8, [blackScreen](PlayState& s, FlxTimer&) {
+        s.camHUD->visible = true;
+        s.remove(blackScreen);
+        TweenOptions o;
+        o.ease = FlxEase::quadInOut;
+        auto self = s.weakSelf();
+        o.onComplete = [self](FlxTween&) {
+            if (auto sc = self.lock(); sc && !sc->isDestroyed()) sc->startCountdown();
+        };
+        s.ownTween(FlxTween::tween(s.camGame, {{"zoom", s.defaultCamZoom}}, 2.5, o));
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// End and tear-down
+
+std::string PlayState::highscoreName(const std::string& song) {
+    std::string name = strings::replace(song, " ", "-");
+    if (name == "Dad-Battle") return "Dadbattle";
+    if (name == "Philly-Nice") return "Philly";
+    return name;
+}
+
+const std::vector<double>* PlayState::findByTime(double time) const {
+    static thread_local std::vector<double> found;
+    const int index = findByTimeIndex(time);
+    if (index < 0) return nullptr;
+    const json::Value& entry = json::get(rep->replay, "songNotes")[static_cast<size_t>(index)];
+    found.clear();
+    for (const json::Value& v : entry) found.push_back(v.is_number() ? v.get<double>() : 0);
+    return &found;
+}
+
+int PlayState::findByTimeIndex(double time) const {
+    if (!rep) return -1;
+    const json::Value& list = json::get(rep->replay, "songNotes");
+    if (!list.is_array()) return -1;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json::Value& e = list[i];
+        if (e.is_array() && !e.empty() && e[0].is_number() && e[0].get<double>() == time) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void PlayState::endSong() {
+    if (endingSong) return;
+    endingSong = true;
+    for (auto h : stageListeners) openfl::Lib::stage().removeEventListener(h);
+    stageListeners.clear();
+
+    if (loadRep) {
+        PlayStateChangeables::scrollSpeed = 1;
+        PlayStateChangeables::botPlay = false;
+        PlayStateChangeables::useDownscroll = false;
+    } else if (rep) {
+        rep->SaveReplay(saveNotes, saveJudge, *replayAna, storyDifficulty, pathToSm);
+    }
+    if (auto cap = FlxG::save.getNumber("fpsCap"); cap && *cap > 290)
+        if (Main* m = Main::get()) m->setFPSCap(290);
+    if (luaModchart) {
+        luaModchart->die();
+        luaModchart = nullptr;
+    }
+    canPause = false;
+    if (FlxG::sound.music) {
+        FlxG::sound.music->volume = 0;
+        FlxG::sound.music->onComplete = nullptr;
+        FlxG::sound.music->pause();
+    }
+    vocals->volume = 0;
+    vocals->pause();
+
+    const std::string scoreName = highscoreName(songText("song"));
+    if (songBool(SONG, "validScore")) {
+        Highscore::saveScore(scoreName, toInt32Safe(std::floor(songScore + 0.5)), storyDifficulty, loadRep);
+        Highscore::saveCombo(scoreName, letterRank(accuracy), storyDifficulty, loadRep);
+    }
+
+    if (offsetTesting) {
+        FlxG::sound.playMusic(Paths::music("freakyMenu"));
+        offsetTesting = false;
+        FlxG::save.set("offset", offsetTest);
+        LoadingState::loadAndSwitchState(std::make_shared<BlankState>());
+        clean();
+        return;
+    }
+
+    auto openResults = [this] {
+        openSubState(std::make_shared<ResultsScreen>());
+        startOwnTimer(1, [](PlayState&, FlxTimer&) { inResults = true; });
+    };
+
+    if (isStoryMode) {
+        campaignScore += toInt32Safe(std::floor(songScore + 0.5));
+        campaignMisses += misses;
+        campaignSicks += sicks;
+        campaignGoods += goods;
+        campaignBads += bads;
+        campaignShits += shits;
+        if (!storyPlaylist.empty()) storyPlaylist.erase(storyPlaylist.begin());
+        if (storyPlaylist.empty()) {
+            paused = true;
+            if (FlxG::sound.music) FlxG::sound.music->stop();
+            vocals->stop();
+            if (FlxG::save.getBool("scoreScreen")) {
+                openResults();
+            } else {
+                FlxG::sound.playMusic(Paths::music("freakyMenu"));
+                Conductor::changeBPM(102);
+                FlxG::switchState(std::make_shared<BlankState>());
+                clean();
+            }
+            if (songBool(SONG, "validScore"))
+                Highscore::saveWeekScore(storyWeek, campaignScore, storyDifficulty, loadRep);
+            return;
+        }
+        const std::string next = highscoreName(storyPlaylist.front());
+        const std::string chart = Highscore::formatSong(next, storyDifficulty);
+        TRACE("LOADING NEXT SONG");
+        TRACE(chart);
+        prevCamFollow = camFollow;
+        try {
+            SONG = Song::loadFromJson(chart, storyPlaylist.front());
+        } catch (const Song::LoadError& e) {
+            // A missing or broken next chart goes back to the menu instead of ending the program.
+            TRACE(std::string("Could not load the next song: ") + e.what());
+            lime::Application::current().window.alert("Failed to load the song! Does the JSON exist?",
+                                                      storyPlaylist.front() + " Chart");
+            prevCamFollow = nullptr;
+            if (FlxG::sound.music) FlxG::sound.music->stop();
+            FlxG::switchState(std::make_shared<BlankState>());
+            clean();
+            return;
+        }
+        if (FlxG::sound.music) FlxG::sound.music->stop();
+        LoadingState::loadAndSwitchState(std::make_shared<PlayState>());
+        clean();
+        return;
+    }
+
+    TRACE("WENT BACK TO FREEPLAY??");
+    paused = true;
+    if (FlxG::sound.music) FlxG::sound.music->stop();
+    vocals->stop();
+    if (FlxG::save.getBool("scoreScreen")) {
+        openResults();
+        return;
+    }
+    FlxG::switchState(std::make_shared<BlankState>());
+    clean();
+}
+
+void PlayState::destroy() {
+    for (auto h : stageListeners) openfl::Lib::stage().removeEventListener(h);
+    stageListeners.clear();
+    for (auto h : focusHandles) {
+        lime::Application::current().window.onFocusOut.remove(h);
+        lime::Application::current().window.onFocusIn.remove(h);
+    }
+    focusHandles.clear();
+    for (auto& t : ownTimers) t->cancel();
+    ownTimers.clear();
+    for (auto& t : ownTweens) t->cancel();
+    ownTweens.clear();
+    if (FlxG::sound.music) FlxG::sound.music->onComplete = nullptr;
+    if (dialogueBox) dialogueBox->finishThing = [] {};
+    flushDestroyed();
+    if (instance == this) instance = nullptr;
+    MusicBeatState::destroy();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Input and judging
+
+namespace {
+
+std::string judgeWithSafeZone(double timing) {
+    return Ratings::CalculateRating(timing, std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000));
+}
+
+int scoreOf(const std::string& rating) {
+    return rating == "sick" ? 350 : rating == "good" ? 200 : rating == "bad" ? 0 : rating == "shit" ? -300 : 0;
+}
+
+} // namespace
+
+void PlayState::handleInput(const openfl::Event& event) {
+    if (PlayStateChangeables::botPlay || loadRep || paused) return;
+    const int lane = laneOfKey(event.keyCode);
+    const std::string keyName = FlxKey::toString(event.keyCode);
+    if (lane == -1) {
+        TRACE("couldn't find a keybind with the code " + keyName);
+        return;
+    }
+    if (keys[static_cast<size_t>(lane)]) {
+        TRACE("ur already holding " + keyName);
+        return;
+    }
+    keys[static_cast<size_t>(lane)] = true;
+    if (!generatedMusic) return;
+
+    // The press is judged at its own time, not at the frame that delivers it.
+    const double pressPosition = songPositionAt(event.timestamp);
+
+    Ana record(pressPosition, std::nullopt, false, "miss", lane);
+    std::vector<NotePtr> dataNotes;
+    for (auto& n : closestNotes)
+        if (n->noteData == lane) dataNotes.push_back(n);
+
+    if (!dataNotes.empty()) {
+        NotePtr coolNote;
+        for (auto& n : dataNotes)
+            if (!n->isSustainNote) {
+                coolNote = n;
+                break;
+            }
+        if (!coolNote) return;
+        for (auto& n : dataNotes) {
+            if (n == coolNote || n->isSustainNote) continue;
+            const double diff = n->strumTime - coolNote->strumTime;
+            if (diff >= 0 && diff < 2) {
+                TRACE("found a stacked/really close note " + formatNumber(diff));
+                removeNote(n, true);
+            }
+        }
+        const double saved = Conductor::songPosition;
+        Conductor::songPosition = pressPosition;
+        goodNoteHit(coolNote);
+        Conductor::songPosition = saved;
+        record.hit = true;
+        record.hitJudge = judgeWithSafeZone(pressPosition - coolNote->strumTime);
+        record.nearestNote = std::vector<double>{coolNote->strumTime, static_cast<double>(coolNote->noteData),
+                                                 coolNote->sustainLength};
+    } else {
+        if (FlxG::save.getBool("ghost") || !songStarted) return;
+        noteMiss(lane, nullptr);
+        record.hit = false;
+        record.hitJudge = "shit";
+        if (curSong == "Quenfunk") {
+            TRACE("Instakill");
+            health = 0;
+        } else {
+            health -= 0.2;
+        }
+    }
+    replayAna->anaArray.push_back(record);
+}
+
+void PlayState::releaseInput(const openfl::Event& event) {
+    const int lane = laneOfKey(event.keyCode);
+    if (lane == -1) return;
+    keys[static_cast<size_t>(lane)] = false;
+}
+
+void PlayState::keyShit() {
+    std::shared_ptr<Controls> controls = playerControls();
+    std::array<bool, 4> holdArray{}, pressArray{}, releaseArray{};
+    if (controls) {
+        holdArray = {controls->LEFT(), controls->DOWN(), controls->UP(), controls->RIGHT()};
+        pressArray = {controls->LEFT_P(), controls->DOWN_P(), controls->UP_P(), controls->RIGHT_P()};
+        releaseArray = {controls->LEFT_R(), controls->DOWN_R(), controls->UP_R(), controls->RIGHT_R()};
+    }
+    static const char* names[4] = {"left", "down", "up", "right"};
+    if (luaModchart) {
+        for (int i = 0; i < 4; ++i)
+            if (pressArray[static_cast<size_t>(i)]) luaModchart->executeState("keyPressed", {ScriptValue(names[i])});
+        for (int i = 0; i < 4; ++i)
+            if (releaseArray[static_cast<size_t>(i)])
+                luaModchart->executeState("keyReleased", {ScriptValue(names[i])});
+    }
+    if (PlayStateChangeables::botPlay) holdArray = pressArray = releaseArray = {false, false, false, false};
+
+    const bool anyHeld = std::find(holdArray.begin(), holdArray.end(), true) != holdArray.end();
+    if (anyHeld && generatedMusic) {
+        notes->forEachAlive([this, &holdArray](const NotePtr& n) {
+            if (n->isSustainNote && n->canBeHit && n->mustPress && holdArray[static_cast<size_t>(n->noteData)] &&
+                n->sustainActive)
+                goodNoteHit(n);
+        });
+    }
+
+    if (PlayStateChangeables::botPlay) {
+        notes->forEachAlive([this](const NotePtr& n) {
+            const double offset = Conductor::songPosition - n->strumTime;
+            n->rating = judgeWithSafeZone(offset);
+            if (!n->mustPress || !(n->rating == "sick" || offset > 0)) return;
+            if (loadRep) {
+                // Playback hits only the notes the replay recorded.
+                if (!findByTime(n->strumTime)) return;
+                goodNoteHit(n);
+                boyfriend->holdTimer = n->sustainLength;
+                return;
+            }
+            goodNoteHit(n);
+            boyfriend->holdTimer = n->sustainLength;
+            if (FlxG::save.getBool("cpuStrums"))
+                playerStrums->forEach([&](const std::shared_ptr<FlxSprite>& s) { confirmStrum(s, n); });
+        });
+    }
+
+    if (boyfriend->holdTimer > Conductor::stepCrochet * 4 * 0.001 && (!anyHeld || PlayStateChangeables::botPlay)) {
+        const std::string anim = boyfriend->currentAnim();
+        if (startsWith(anim, "sing") && !endsWith(anim, "miss") &&
+            (boyfriend->animation.frameIndex() >= 10 || boyfriend->animation.finished()))
+            boyfriend->playAnim("idle");
+    }
+
+    if (!PlayStateChangeables::botPlay) {
+        playerStrums->forEach([this](const std::shared_ptr<FlxSprite>& spr) {
+            const std::string cur = spr->animation.name();
+            if (keys[static_cast<size_t>(std::clamp(spr->ID, 0, 3))] && cur != "confirm" && cur != "pressed")
+                spr->animation.play("pressed");
+            if (!keys[static_cast<size_t>(std::clamp(spr->ID, 0, 3))]) spr->animation.play("static");
+            spr->centerOffsets();
+            if (spr->animation.name() == "confirm" && noteStyle() != "pixel") {
+                spr->offset.x -= 13;
+                spr->offset.y -= 13;
+            }
+        });
+    }
+}
+
+void PlayState::goodNoteHit(const NotePtr& note, bool resetMashViolation) {
+    double timing = Conductor::songPosition - note->strumTime;
+    if (loadRep) {
+        const std::vector<double>* entry = findByTime(note->strumTime);
+        const int index = findByTimeIndex(note->strumTime);
+        if (entry && entry->size() > 3) timing = (*entry)[3];
+        const json::Value& judged = rep ? json::get(rep->replay, "songJudgements") : json::Value();
+        if (index >= 0 && judged.is_array() && static_cast<size_t>(index) < judged.size() &&
+            judged[static_cast<size_t>(index)].is_string())
+            note->rating = judged[static_cast<size_t>(index)].get<std::string>();
+        else
+            note->rating = Ratings::CalculateRating(timing);
+    } else {
+        note->rating = Ratings::CalculateRating(timing);
+    }
+    if (note->rating == "miss") return;
+
+    if (!note->isSustainNote) notesHitArray.insert(notesHitArray.begin(), FlxG::game ? FlxG::game->ticks : 0);
+    if (!resetMashViolation && mashViolations >= 1) mashViolations--;
+    if (note->wasGoodHit) return;
+
+    if (note->isSustainNote) {
+        totalNotesHit += 1;
+    } else {
+        popUpScore(note);
+        combo += 1;
+    }
+    std::string suffix;
+    if (note->isAlt) {
+        suffix = "-alt";
+        TRACE("Alt note on BF");
+    }
+    const int lane = std::clamp(std::abs(note->noteData), 0, 3);
+    boyfriend->playAnim("sing" + dataSuffix[static_cast<size_t>(lane)] + suffix, true);
+    if (luaModchart)
+        luaModchart->executeState("playerOneSing", {ScriptValue(lane), ScriptValue(Conductor::songPosition)});
+    if (!loadRep && note->mustPress) {
+        saveNotes.push_back({note->strumTime, note->isSustainNote ? -1 : note->sustainLength,
+                             static_cast<double>(note->noteData), timing});
+        saveJudge.push_back(note->rating);
+    }
+    if (!PlayStateChangeables::botPlay)
+        playerStrums->forEach([&](const std::shared_ptr<FlxSprite>& s) {
+            if (std::abs(note->noteData) == s->ID) s->animation.play("confirm", true);
+        });
+
+    if (note->isSustainNote)
+        note->wasGoodHit = true;
+    else
+        removeNote(note, true);
+    updateAccuracy();
+}
+
+void PlayState::noteMiss(int direction, const NotePtr& note) {
+    if (boyfriend->stunned) return;
+    if (combo > 5 && gf->animOffsets.count("sad")) gf->playAnim("sad");
+    combo = 0;
+    misses++;
+    if (!loadRep) {
+        saveNotes.push_back({note ? note->strumTime : Conductor::songPosition, 0, static_cast<double>(direction),
+                             std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000)});
+        saveJudge.push_back("miss");
+    }
+    if (FlxG::save.getInt("accuracyMod", 1) == 1) totalNotesHit -= 1;
+    if (!note || !note->isSustainNote) songScore -= 10;
+    if (FlxG::save.getBool("missSounds"))
+        FlxG::sound.play(Paths::soundRandom("missnote", 1, 3), FlxG::random.float_(0.1, 0.2));
+    const int lane = std::clamp(direction, 0, 3);
+    boyfriend->playAnim("sing" + dataSuffix[static_cast<size_t>(lane)] + "miss", true);
+    if (luaModchart)
+        luaModchart->executeState("playerOneMiss", {ScriptValue(direction), ScriptValue(Conductor::songPosition)});
+    updateAccuracy();
+}
+
+void PlayState::updateAccuracy() {
+    totalPlayed += 1;
+    accuracy = std::max(0.0, totalNotesHit / totalPlayed * 100);
+    accuracyDefault = std::max(0.0, totalNotesHitDefault / totalPlayed * 100);
+}
+
+void PlayState::popUpScore(const NotePtr& daNote) {
+    const double noteDiff = Conductor::songPosition - daNote->strumTime;
+    vocals->volume = 1;
+    const std::string daRating = daNote->rating;
+    double score = 350;
+    if (daRating != "shit" && daRating != "bad" && daRating != "good" && daRating != "sick") {
+        // Any other name scores and changes nothing else.
+    } else if (daRating == "shit") {
+        score = -300;
+        combo = 0;
+        misses++;
+        if (curSong == "Quenfunk") {
+            TRACE("Instakill");
+            health = 0;
+        } else {
+            health -= 0.16;
+        }
+        ss = false;
+        shits++;
+        if (FlxG::save.getInt("accuracyMod", 1) == 0) totalNotesHit -= 1;
+    } else if (daRating == "bad") {
+        score = 0;
+        if (curSong != "Quenfunk") health -= 0.08;
+        ss = false;
+        bads++;
+        if (FlxG::save.getInt("accuracyMod", 1) == 0) totalNotesHit += 0.5;
+    } else if (daRating == "good") {
+        score = 200;
+        ss = false;
+        goods++;
+        if (FlxG::save.getInt("accuracyMod", 1) == 0) totalNotesHit += 0.75;
+    } else if (daRating == "sick") {
+        sicks++;
+        if (FlxG::save.getInt("accuracyMod", 1) == 0) totalNotesHit += 1;
+    }
+    if (FlxG::save.getInt("accuracyMod", 1) == 1)
+        totalNotesHit += EtternaFunctions::wife3(daNote->strumTime - Conductor::songPosition, Conductor::timeScale);
+    songScore += toInt32Safe(std::floor(score + 0.5));
+    songScoreDef += scoreOf(Ratings::CalculateRating(noteDiff, 166));
+
+    const bool pixel = songText("noteStyle") == "pixel";
+    const std::string pre = pixel ? "weeb/pixelUI/" : "";
+    const std::string suf = pixel ? "-pixel" : "";
+    const Paths::Library lib = pixel ? Paths::Library("week6") : std::nullopt;
+    const bool showJudge = !(PlayStateChangeables::botPlay && !loadRep);
+
+    const double anchorX = FlxG::width * 0.55;
+    auto rating = std::make_shared<FlxSprite>();
+    rating->loadGraphic(Paths::image(pre + daRating + suf, lib));
+    rating->screenCenter();
+    rating->y -= 50;
+    rating->x = anchorX - 125;
+    if (FlxG::save.getBool("changedHit")) {
+        rating->x = FlxG::save.getNumber("changedHitX").value_or(rating->x);
+        rating->y = FlxG::save.getNumber("changedHitY").value_or(rating->y);
+    }
+    rating->acceleration.y = 550;
+    rating->velocity.y -= FlxG::random.int_(140, 175);
+    rating->velocity.x -= FlxG::random.int_(0, 10);
+
+    double shown = HelperFunctions::truncateFloat(noteDiff, 3);
+    if (PlayStateChangeables::botPlay && !loadRep) shown = 0;
+    if (loadRep) {
+        const std::vector<double>* entry = findByTime(daNote->strumTime);
+        shown = entry && entry->size() > 3 ? HelperFunctions::truncateFloat((*entry)[3], 3) : 0;
+    }
+
+    if (currentTimingShown) remove(currentTimingShown);
+    currentTimingShown = std::make_shared<FlxText>(0, 0, 0, "0ms");
+    timeShown = 0;
+    uint32_t colour = 0xFF00FFFF;
+    if (daRating == "shit" || daRating == "bad") colour = 0xFFFF0000;
+    else if (daRating == "good") colour = 0xFF008000;
+    currentTimingShown->color = colour;
+    currentTimingShown->setBorderStyle(FlxTextBorderStyle::OUTLINE, 0xFF000000, 1);
+    currentTimingShown->setText(formatNumber(shown) + "ms");
+    currentTimingShown->setSize(20);
+    if (shown >= 0.03 && offsetTesting) {
+        for (int i = 0; i < 3 && !hits.empty(); ++i) hits.erase(hits.begin());
+        for (int i = 0; i < 3 && !hits.empty(); ++i) hits.pop_back();
+        hits.push_back(shown);
+        double total = 0;
+        for (double h : hits) total += h;
+        offsetTest = hits.empty() ? 0 : HelperFunctions::truncateFloat(total / hits.size(), 2);
+    }
+    if (showJudge) add(currentTimingShown);
+
+    auto comboSpr = std::make_shared<FlxSprite>();
+    comboSpr->loadGraphic(Paths::image(pre + "combo" + suf, lib));
+    comboSpr->screenCenter();
+    comboSpr->x = rating->x;
+    comboSpr->y = rating->y + 100;
+    comboSpr->acceleration.y = 600;
+    comboSpr->velocity.y -= 150;
+    currentTimingShown->screenCenter();
+    currentTimingShown->x = comboSpr->x + 100;
+    currentTimingShown->y = rating->y + 100;
+    currentTimingShown->acceleration.y = 600;
+    currentTimingShown->velocity.y -= 150;
+    comboSpr->velocity.x += FlxG::random.int_(1, 10);
+    currentTimingShown->velocity.x += comboSpr->velocity.x;
+    if (showJudge) add(rating);
+
+    if (!pixel) {
+        rating->setGraphicSize(toInt32Safe(rating->width * 0.7));
+        rating->antialiasing = FlxG::save.getBool("antialiasing");
+        comboSpr->setGraphicSize(toInt32Safe(comboSpr->width * 0.7));
+        comboSpr->antialiasing = FlxG::save.getBool("antialiasing");
+    } else {
+        rating->setGraphicSize(toInt32Safe(rating->width * daPixelZoom * 0.7));
+        comboSpr->setGraphicSize(toInt32Safe(comboSpr->width * daPixelZoom * 0.7));
+    }
+    currentTimingShown->updateHitbox();
+    comboSpr->updateHitbox();
+    rating->updateHitbox();
+    currentTimingShown->setCameras({camHUD});
+    comboSpr->setCameras({camHUD});
+    rating->setCameras({camHUD});
+
+    highestCombo = std::max(highestCombo, combo);
+    std::string digits = std::to_string(combo);
+    while (digits.size() < 3) digits.insert(digits.begin(), '0');
+
+    auto self = weakSelf();
+    for (size_t i = 0; i < digits.size(); ++i) {
+        auto num = std::make_shared<FlxSprite>();
+        num->loadGraphic(Paths::image(pre + "num" + std::string(1, digits[i]) + suf, lib));
+        num->screenCenter();
+        num->x = rating->x + 43.0 * static_cast<double>(i) - 50;
+        num->y = rating->y + 100;
+        num->setCameras({camHUD});
+        if (!pixel) {
+            num->antialiasing = FlxG::save.getBool("antialiasing");
+            num->setGraphicSize(toInt32Safe(num->width * 0.5));
+        } else {
+            num->setGraphicSize(toInt32Safe(num->width * daPixelZoom));
+        }
+        num->updateHitbox();
+        num->acceleration.y = FlxG::random.int_(200, 300);
+        num->velocity.y -= FlxG::random.int_(140, 160);
+        num->velocity.x = FlxG::random.float_(-5, 5);
+        add(num);
+        visibleCombos.push_back(num);
+
+        TweenOptions o;
+        o.startDelay = Conductor::crochet * 0.002;
+        std::weak_ptr<FlxSprite> weakNum = num;
+        o.onUpdate = [self, weakNum](FlxTween& tw) {
+            auto s = self.lock();
+            auto n = weakNum.lock();
+            if (!s || !n) return;
+            if (std::find(s->visibleCombos.begin(), s->visibleCombos.end(), n) == s->visibleCombos.end()) {
+                tw.cancel();
+                s->remove(n, true);
+                s->destroyLater(n);
+            }
+        };
+        o.onComplete = [self, weakNum](FlxTween&) {
+            auto s = self.lock();
+            auto n = weakNum.lock();
+            if (!s || !n) return;
+            s->visibleCombos.erase(std::remove(s->visibleCombos.begin(), s->visibleCombos.end(), n),
+                                   s->visibleCombos.end());
+            s->remove(n, true);
+            s->destroyLater(n);
+        };
+        ownTween(FlxTween::tween(num, {{"alpha", 0}}, 0.2, o));
+
+        if (visibleCombos.size() > digits.size() + 20)
+            for (size_t k = 0; k + 1 < digits.size() && !visibleCombos.empty(); ++k) visibleCombos.pop_back();
+    }
+
+    TweenOptions ro;
+    ro.startDelay = Conductor::crochet * 0.001;
+    ro.onUpdate = [self](FlxTween&) {
+        auto s = self.lock();
+        if (!s) return;
+        if (s->currentTimingShown) s->currentTimingShown->alpha -= 0.02;
+        s->timeShown++;
+    };
+    ownTween(FlxTween::tween(rating, {{"alpha", 0}}, 0.2, ro));
+    TweenOptions co;
+    co.startDelay = Conductor::crochet * 0.001;
+    std::weak_ptr<FlxSprite> weakRating = rating;
+    std::weak_ptr<FlxSprite> weakCombo = comboSpr;
+    co.onComplete = [self, weakRating, weakCombo](FlxTween&) {
+        auto s = self.lock();
+        if (!s) return;
+        if (auto c = weakCombo.lock()) s->destroyLater(c);
+        if (s->currentTimingShown && s->timeShown >= 20) {
+            s->remove(s->currentTimingShown, true);
+            s->currentTimingShown = nullptr;
+        }
+        if (auto r = weakRating.lock()) {
+            s->remove(r, true);
+            s->destroyLater(r);
+        }
+    };
+    ownTween(FlxTween::tween(comboSpr, {{"alpha", 0}}, 0.2, co));
+    curSection += 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// By-name access
+
+namespace {
+
+template <class T>
+ScriptValue objectValue(const std::shared_ptr<T>& p) {
+    return p ? ScriptValue(std::static_pointer_cast<PropertyHolder>(p)) : ScriptValue();
+}
+
+ScriptValue textList(const std::vector<std::string>& v) {
+    ScriptValue::List l;
+    for (auto& s : v) l.emplace_back(s);
+    return ScriptValue(std::move(l));
+}
+
+template <class Seq>
+ScriptValue numberList(const Seq& v) {
+    ScriptValue::List l;
+    for (auto d : v) l.emplace_back(static_cast<double>(d));
+    return ScriptValue(std::move(l));
+}
+
+ScriptValue boolList(const std::array<bool, 4>& v) {
+    ScriptValue::List l;
+    for (bool b : v) l.emplace_back(b);
+    return ScriptValue(std::move(l));
+}
+
+} // namespace
+
+const PropertyTable& PlayState::propertyTable() const { return playStateTable(); }
+
+const PropertyTable& PlayState::playStateTable() {
+    static const PropertyTable table = [] {
+        PropertyTable t(&FlxBasic::basicTable());
+        using P = PlayState;
+#define PS_BOOL(f) t.boolean<P>(#f, &P::f)
+#define PS_INT(f) t.integer<P>(#f, &P::f)
+#define PS_NUM(f) t.number<P>(#f, &P::f)
+#define PS_TEXT(f) t.text<P>(#f, [](P& o) { return o.f; }, [](P& o, std::string v) { o.f = std::move(v); })
+#define PS_OBJ(f) t.define(#f, {[](PropertyHolder& h) { return objectValue(static_cast<P&>(h).f); }, {}, {}})
+        t.define("visibleCombos", {[](PropertyHolder& h) {
+                                       ScriptValue::List l;
+                                       for (auto& s : static_cast<P&>(h).visibleCombos) l.push_back(objectValue(s));
+                                       return ScriptValue(std::move(l));
+                                   },
+                                   {},
+                                   {}});
+        PS_BOOL(halloweenLevel);
+        PS_NUM(songLength);
+        PS_OBJ(brylEngineWatermark);
+        PS_TEXT(storyDifficultyText);
+        PS_TEXT(iconRPC);
+        PS_TEXT(detailsText);
+        PS_TEXT(detailsPausedText);
+        PS_OBJ(vocals);
+        PS_NUM(originalX);
+        PS_OBJ(notes);
+        t.define("unspawnNotes", {[](PropertyHolder& h) {
+                                      ScriptValue::List l;
+                                      for (auto& n : static_cast<P&>(h).unspawnNotes) l.push_back(objectValue(n));
+                                      return ScriptValue(std::move(l));
+                                  },
+                                  {},
+                                  {}});
+        PS_OBJ(strumLine);
+        PS_INT(curSection);
+        PS_OBJ(camFollow);
+        PS_BOOL(camZooming);
+        PS_TEXT(curSong);
+        // Divisors of the beat reactions: never below 1.
+        t.integer<P>("gfSpeed", [](P& o) { return o.gfSpeed; }, [](P& o, int v) { o.gfSpeed = std::max(1, v); });
+        PS_NUM(health);
+        PS_INT(combo);
+        PS_NUM(accuracy);
+        PS_NUM(accuracyDefault);
+        PS_NUM(totalNotesHit);
+        PS_NUM(totalNotesHitDefault);
+        PS_INT(totalPlayed);
+        PS_BOOL(ss);
+        PS_OBJ(healthBarBG);
+        PS_OBJ(healthBar);
+        PS_NUM(songPositionBar);
+        PS_BOOL(generatedMusic);
+        PS_BOOL(startingSong);
+        PS_OBJ(iconP1);
+        PS_OBJ(iconP2);
+        PS_OBJ(crumbleEffect);
+        PS_OBJ(camHUD);
+        PS_OBJ(camSustains);
+        PS_OBJ(camNotes);
+        PS_OBJ(camGame);
+        PS_BOOL(cannotDie);
+        PS_BOOL(isSMFile);
+        t.define("notesHitArray",
+                 {[](PropertyHolder& h) { return numberList(static_cast<P&>(h).notesHitArray); }, {}, {}});
+        PS_INT(currentFrames);
+        PS_BOOL(idleToBeat);
+        t.integer<P>("idleBeat", [](P& o) { return o.idleBeat; }, [](P& o, int v) { o.idleBeat = std::max(1, v); });
+        t.define("dialogue", {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dialogue); }, {}, {}});
+        PS_OBJ(halloweenBG);
+        PS_BOOL(isHalloween);
+        PS_OBJ(phillyCityLights);
+        PS_OBJ(phillyTrain);
+        PS_OBJ(trainSound);
+        PS_OBJ(limo);
+        PS_OBJ(grpLimoDancers);
+        PS_OBJ(fastCar);
+        PS_OBJ(songName);
+        PS_OBJ(upperBoppers);
+        PS_OBJ(torch_1);
+        PS_OBJ(torch_2);
+        PS_OBJ(torch_3);
+        PS_OBJ(torch_4);
+        PS_OBJ(bottomBoppers);
+        PS_OBJ(santa);
+        PS_BOOL(fc);
+        PS_OBJ(bgGirls);
+        t.define("wiggleShit", {[](PropertyHolder&) { return ScriptValue(); }, {}, {}});
+        PS_BOOL(talking);
+        PS_INT(songScore);
+        PS_INT(songScoreDef);
+        PS_OBJ(scoreTxt);
+        PS_OBJ(replayTxt);
+        PS_NUM(defaultCamZoom);
+        PS_OBJ(funneEffect);
+        PS_BOOL(inCutscene);
+        PS_BOOL(usedTimeTravel);
+        PS_OBJ(drevmaw_gone);
+        PS_BOOL(IconOffsetApplied);
+        PS_BOOL(triggeredAlready);
+        PS_BOOL(allowedToHeadbang);
+        PS_OBJ(botPlayState);
+        t.define("saveNotes", {[](PropertyHolder& h) {
+                                   ScriptValue::List l;
+                                   for (auto& e : static_cast<P&>(h).saveNotes) l.push_back(numberList(e));
+                                   return ScriptValue(std::move(l));
+                               },
+                               {},
+                               {}});
+        t.define("saveJudge", {[](PropertyHolder& h) { return textList(static_cast<P&>(h).saveJudge); }, {}, {}});
+        t.define("replayAna", {[](PropertyHolder&) { return ScriptValue(); }, {}, {}});
+        PS_BOOL(executeModchart);
+        t.define("dataSuffix", {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dataSuffix); }, {}, {}});
+        t.define("dataColor", {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dataColor); }, {}, {}});
+        t.define("startTimer", {[](PropertyHolder&) { return ScriptValue(); }, {}, {}});
+        PS_BOOL(perfectMode);
+        t.define("luaWiggles", {[](PropertyHolder&) { return ScriptValue(ScriptValue::List{}); }, {}, {}});
+        PS_INT(previousFrameTime);
+        PS_INT(lastReportedPlayheadPosition);
+        PS_NUM(songTime);
+        t.define("keys", {[](PropertyHolder& h) { return boolList(static_cast<P&>(h).keys); }, {}, {}});
+        t.define("closestNotes", {[](PropertyHolder& h) {
+                                      ScriptValue::List l;
+                                      for (auto& n : static_cast<P&>(h).closestNotes) l.push_back(objectValue(n));
+                                      return ScriptValue(std::move(l));
+                                  },
+                                  {},
+                                  {}});
+        PS_BOOL(songStarted);
+        PS_INT(debugNum);
+        PS_BOOL(paused);
+        PS_BOOL(startedCountdown);
+        PS_BOOL(canPause);
+        PS_INT(nps);
+        PS_INT(maxNPS);
+        PS_BOOL(stopUpdate);
+        PS_BOOL(removedVideo);
+        PS_INT(currentBPM);
+        PS_INT(updateFrame);
+        t.define("pastScrollChanges", {[](PropertyHolder& h) {
+                                           return ScriptValue(static_cast<int>(static_cast<P&>(h).pastScrollChanges.size()));
+                                       },
+                                       {},
+                                       {}});
+        PS_BOOL(endingSong);
+        t.define("hits", {[](PropertyHolder& h) { return numberList(static_cast<P&>(h).hits); }, {}, {}});
+        PS_NUM(offsetTest);
+        PS_INT(timeShown);
+        PS_OBJ(currentTimingShown);
+        PS_BOOL(upHold);
+        PS_BOOL(downHold);
+        PS_BOOL(rightHold);
+        PS_BOOL(leftHold);
+        PS_NUM(fuckingVolume);
+        PS_BOOL(useVideo);
+        PS_BOOL(playingDathing);
+        PS_OBJ(videoSprite);
+        PS_INT(mashing);
+        PS_INT(mashViolations);
+        PS_INT(etternaModeScore);
+        PS_BOOL(fastCarCanDrive);
+        PS_BOOL(trainMoving);
+        PS_NUM(trainFrameTiming);
+        PS_INT(trainCars);
+        PS_BOOL(trainFinishing);
+        PS_INT(trainCooldown);
+        PS_BOOL(startedMoving);
+        PS_BOOL(danced);
+        PS_INT(lightningStrikeBeat);
+        PS_INT(lightningOffset);
+        PS_INT(curLight);
+#undef PS_BOOL
+#undef PS_INT
+#undef PS_NUM
+#undef PS_TEXT
+#undef PS_OBJ
+        auto op = [&t](const char* name, std::function<void(P&)> fn) {
+            t.method<P>(name, [fn](P& o, const std::vector<ScriptValue>&) {
+                fn(o);
+                return ScriptValue();
+            });
+        };
+        op("appearStaticArrows", [](P& o) { o.appearStaticArrows(); });
+        op("endSong", [](P& o) { o.endSong(); });
+        op("fastCarDrive", [](P& o) { o.fastCarDrive(); });
+        op("focusIn", [](P&) {});
+        op("keyShit", [](P& o) { o.keyShit(); });
+        op("lightningStrikeShit", [](P& o) { o.lightningStrikeShit(); });
+        op("quenlorVanish", [](P& o) { o.quenlorVanish(); });
+        op("resetFastCar", [](P& o) { o.resetFastCar(); });
+        op("resyncVocals", [](P& o) { o.resyncVocals(); });
+        op("startCountdown", [](P& o) { o.startCountdown(); });
+        op("startSong", [](P& o) { o.startSong(); });
+        op("trainReset", [](P& o) { o.trainReset(); });
+        op("trainStart", [](P& o) { o.trainStart(); });
+        op("tweenCamIn", [](P& o) { o.tweenCamIn(); });
+        op("updateAccuracy", [](P& o) { o.updateAccuracy(); });
+        op("updateTrainPos", [](P& o) { o.updateTrainPos(); });
+        op("beatHit", [](P& o) { o.beatHit(); });
+        op("stepHit", [](P& o) { o.stepHit(); });
+        t.method<P>("getKeyPresses", [](P& o, const std::vector<ScriptValue>&) {
+            int count = 0;
+            o.notes->forEachAlive([&count](const NotePtr& n) {
+                if (n->canBeHit && n->mustPress && !n->tooLate) ++count;
+            });
+            return ScriptValue(count == 1 ? 2 : count);
+        });
+        t.method<P>("noteMiss", [](P& o, const std::vector<ScriptValue>& args) {
+            const int dir = args.empty() ? 1 : toInt32Safe(args[0].number().value_or(1));
+            o.noteMiss(dir, nullptr);
+            return ScriptValue();
+        });
+        return t;
+    }();
+    return table;
+}
+
+namespace {
+
+struct StaticField {
+    std::function<ScriptValue()> get;
+    std::function<bool(const ScriptValue&)> set;
+};
+
+template <class T>
+StaticField staticNumber(T* field) {
+    return {[field] { return ScriptValue(static_cast<std::conditional_t<std::is_same_v<T, int>, int, double>>(*field)); },
+            [field](const ScriptValue& v) {
+                auto n = v.number();
+                if (!n) return false;
+                if constexpr (std::is_same_v<T, int>)
+                    *field = toInt32Safe(*n);
+                else
+                    *field = *n;
+                return true;
+            }};
+}
+
+StaticField staticBool(bool* field) {
+    return {[field] { return ScriptValue(*field); },
+            [field](const ScriptValue& v) {
+                auto b = v.boolean();
+                if (!b) return false;
+                *field = *b;
+                return true;
+            }};
+}
+
+StaticField staticText(std::string* field) {
+    return {[field] { return ScriptValue(*field); },
+            [field](const ScriptValue& v) {
+                auto* s = v.string();
+                if (!s) return false;
+                *field = *s;
+                return true;
+            }};
+}
+
+const std::map<std::string, StaticField, std::less<>>& staticFields() {
+    using P = PlayState;
+    static const std::map<std::string, StaticField, std::less<>> fields = {
+        {"curStage", staticText(&P::curStage)},
+        {"isStoryMode", staticBool(&P::isStoryMode)},
+        {"storyWeek", staticNumber(&P::storyWeek)},
+        {"storyDifficulty", staticNumber(&P::storyDifficulty)},
+        {"campaignScore", staticNumber(&P::campaignScore)},
+        {"campaignMisses", staticNumber(&P::campaignMisses)},
+        {"campaignSicks", staticNumber(&P::campaignSicks)},
+        {"campaignGoods", staticNumber(&P::campaignGoods)},
+        {"campaignBads", staticNumber(&P::campaignBads)},
+        {"campaignShits", staticNumber(&P::campaignShits)},
+        {"misses", staticNumber(&P::misses)},
+        {"sicks", staticNumber(&P::sicks)},
+        {"goods", staticNumber(&P::goods)},
+        {"bads", staticNumber(&P::bads)},
+        {"shits", staticNumber(&P::shits)},
+        {"highestCombo", staticNumber(&P::highestCombo)},
+        {"loadRep", staticBool(&P::loadRep)},
+        {"inResults", staticBool(&P::inResults)},
+        {"isSM", staticBool(&P::isSM)},
+        {"pathToSm", staticText(&P::pathToSm)},
+        {"offsetTesting", staticBool(&P::offsetTesting)},
+        {"startTime", staticNumber(&P::startTime)},
+        {"songOffset", staticNumber(&P::songOffset)},
+        {"daPixelZoom", staticNumber(&P::daPixelZoom)},
+        {"theFunne", staticBool(&P::theFunne)},
+        {"repPresses", staticNumber(&P::repPresses)},
+        {"repReleases", staticNumber(&P::repReleases)},
+        {"songRate", staticNumber(&P::songRate)},
+        {"weekSong", staticNumber(&P::weekSong)},
+        {"weekScore", staticNumber(&P::weekScore)},
+        {"timeCurrently", staticNumber(&P::timeCurrently)},
+        {"timeCurrentlyR", staticNumber(&P::timeCurrentlyR)},
+    };
+    return fields;
+}
+
+} // namespace
+
+ScriptValue PlayState::getStatic(std::string_view name) {
+    auto it = staticFields().find(name);
+    return it == staticFields().end() ? ScriptValue() : it->second.get();
+}
+
+bool PlayState::setStatic(std::string_view name, const ScriptValue& value) {
+    auto it = staticFields().find(name);
+    return it != staticFields().end() && it->second.set(value);
+}

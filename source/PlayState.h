@@ -1,21 +1,302 @@
 #pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "MusicBeatState.h"
 #include "core/Json.h"
+#include "flixel/group/FlxGroup.h"
+#include "openfl/display/DisplayObject.h"
 
-// The song-playing screen. For now only the statics that notes read while they are built; the screen
-// itself comes with the gameplay work.
-class PlayState {
+class Boyfriend;
+class Character;
+class DialogueBox;
+class FlxBar;
+class FlxCamera;
+class FlxObject;
+class FlxSound;
+class FlxSprite;
+class FlxText;
+class FlxTimer;
+class FlxTween;
+class HealthIcon;
+class ModchartState;
+class Replay;
+class Analysis;
+class Note;
+class WiggleEffect;
+class BackgroundDancer;
+class BackgroundGirls;
+
+// The song-playing screen: builds a chart into notes on a stage, counts in, keeps the song clock and the
+// voices in step, moves the notes, lets the opponent sing, and judges the player's presses.
+class PlayState : public MusicBeatState {
 public:
+    using NotePtr = std::shared_ptr<Note>;
+    using SpriteGroup = FlxTypedGroup<FlxSprite>;
+
+    PlayState();
+    ~PlayState() override;
+
+    // ---- Shared between screens ----
+    static PlayState* instance;
     // The chart being played (the record under a chart file's "song" key); null until one is chosen.
     static json::Value SONG;
-    // Name of the stage being shown.
     static std::string curStage;
+    static bool isStoryMode;
     static int storyWeek;
-    // The chart was converted from a StepMania file.
+    static std::vector<std::string> storyPlaylist;
+    static int storyDifficulty;
+    static int campaignScore;
+    static int campaignMisses, campaignSicks, campaignGoods, campaignBads, campaignShits;
+    static int misses, sicks, goods, bads, shits;
+    static int highestCombo;
+    static bool loadRep;
+    // The replay being watched, or the fresh record of this play (path "na").
+    static std::shared_ptr<Replay> rep;
+    static bool inResults;
     static bool isSM;
-    // The per-song offset in ms.
+    static std::string pathToSm;
+    static bool offsetTesting;
+    static double startTime;
     static double songOffset;
-    // Scale factor of pixel-art sprites.
     static double daPixelZoom;
+    static bool theFunne;
+    static std::shared_ptr<ModchartState> luaModchart;
+    static std::shared_ptr<SpriteGroup> strumLineNotes;
+    static std::shared_ptr<SpriteGroup> playerStrums;
+    static std::shared_ptr<SpriteGroup> cpuStrums;
+    static std::shared_ptr<Boyfriend> boyfriend;
+    static std::shared_ptr<Character> dad;
+    static std::shared_ptr<Character> gf;
+    static std::shared_ptr<FlxObject> prevCamFollow;
+    static std::shared_ptr<FlxSprite> songPosBG;
+    static std::shared_ptr<FlxBar> songPosBar;
+    static int repPresses, repReleases;
+    static std::array<bool, 4> noteBools;
+    static double songRate;
+    static int weekSong, weekScore;
+    static double timeCurrently, timeCurrentlyR;
+
+    // By-name access to the statics: an unknown name gives none; a wrong type or unknown name is refused.
+    static ScriptValue getStatic(std::string_view name);
+    static bool setStatic(std::string_view name, const ScriptValue& value);
+
+    // ---- One running screen ----
+    std::vector<std::shared_ptr<FlxSprite>> visibleCombos;
+    bool halloweenLevel = false;
+    double songLength = 0;
+    std::shared_ptr<FlxText> brylEngineWatermark;
+    std::string storyDifficultyText, iconRPC, detailsText, detailsPausedText;
+    std::shared_ptr<FlxSound> vocals;
+    double originalX = 0;
+    std::shared_ptr<FlxTypedGroup<Note>> notes;
+    std::vector<NotePtr> unspawnNotes;
+    std::shared_ptr<FlxSprite> strumLine;
+    int curSection = 0;
+    std::shared_ptr<FlxObject> camFollow;
+    bool camZooming = false;
+    std::string curSong;
+    int gfSpeed = 1;
+    double health = 2;
+    int combo = 0;
+    double accuracy = 0, accuracyDefault = 0, totalNotesHit = 0, totalNotesHitDefault = 0;
+    int totalPlayed = 0;
+    bool ss = false;
+    std::shared_ptr<FlxSprite> healthBarBG;
+    std::shared_ptr<FlxBar> healthBar;
+    double songPositionBar = 0;
+    bool generatedMusic = false;
+    bool startingSong = false;
+    std::shared_ptr<HealthIcon> iconP1, iconP2;
+    std::shared_ptr<FlxSprite> crumbleEffect;
+    std::shared_ptr<FlxCamera> camHUD, camSustains, camNotes, camGame;
+    bool cannotDie = false;
+    bool isSMFile = false;
+    // Times of the recent non-sustain hits, newest first.
+    std::vector<double> notesHitArray;
+    int currentFrames = 0;
+    bool idleToBeat = true;
+    int idleBeat = 2;
+    std::vector<std::string> dialogue{"dad:blah blah blah", "bf:coolswag"};
+    std::shared_ptr<FlxSprite> halloweenBG;
+    bool isHalloween = false;
+    std::shared_ptr<SpriteGroup> phillyCityLights;
+    std::shared_ptr<FlxSprite> phillyTrain;
+    std::shared_ptr<FlxSound> trainSound;
+    std::shared_ptr<FlxSprite> limo;
+    std::shared_ptr<FlxTypedGroup<BackgroundDancer>> grpLimoDancers;
+    std::shared_ptr<FlxSprite> fastCar;
+    std::shared_ptr<FlxText> songName;
+    std::shared_ptr<FlxSprite> upperBoppers, torch_1, torch_2, torch_3, torch_4, bottomBoppers, santa;
+    bool fc = true;
+    std::shared_ptr<BackgroundGirls> bgGirls;
+    std::shared_ptr<WiggleEffect> wiggleShit;
+    bool talking = true;
+    int songScore = 0, songScoreDef = 0;
+    std::shared_ptr<FlxText> scoreTxt, replayTxt;
+    double defaultCamZoom = 1.05;
+    std::shared_ptr<FlxObject> funneEffect;
+    bool inCutscene = false;
+    bool usedTimeTravel = false;
+    std::shared_ptr<FlxSprite> drevmaw_gone;
+    bool IconOffsetApplied = false;
+    bool triggeredAlready = false;
+    bool allowedToHeadbang = false;
+    std::shared_ptr<FlxText> botPlayState;
+    std::vector<std::vector<double>> saveNotes;
+    std::vector<std::string> saveJudge;
+    std::shared_ptr<Analysis> replayAna;
+    bool executeModchart = false;
+    std::vector<std::string> dataSuffix{"LEFT", "DOWN", "UP", "RIGHT"};
+    std::vector<std::string> dataColor{"purple", "blue", "green", "red"};
+    std::shared_ptr<FlxTimer> startTimer;
+    bool perfectMode = false;
+    std::vector<std::shared_ptr<WiggleEffect>> luaWiggles;
+    int previousFrameTime = 0;
+    int lastReportedPlayheadPosition = 0;
+    double songTime = 0;
+    std::array<bool, 4> keys{false, false, false, false};
+    std::vector<NotePtr> closestNotes;
+    bool songStarted = false;
+    int debugNum = 0;
+    bool paused = false;
+    bool startedCountdown = false;
+    bool canPause = true;
+    int nps = 0, maxNPS = 0;
+    bool stopUpdate = false;
+    bool removedVideo = false;
+    int currentBPM = 0;
+    int updateFrame = 0;
+    std::vector<json::Value> pastScrollChanges;
+    bool endingSong = false;
+    std::vector<double> hits;
+    double offsetTest = 0;
+    int timeShown = 0;
+    std::shared_ptr<FlxText> currentTimingShown;
+    bool upHold = false, downHold = false, rightHold = false, leftHold = false;
+    double fuckingVolume = 1.0;
+    bool useVideo = false;
+    bool playingDathing = false;
+    std::shared_ptr<FlxSprite> videoSprite;
+    int mashing = 0, mashViolations = 0, etternaModeScore = 0;
+    bool fastCarCanDrive = true;
+    bool trainMoving = false;
+    double trainFrameTiming = 0;
+    int trainCars = 8;
+    bool trainFinishing = false;
+    int trainCooldown = 0;
+    bool startedMoving = false;
+    bool danced = false;
+    int lightningStrikeBeat = 0;
+    int lightningOffset = 8;
+    int curLight = 0;
+
+    std::shared_ptr<DialogueBox> dialogueBox;
+
+    // ---- Screen life ----
+    void create() override;
+    void update(double elapsed) override;
+    void destroy() override;
+    void beatHit() override;
+    void stepHit() override;
+    void openSubState(std::shared_ptr<FlxSubState> sub) override;
+    void closeSubState() override;
+    std::shared_ptr<FlxState> freshInstance() const override;
+
+    // ---- Song ----
+    void generateSong(const std::string& dataPath);
+    void generateStaticArrows(int player);
+    void appearStaticArrows();
+    void startCountdown();
+    void startSong();
+    void resyncVocals();
+    void endSong();
+    static int sortByShit(const NotePtr& a, const NotePtr& b);
+
+    // ---- Input and judging ----
+    void handleInput(const openfl::Event& event);
+    void releaseInput(const openfl::Event& event);
+    void keyShit();
+    void goodNoteHit(const NotePtr& note, bool resetMashViolation = true);
+    void noteMiss(int direction = 1, const NotePtr& note = nullptr);
+    void updateAccuracy();
+    void popUpScore(const NotePtr& note);
+    // The lane of a key: the arrows, unless a saved binding names the key; -1 for none.
+    static int laneOfKey(int keyCode);
+
+    // ---- Stage ----
+    void fastCarDrive();
+    void resetFastCar();
+    void trainStart();
+    void trainReset();
+    void updateTrainPos();
+    void lightningStrikeShit();
+    void quenlorVanish();
+    void tweenCamIn();
+    void schoolIntro(std::shared_ptr<DialogueBox> box);
+    void addObject(std::shared_ptr<FlxBasic> object);
+    void removeObject(std::shared_ptr<FlxBasic> object);
+
+    // The stage key for a chart: its "stage", else by week and song folder.
+    static std::string stageKeyFor(const json::Value& song, int week);
+    // The girlfriend version for a chart.
+    static std::string gfVersionFor(const json::Value& song, int week);
+    // The song's name for the score tables: blanks to "-", and the two old names.
+    static std::string highscoreName(const std::string& song);
+    // The first replay note entry at exactly this strum time, and its index (-1 for none).
+    const std::vector<double>* findByTime(double time) const;
+    int findByTimeIndex(double time) const;
+    // Receptors' note style: the chart's, else "pixel" in week 6, else "normal".
+    static std::string noteStyle();
+    // The scroll speed in use: the setting, or the chart's when the setting is exactly 1; two decimals.
+    static double scrollSpeedInUse();
+    // The camera follow lerp: 0.04 × 30 / fps, with the frame cap while the counter has not counted yet.
+    static double followLerp();
+
+    const PropertyTable& propertyTable() const override;
+    static const PropertyTable& playStateTable();
+
+    // The game-clock ms of the last frame (for judging presses at their own time).
+    double lastFrameClock = 0;
+    // Song position at a game-clock time, from the last frame's position.
+    double songPositionAt(double clockMs) const;
+
+private:
+    std::string songFolder;
+    std::vector<openfl::DisplayObject::ListenerHandle> stageListeners;
+    std::vector<uint64_t> focusHandles;
+    std::vector<std::shared_ptr<FlxTimer>> ownTimers;
+    std::vector<std::shared_ptr<FlxTween>> ownTweens;
+    // Notes and pop-up pieces to destroy at the end of the frame, once no list refers to them.
+    std::vector<std::shared_ptr<FlxBasic>> pendingDestroy;
+    int countdownTick = 0;
+
+    std::weak_ptr<PlayState> weakSelf();
+    std::shared_ptr<FlxTimer> startOwnTimer(double seconds, std::function<void(PlayState&, FlxTimer&)> fn,
+                                            int loops = 1);
+    std::shared_ptr<FlxTween> ownTween(std::shared_ptr<FlxTween> tween);
+    void destroyLater(std::shared_ptr<FlxBasic> object);
+    void flushDestroyed();
+
+    void buildCameras();
+    void buildStage(const std::string& key);
+    void buildCharacters();
+    void buildStrumLine();
+    void buildHud();
+    void buildTimings();
+    void countdownStep();
+    void notePass(const NotePtr& note, const std::array<bool, 4>& held);
+    void followSinger();
+    void lightsIntro(std::shared_ptr<FlxSprite> blackScreen);
+    void openDeath();
+    void applyStageOffsets();
+    void readOffsetFile();
+    void removeNote(const NotePtr& note, bool destroy);
+    void confirmStrum(const std::shared_ptr<FlxSprite>& strum, const NotePtr& note);
+    std::shared_ptr<FlxSprite> stageProp(const std::string& image, const std::optional<std::string>& lib,
+                                         double x, double y, double sx, double sy, bool aa);
 };

@@ -1,6 +1,7 @@
 #include "render/Renderer.h"
 
 #include <atomic>
+#include <chrono>
 #include <cctype>
 
 namespace render {
@@ -127,7 +128,10 @@ void Renderer::draw(TextureId target, int width, int height, const DrawList& lis
     frame.drawCalls += static_cast<int>(list.batches.size());
     frame.quads += static_cast<int>(list.vertices.size() / 4);
     if (target != 0) ++frame.targets;
+    const auto start = std::chrono::steady_clock::now();
     drawList(target, width, height, list, clearArgb, keep);
+    frame.submitMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Renderer::beginFrame(int windowWidth, int windowHeight) {

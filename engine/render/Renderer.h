@@ -12,6 +12,9 @@ struct FrameStats {
     int drawCalls = 0;
     int quads = 0;
     int targets = 0;
+    // Time spent handing lists to the backend (the GL driver's side of a frame), so a benchmark can
+    // tell our own work from the driver's.
+    double submitMs = 0;
 };
 
 // The drawing interface both backends implement: textures, render targets, shader programs and drawing a
