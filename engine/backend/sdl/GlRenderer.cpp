@@ -260,6 +260,23 @@ void GlRenderer::uploadTexture(render::TextureId texture, int width, int height,
     }
 }
 
+void GlRenderer::uploadOpaqueBgrx(render::TextureId texture, int width, int height, const uint8_t* bgrx) {
+    auto it = textures.find(texture);
+    if (it == textures.end() || width <= 0 || height <= 0 || !bgrx) return;
+    Texture& t = it->second;
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    // The unused byte is read as opaque, so the frame goes up as it is: no conversion pass.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (t.width != width || t.height != height) {
+        t.width = width;
+        t.height = height;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgrx);
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgrx);
+    }
+}
+
 void GlRenderer::deleteTexture(render::TextureId texture) {
     if (texture == render::WHITE_TEXTURE) return;
     auto it = textures.find(texture);
