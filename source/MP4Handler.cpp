@@ -62,6 +62,7 @@ void MP4Handler::playMP4(const std::string& path, std::shared_ptr<FlxState> call
         if (auto h = self.lock()) h->onVLCError();
     };
     removeUpdateListener();
+    stageRef = stage.weak_from_this();
     updateListener = stage.addEventListener(openfl::Event::ENTER_FRAME, [self](const openfl::Event&) {
         if (auto h = self.lock()) h->update();
     });
@@ -101,7 +102,8 @@ void MP4Handler::onVLCVideoReady() {
 }
 
 void MP4Handler::removeUpdateListener() {
-    if (updateListener) openfl::Lib::stage().removeEventListener(updateListener);
+    // The stage may be gone already (the end of the program).
+    if (auto stage = stageRef.lock(); stage && updateListener) stage->removeEventListener(updateListener);
     updateListener = 0;
 }
 

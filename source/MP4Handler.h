@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -7,6 +8,9 @@
 class FlxSprite;
 class FlxState;
 class VlcBitmap;
+namespace openfl {
+class DisplayObject;
+}
 
 // A full-screen cut-scene from an MP4 file under assets/videos/, skippable with Enter or Space, that hands
 // over to the next screen once when it ends (or at once when it cannot play). One cut-scene at a time.
@@ -50,6 +54,7 @@ private:
     static std::shared_ptr<MP4Handler> playing;
     bool isFinishing = false;
     uint64_t updateListener = 0;
+    std::weak_ptr<openfl::DisplayObject> stageRef;
     void removeUpdateListener();
     void handOver();
 };

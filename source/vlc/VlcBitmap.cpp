@@ -35,6 +35,7 @@ void VlcBitmap::onAddedToStage() {
     // Listeners on the stage outlive nothing: they hold the bitmap weakly and are removed by dispose.
     std::weak_ptr<openfl::DisplayObject> self = weak_from_this();
     auto& stage = openfl::Lib::stage();
+    stageRef = stage.weak_from_this();
     resizeListener = stage.addEventListener(openfl::Event::RESIZE, [self](const openfl::Event&) {
         if (auto b = std::static_pointer_cast<VlcBitmap>(self.lock())) b->onResize();
     });
@@ -130,10 +131,10 @@ int VlcBitmap::getTime() const {
 }
 
 void VlcBitmap::removeStageListeners() {
-    // Handles are unique, so removing them from a stage made since is harmless.
-    auto& stage = openfl::Lib::stage();
+    // The stage may be gone already (the end of the program).
+    auto stage = stageRef.lock();
     for (uint64_t* h : {&enterFrameListener, &resizeListener}) {
-        if (*h) stage.removeEventListener(*h);
+        if (stage && *h) stage->removeEventListener(*h);
         *h = 0;
     }
     if (addedListener) removeEventListener(addedListener);

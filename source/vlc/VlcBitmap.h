@@ -84,6 +84,7 @@ private:
     int oldTime = 0;
     std::optional<double> requestedWidth, requestedHeight;
     uint64_t addedListener = 0, enterFrameListener = 0, resizeListener = 0;
+    std::weak_ptr<openfl::DisplayObject> stageRef;
     uint64_t shownSerial = 0;
     uint64_t uploads = 0;
 
