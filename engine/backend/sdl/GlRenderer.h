@@ -36,6 +36,8 @@ private:
         GLuint framebuffer = 0;
         int width = 0;
         int height = 0;
+        // Holds a video frame's bytes as they came (see uploadOpaqueBgrx).
+        bool bgrxSwizzle = false;
     };
     struct Program {
         GLuint program = 0;
