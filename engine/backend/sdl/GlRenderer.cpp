@@ -245,6 +245,13 @@ void GlRenderer::uploadTexture(render::TextureId texture, int width, int height,
     auto it = textures.find(texture);
     if (it == textures.end() || width <= 0 || height <= 0 || !argb) return;
     Texture& t = it->second;
+    if (t.bgrxSwizzle) {
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
+        t.bgrxSwizzle = false;
+    }
     scratch.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     std::transform(argb, argb + scratch.size(), scratch.begin(), premultiply);
     glBindTexture(GL_TEXTURE_2D, t.texture);
@@ -257,6 +264,29 @@ void GlRenderer::uploadTexture(render::TextureId texture, int width, int height,
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                         scratch.data());
+    }
+}
+
+void GlRenderer::uploadOpaqueBgrx(render::TextureId texture, int width, int height, const uint8_t* bgrx) {
+    auto it = textures.find(texture);
+    if (it == textures.end() || width <= 0 || height <= 0 || !bgrx) return;
+    Texture& t = it->second;
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    // The bytes go up as they are, in the texture's own order (no conversion by us or the driver); the
+    // sampler swaps red and blue back and reads the unused byte as opaque.
+    if (!t.bgrxSwizzle) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+        t.bgrxSwizzle = true;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (t.width != width || t.height != height) {
+        t.width = width;
+        t.height = height;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bgrx);
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bgrx);
     }
 }
 
