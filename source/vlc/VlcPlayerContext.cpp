@@ -57,6 +57,8 @@ void VlcPlayerContext::releaseMedia() {
 bool VlcPlayerContext::openPath(const std::string& path, int repeatCount) {
     if (!instance) return false;
     repeat = repeatCount;
+    // No decoding thread may run while the media and the picture size change under it.
+    if (player) libvlc_media_player_stop(player);
     releaseMedia();
     media = libvlc_media_new_path(instance, path.c_str());
     if (!media) return false;
