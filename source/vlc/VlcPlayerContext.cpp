@@ -115,8 +115,9 @@ void VlcPlayerContext::setTime(int64_t ms) {
 
 double VlcPlayerContext::setVolume(double volume) {
     if (volume > 100) volume = 100;
-    if (player && libvlc_audio_set_volume(player, static_cast<int>(volume)) != 0)
-        TRACE("there was an error with volume: " + std::to_string(static_cast<int>(volume)));
+    if (!player) return volume;
+    if (const int code = libvlc_audio_set_volume(player, static_cast<int>(volume)); code != 0)
+        TRACE("there was an error with volume: " + std::to_string(code));
     return volume;
 }
 

@@ -84,6 +84,17 @@ TEST_F(VlcBitmapTest, AMissingFileReportsOneErrorAndShowsNothing) {
     EXPECT_TRUE(game->logged("VLC ERROR - File not found?"));
 }
 
+TEST_F(VlcBitmapTest, WithoutAWorkingLibVlcTheOwnerHearsOneError) {
+    VlcPlayerContext::instanceOptions() = {"--an-option-libvlc-refuses"};
+    Counts c;
+    auto b = watched(c);
+    openfl::Lib::current()->addChild(b);
+    b->play(fixture("solid.mp4"));
+    runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(c.error, 1);
+    EXPECT_EQ(c.ready, 0);
+}
+
 TEST_F(VlcBitmapTest, APictureSizeChangeMidStreamRebuildsThePictureAtTheNewSize) {
     PixelKeepingRenderer renderer;
     Counts c;
