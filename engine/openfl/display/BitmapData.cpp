@@ -210,6 +210,14 @@ void BitmapData::dispose() {
     isDisposed = true;
 }
 
+void BitmapData::resize(int width, int height) {
+    if (isDisposed) return;
+    w = std::max(0, width);
+    h = std::max(0, height);
+    data.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    dirty = true;
+}
+
 render::TextureId BitmapData::texture() {
     auto* r = render::Renderer::active();
     if (!r || isDisposed || w <= 0 || h <= 0) return render::WHITE_TEXTURE;
