@@ -164,6 +164,8 @@ void FlxAnimationController::setCurFrame(int frame) {
 void FlxAnimationController::showCurrent() {
     if (!curAnim) return;
     const int index = curAnim->frameIndex();
+    // A one-frame loop wraps onto the frame already shown: nothing to do unless someone listens.
+    if (index == sprite.frameIndex() && !callback) return;
     if (index >= 0) sprite.setFrameIndex(index);
     if (callback) callback(curAnim->name, curAnim->curFrame, index);
 }
