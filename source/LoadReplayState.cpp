@@ -7,9 +7,18 @@
 
 #include "CoolUtil.h"
 #include "Highscore.h"
+#include "LoadingState.h"
+#include "OptionsMenu.h"
+#include "Paths.h"
+#include "PlayState.h"
+#include "PlayerSettings.h"
 #include "Replay.h"
 #include "ResultsScreen.h"
 #include "Song.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxSprite.h"
+#include "flixel/text/FlxText.h"
+#include "lime/app/Application.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -119,4 +128,154 @@ LoadReplayState::loadChartOf(const json::Value& record, const std::string& chart
         return chartFailure;
     }
     return chart;
+}
+
+namespace {
+
+constexpr const char* noReplays = "No Replays...";
+
+} // namespace
+
+std::shared_ptr<FlxState> LoadReplayState::freshInstance() const { return std::make_shared<LoadReplayState>(); }
+
+void LoadReplayState::addWeek(const std::vector<std::string>& names, int week,
+                              const std::vector<std::string>& characters) {
+    const std::vector<std::string> chars = characters.empty() ? std::vector<std::string>{"bf"} : characters;
+    for (size_t i = 0; i < names.size(); ++i)
+        addSong(names[i], week, chars.size() == 1 ? chars[0] : (i < chars.size() ? chars[i] : ""));
+}
+
+void LoadReplayState::addSong(const std::string& songName, int week, const std::string& songCharacter) {
+    songs.push_back({songName, week, songCharacter});
+}
+
+int LoadReplayState::getWeekNumbFromSong(const std::string& songName) const {
+    int week = 0;
+    for (const SongMetadata& song : songs)
+        if (song.songName == songName) week = song.week;
+    return week;
+}
+
+void LoadReplayState::create() {
+    auto menuBG = std::make_shared<FlxSprite>(0, 0, Paths::image("menuDesat"));
+
+    const std::string folder = sys::FileSystem::cwdPath() + "/assets/replays/";
+    // A missing folder is an empty list.
+    controlsStrings = sys::FileSystem::isDirectory(folder) ? sys::FileSystem::readDirectory(folder)
+                                                           : std::vector<std::string>{};
+    TRACE("[" + strings::join(controlsStrings, ",") + "]");
+    sortNewestFirst(controlsStrings);
+
+    addWeek({"Bopeebo", "Fresh", "Dadbattle"}, 1, {"dad"});
+    addWeek({"Spookeez", "South", "Monster"}, 2, {"spooky"});
+    addWeek({"Pico", "Philly", "Blammed"}, 3, {"pico"});
+    addWeek({"Satin-Panties", "High", "Milf"}, 4, {"mom"});
+    addWeek({"Cocoa", "Eggnog", "Winter-Horrorland"}, 5,
+            {"parents-christmas", "parents-christmas", "monster-christmas"});
+    addWeek({"Senpai", "Roses", "Thorns"}, 6, {"senpai", "senpai", "spirit"});
+
+    actualNames = controlsStrings;
+    for (size_t i = 0; i < controlsStrings.size(); ++i)
+        controlsStrings[i] = labelFor(actualNames[i], Replay::LoadReplay(actualNames[i]).replay);
+    if (controlsStrings.empty()) controlsStrings = {noReplays};
+
+    menuBG->color = 0xFFEA71FD;
+    menuBG->setGraphicSize(toInt32Safe(menuBG->width * 1.1));
+    menuBG->updateHitbox();
+    menuBG->screenCenter();
+    menuBG->antialiasing = FlxG::save.getBool("antialiasing");
+    add(menuBG);
+
+    grpControls = std::make_shared<FlxTypedGroup<FlxText>>();
+    add(grpControls);
+    for (size_t i = 0; i < controlsStrings.size(); ++i) {
+        auto label = std::make_shared<FlxText>(0, 70.0 * static_cast<double>(i) + 30, 0, controlsStrings[i], 48);
+        label->setBorderStyle(FlxTextBorderStyle::OUTLINE, 0xFF000000, 3);
+        grpControls->add(label);
+        labelTargetY.push_back(static_cast<double>(i));
+    }
+
+    auto details = [](double y, const std::string& content) {
+        auto t = std::make_shared<FlxText>(5, y, 0, content, 12);
+        t->scrollFactor.set(0, 0);
+        t->setFormat("VCR OSD Mono", 16, 0xFFFFFFFF, "left", FlxTextBorderStyle::OUTLINE, 0xFF000000);
+        return t;
+    };
+    versionShit = details(FlxG::height - 34,
+                          "Replay Loader (ESCAPE TO GO BACK)\nNOTICE!!!! Replays are in a beta stage, and they are "
+                          "probably not 100% correct. expect misses and other stuff that isn't there!\n");
+    add(versionShit);
+    poggerDetails = details(34, "Replay Details - \nnone");
+    add(poggerDetails);
+
+    changeSelection(0);
+    MusicBeatState::create();
+}
+
+void LoadReplayState::changeSelection(int change) {
+    FlxG::sound.play(Paths::sound("scrollMenu"), 0.4);
+    const int count = static_cast<int>(controlsStrings.size());
+    curSelected += change;
+    if (curSelected < 0) curSelected = count - 1;
+    if (curSelected >= count) curSelected = 0;
+
+    const bool hasFile = curSelected >= 0 && curSelected < static_cast<int>(actualNames.size());
+    const Replay rep = Replay::LoadReplay(hasFile ? actualNames[static_cast<size_t>(curSelected)] : "");
+    poggerDetails->setText(detailsText(rep.replay));
+
+    for (int j = 0; j < grpControls->length(); ++j) {
+        labelTargetY[static_cast<size_t>(j)] = j - curSelected;
+        auto label = grpControls->members[static_cast<size_t>(j)];
+        label->alpha = j == curSelected ? 1 : 0.6;
+    }
+}
+
+void LoadReplayState::update(double elapsed) {
+    MusicBeatState::update(elapsed);
+    // The list slot of each label, as menu text glides to it.
+    for (int j = 0; j < grpControls->length(); ++j) {
+        auto label = grpControls->members[static_cast<size_t>(j)];
+        const double targetY = labelTargetY[static_cast<size_t>(j)];
+        label->y += (targetY * 1.3 * 120 + FlxG::height * 0.48 - label->y) * 0.3;
+        label->x += (targetY * 20 + 90 - label->x) * 0.3;
+    }
+
+    const auto& controls = PlayerSettings::player1->controls;
+    if (controls->BACK()) {
+        FlxG::switchState(std::make_shared<OptionsMenu>());
+        return;
+    }
+    if (controls->UP_P()) changeSelection(-1);
+    if (controls->DOWN_P()) changeSelection(1);
+
+    if (controls->ACCEPT() && controlsStrings[static_cast<size_t>(curSelected)] != noReplays &&
+        curSelected < static_cast<int>(actualNames.size())) {
+        const std::string& name = actualNames[static_cast<size_t>(curSelected)];
+        TRACE("loading " + name);
+        auto rep = std::make_shared<Replay>(Replay::LoadReplay(name));
+        const json::Value& version = json::get(rep->replay, "replayGameVer");
+        // Another format version is refused; the details already say so.
+        if (!version.is_string() || version.get<std::string>() != Replay::version) {
+            PlayState::rep = nullptr;
+            PlayState::loadRep = false;
+            return;
+        }
+        auto result = loadChartOf(rep->replay, "Replays");
+        if (auto* refusal = std::get_if<Refusal>(&result)) {
+            lime::Application::current().window.alert(refusal->message, refusal->title);
+            PlayState::rep = nullptr;
+            PlayState::loadRep = false;
+            return;
+        }
+        auto& chart = std::get<ReplayChart>(result);
+        PlayState::rep = rep;
+        PlayState::loadRep = true;
+        PlayState::isSM = chart.isSM;
+        if (chart.isSM) PlayState::pathToSm = chart.pathToSm;
+        PlayState::SONG = std::move(chart.song);
+        PlayState::isStoryMode = false;
+        PlayState::storyDifficulty = toInt32Safe(json::getNumber(rep->replay, "songDiff"));
+        PlayState::storyWeek = getWeekNumbFromSong(json::getString(rep->replay, "songName"));
+        FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), false));
+    }
 }

@@ -4,13 +4,44 @@
 #include <variant>
 #include <vector>
 
+#include "MusicBeatState.h"
 #include "core/Json.h"
+#include "flixel/group/FlxGroup.h"
 #include "smTools/SMFile.h"
 
+class FlxText;
+
 // The replay browser: lists the replays folder newest first, shows the selected replay's details and
-// starts its playback. These are its rules; the screen applies them.
-class LoadReplayState {
+// starts its playback.
+class LoadReplayState : public MusicBeatState {
 public:
+    // A base-game song with its week, to find a replay's week.
+    struct SongMetadata {
+        std::string songName;
+        int week = 0;
+        std::string songCharacter;
+    };
+
+    int curSelected = 0;
+    std::vector<SongMetadata> songs;
+    std::vector<std::string> controlsStrings;
+    std::vector<std::string> actualNames;
+    // The list labels; plain texts that glide to their rows until the menu text widget exists.
+    std::shared_ptr<FlxTypedGroup<FlxText>> grpControls;
+    std::vector<double> labelTargetY;
+    std::shared_ptr<FlxText> versionShit;
+    std::shared_ptr<FlxText> poggerDetails;
+
+    void create() override;
+    void update(double elapsed) override;
+    std::shared_ptr<FlxState> freshInstance() const override;
+
+    void addWeek(const std::vector<std::string>& names, int week, const std::vector<std::string>& characters);
+    void addSong(const std::string& songName, int week, const std::string& songCharacter);
+    // The week of the last registered song of that exact name; 0 for none.
+    int getWeekNumbFromSong(const std::string& songName) const;
+    void changeSelection(int change = 0);
+
     // The chart a replay was played on, ready for the play screen.
     struct ReplayChart {
         json::Value song;

@@ -1,15 +1,36 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "core/Json.h"
 #include "flixel/FlxSubState.h"
 
+class FlxSound;
+class FlxSprite;
+class FlxText;
 class HitGraph;
+class OFLSprite;
 
 // The overlay shown over the play screen when a song ends with the "scoreScreen" setting on.
 class ResultsScreen : public FlxSubState {
 public:
     ResultsScreen() = default;
+
+    std::shared_ptr<FlxSprite> background;
+    std::shared_ptr<FlxText> text;
+    std::shared_ptr<FlxText> comboText;
+    std::shared_ptr<FlxText> contText;
+    std::shared_ptr<FlxText> settingsText;
+    std::shared_ptr<FlxSprite> anotherBackground;
+    std::shared_ptr<HitGraph> graph;
+    std::shared_ptr<OFLSprite> graphSprite;
+    // The looping "breakfast" music; none when the overlay opened with PlayState::inResults set.
+    std::shared_ptr<FlxSound> music;
+
+    // Reads the play screen's statics (counters, replay, chart) and PlayState::instance's score and accuracy.
+    void create() override;
+    // ENTER (accept) saves the score and leaves; F1 watches the replay of the play; F2 plays the song again.
+    void update(double elapsed) override;
 
     // The counts shown: the week's in story mode, the song's otherwise.
     struct Counts {
@@ -42,4 +63,12 @@ public:
     static std::string highscoreName(const std::string& song);
     // The chart name of a song, also from its lower-case forms.
     static std::string chartName(const std::string& song);
+
+private:
+    void saveHighscore(bool watchingReplay);
+    void fadeMusicOut();
+    void viewReplay();
+    void replaySong();
+    // Set once a key has asked for a switch, so a second key in the same frame does nothing.
+    bool leaving = false;
 };

@@ -1,6 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <filesystem>
+
+#include "BlankState.h"
+#include "BrylEngineData.h"
+#include "Highscore.h"
+#include "Paths.h"
+#include "PlayState.h"
+#include "PlayerSettings.h"
+#include "audio/SoundCache.h"
+#include "flixel/FlxG.h"
+#include "flixel/input/FlxKey.h"
+#include "flixel/sound/FlxSound.h"
+#include "flixel/text/FlxText.h"
+#include "openfl/utils/Assets.h"
+#include "support/TestGame.h"
+
+
 #include "HitGraph.h"
+#include "OFLSprite.h"
 #include "Replay.h"
 #include "ResultsScreen.h"
 #include "SettingsSlot.h"
@@ -89,6 +108,216 @@ TEST_F(ResultsGraph, EveryJudgedNoteButSustainPiecesReachesTheGraph) {
     EXPECT_EQ(graph.history[2].time, 0);
     EXPECT_EQ(graph.history[3].judge, ""); // no judgement recorded for it
     EXPECT_EQ(graph.history[3].diff, 0);
+}
+
+} // namespace
+
+// The overlay over the real play screen, in a scratch working directory (replays are written there)
+// over the game's own assets.
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResultsOverlay : public SettingsSlot {
+protected:
+    void SetUp() override {
+        SettingsSlot::SetUp();
+        previousCwd = fs::current_path();
+        fs::current_path(cwd.path());
+        openfl::Assets::setRoot(MIREFANG_SOURCE_DIR);
+        PlayerSettings::init();
+        BrylEngineData::initSave();
+        Highscore::songScores.clear();
+        Highscore::songCombos.clear();
+        PlayState::isStoryMode = false;
+        PlayState::storyWeek = 0;
+        PlayState::storyDifficulty = 1;
+        PlayState::startTime = 0;
+        PlayState::loadRep = false;
+        PlayState::inResults = false;
+        PlayState::isSM = false;
+        PlayState::SONG = json::Value::parse(R"({"song": "Tutorial", "bpm": 100, "speed": 1, "needsVoices": false,
+            "player1": "bf", "player2": "dad", "stage": "stage", "validScore": false,
+            "notes": [{"lengthInSteps": 16, "mustHitSection": true, "sectionNotes": [[5000, 0, 0]]}]})");
+        Paths::setCurrentLevel("week0");
+        game = TestGame::start<PlayState>();
+        play = game->stateAs<PlayState>();
+        ASSERT_TRUE(play);
+        game->step();
+    }
+    void TearDown() override {
+        game.reset();
+        play.reset();
+        FlxG::sound.shutdown();
+        audio::SoundCache::instance().clear();
+        PlayState::SONG = nullptr;
+        PlayState::rep = nullptr;
+        PlayState::loadRep = false;
+        PlayState::isStoryMode = false;
+        PlayState::sicks = PlayState::goods = PlayState::bads = PlayState::shits = PlayState::misses = 0;
+        PlayState::campaignSicks = PlayState::campaignGoods = PlayState::campaignBads = PlayState::campaignMisses = 0;
+        PlayState::highestCombo = 0;
+        Highscore::songScores.clear();
+        Highscore::songCombos.clear();
+        openfl::Assets::setRoot("");
+        fs::current_path(previousCwd);
+        SettingsSlot::TearDown();
+    }
+
+    // The song just played: counters, score, accuracy and its saved replay.
+    void finishSong(int score, double accuracy) {
+        PlayState::sicks = 5, PlayState::goods = 2, PlayState::bads = 1, PlayState::misses = 3;
+        PlayState::highestCombo = 9;
+        play->songScore = score;
+        play->accuracy = accuracy;
+        PlayState::rep = std::make_shared<Replay>("na");
+        PlayState::rep->SaveReplay({{1000, 0, 1, 10}, {1200, 0, 2, -4}, {1400, 0, 3, 166}}, {"sick", "good", "miss"},
+                                   Analysis(), 1, "");
+    }
+
+    std::shared_ptr<ResultsScreen> openResults() {
+        // As at the song's end: no pausing any more.
+        play->canPause = false;
+        auto results = std::make_shared<ResultsScreen>();
+        play->openSubState(results);
+        game->step();
+        return results;
+    }
+
+    TempFolder cwd;
+    fs::path previousCwd;
+    std::unique_ptr<TestGame> game;
+    std::shared_ptr<PlayState> play;
+};
+
+TEST_F(ResultsOverlay, FreePlayShowsTheSongsCountsGraphAndStatistics) {
+    finishSong(4321, 87.5);
+    auto results = openResults();
+    EXPECT_EQ(results->text->text(), "Song Cleared!");
+    EXPECT_EQ(results->comboText->text(),
+              "Judgements:\nSicks - 5\nGoods - 2\nBads - 1\n\nCombo Breaks: 3\nHighest Combo: 10\nScore: 4321\n"
+              "Accuracy: 87.5%\n\n(SDCB) A.\n\nF1 - View replay\nF2 - Replay song\n        ");
+    EXPECT_EQ(results->contText->text(), "Press ENTER to continue.");
+    EXPECT_EQ(results->settingsText->text(),
+              "SF: 10 | Ratio (SA/GA): 3:1 2:1 | Mean: 2ms | Played on Tutorial NORMAL");
+    EXPECT_EQ(results->graph->history.size(), 3u);
+    ASSERT_TRUE(results->music);
+    EXPECT_LT(results->music->volume, 0.001);
+    game->stepFor(1);
+    EXPECT_GT(results->music->volume, 0);
+    EXPECT_EQ(results->comboText->y, 145);
+    EXPECT_DOUBLE_EQ(results->graphSprite->alpha, 1);
+}
+
+TEST_F(ResultsOverlay, StoryModeShowsTheWeeksCountsAndAWatchedReplayHidesTheKeyHelp) {
+    finishSong(100, 50);
+    PlayState::isStoryMode = true;
+    PlayState::campaignSicks = 40, PlayState::campaignGoods = 4, PlayState::campaignBads = 2,
+    PlayState::campaignMisses = 1;
+    PlayState::loadRep = true;
+    auto results = openResults();
+    EXPECT_EQ(results->text->text(), "Week Cleared!");
+    EXPECT_EQ(results->comboText->text(),
+              "Judgements:\nSicks - 40\nGoods - 4\nBads - 2\n\nCombo Breaks: 1\nHighest Combo: 10\nScore: 100\n"
+              "Accuracy: 50%\n\n(SDCB) D\n\n\n        ");
+    // The ratios are the last song's.
+    EXPECT_EQ(results->settingsText->text().substr(0, 32), "SF: 10 | Ratio (SA/GA): 3:1 2:1 ");
+}
+
+TEST_F(ResultsOverlay, EnterSavesTheScoreAndLeaves) {
+    finishSong(4321, 87.5);
+    openResults();
+    game->tap(FlxKey::ENTER);
+    game->step();
+    game->step();
+    EXPECT_TRUE(game->stateAs<BlankState>());
+    EXPECT_EQ(Highscore::songScores, (std::map<std::string, int>{{"Tutorial", 4321}}));
+    EXPECT_EQ(Highscore::songCombos, (std::map<std::string, std::string>{{"Tutorial", "SDCB"}}));
+    EXPECT_FALSE(PlayState::rep);
+    EXPECT_FALSE(PlayState::loadRep);
+}
+
+TEST_F(ResultsOverlay, AWatchedReplayStoresNoScore) {
+    finishSong(4321, 87.5);
+    PlayState::loadRep = true;
+    openResults();
+    game->tap(FlxKey::ENTER);
+    game->step();
+    game->step();
+    EXPECT_TRUE(game->stateAs<BlankState>());
+    EXPECT_TRUE(Highscore::songScores.empty());
+    EXPECT_TRUE(Highscore::songCombos.empty());
+}
+
+TEST_F(ResultsOverlay, EnterAndF1InOneFrameOnlyLeave) {
+    finishSong(10, 90);
+    openResults();
+    game->keyDown(FlxKey::ENTER, game->nowMs());
+    game->keyDown(FlxKey::F1, game->nowMs());
+    game->step();
+    game->step();
+    EXPECT_TRUE(game->stateAs<BlankState>());
+    EXPECT_FALSE(PlayState::loadRep);
+    EXPECT_FALSE(PlayState::rep);
+}
+
+TEST_F(ResultsOverlay, F1WatchesThePlayJustMade) {
+    finishSong(4321, 87.5);
+    const std::string path = PlayState::rep->path;
+    openResults();
+    game->tap(FlxKey::F1);
+    game->step();
+    game->step();
+    auto next = game->stateAs<PlayState>();
+    ASSERT_TRUE(next);
+    EXPECT_NE(next, play);
+    EXPECT_TRUE(PlayState::loadRep);
+    ASSERT_TRUE(PlayState::rep);
+    EXPECT_EQ(PlayState::rep->path, path);
+    EXPECT_EQ(json::get(PlayState::rep->replay, "songJudgements"), json::Value({"sick", "good", "miss"}));
+    EXPECT_FALSE(PlayState::isStoryMode);
+    // The score of the play just made was kept on the way.
+    EXPECT_EQ(Highscore::songScores.at("Tutorial"), 4321);
+}
+
+TEST_F(ResultsOverlay, RefusedOrMissingChartsAlertAndStay) {
+    struct Case {
+        const char* key;
+        json::Value record;
+        std::string message;
+        std::string title;
+    };
+    Replay stepMania("na");
+    stepMania.replay["songName"] = "Tutorial";
+    stepMania.replay["sm"] = true;
+    stepMania.replay["chartPath"] = "assets/sm/../../etc/converted.json";
+    Replay unknown("na");
+    unknown.replay["songName"] = "No Such Song";
+    for (const Case& c : {Case{"F1", stepMania.replay, "The SM file in this replay does not exist!", "SM Replays"},
+                          Case{"F1", unknown.replay, "Failed to load the song! Does the JSON exist?", "No Such Song Chart"},
+                          Case{"F2", nullptr, "Failed to load the song! Does the JSON exist?", "No Such Song Chart"}}) {
+        finishSong(10, 90);
+        if (c.record.is_object()) {
+            fs::create_directories("assets/replays");
+            std::ofstream("assets/replays/" + PlayState::rep->path) << json::write(c.record);
+        } else {
+            PlayState::SONG["song"] = "No Such Song";
+        }
+        auto results = openResults();
+        game->backend().clearAlerts();
+        game->tap(std::string(c.key) == "F1" ? FlxKey::F1 : FlxKey::F2);
+        game->step();
+        game->step();
+        ASSERT_EQ(game->alerts().size(), 1u) << c.key << " " << c.title;
+        EXPECT_EQ(game->alerts()[0].message, c.message);
+        EXPECT_EQ(game->alerts()[0].title, c.title);
+        EXPECT_EQ(game->state(), play) << "the screen stays";
+        EXPECT_EQ(play->subState, results);
+        EXPECT_FALSE(PlayState::loadRep) << "no replay stays loaded";
+        play->closeSubState();
+        game->step();
+        PlayState::SONG["song"] = "Tutorial";
+    }
 }
 
 } // namespace
