@@ -8,6 +8,7 @@
 #include "Conductor.h"
 #include "HealthIcon.h"
 #include "Note.h"
+#include "NoteGroup.h"
 #include "Paths.h"
 #include "PlayStateChangeables.h"
 #include "PlayerSettings.h"
@@ -269,7 +270,7 @@ TEST_F(PlayScreen, NotesMeetTheirReceptorAtTheirTimeInBothDirections) {
     for (bool down : {false, true}) {
         SCOPED_TRACE(down);
         FlxG::save.set("downscroll", down);
-        auto ps = start(chart({section(true, {{4000, 1, 0}})}));
+        auto ps = start(chart({section(true, {{2000, 1, 0}})}));
         playToStart(*ps);
         game->step(1.0 / 60);
         auto n = ps->notes->members[0];
