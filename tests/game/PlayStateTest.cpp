@@ -10,7 +10,11 @@
 #include "Note.h"
 #include "NoteGroup.h"
 #include "Paths.h"
+#include "PauseSubState.h"
 #include "PlayStateChangeables.h"
+#include "engine/TempFolder.h"
+#include "sys/File.h"
+#include "sys/FileSystem.h"
 #include "PlayerSettings.h"
 #include "Replay.h"
 #include "SettingsSlot.h"
@@ -442,6 +446,64 @@ TEST(PlayStateRules, TheFollowRateUsesTheFrameCapUntilTheCounterHasCounted) {
     openfl::Lib::stage().setFrameRate(120);
     EXPECT_DOUBLE_EQ(PlayState::followLerp(), 0.04 * (30.0 / 120));
     openfl::Lib::reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayScreen, ThePauseOverlayMovesTheOffsetFileStepByStepAndPutsTheValueBackWhenItCannot) {
+    TempFolder folder;
+    const std::string dir = folder.str() + "/";
+    sys::File::saveContent(dir + "0.offset", "");
+    PlayState::isSM = true;
+    PlayState::pathToSm = folder.str();
+    auto ps = start(chart({section(false, {})}));
+    auto pause = std::make_shared<PauseSubState>(0, 0);
+    pause->create();
+    pause->changeOffset(-1);
+    pause->changeOffset(-1);
+    EXPECT_EQ(sys::FileSystem::readDirectory(dir), (std::vector<std::string>{"-2.offset"}));
+    EXPECT_EQ(PlayState::songOffset, -2);
+    EXPECT_EQ(pause->menuItems, (std::vector<std::string>{"Restart Song", "Exit to menu"}));
+    EXPECT_NE(pause->perSongOffset->text().find(": -2 -"), std::string::npos);
+
+    // A folder that cannot take the file: memory keeps what the file says.
+    PlayState::pathToSm = folder.str() + "/missing/deeper";
+    pause->changeOffset(1);
+    EXPECT_EQ(PlayState::songOffset, -2);
+    pause->destroy();
+    PlayState::isSM = false;
+    PlayState::pathToSm.clear();
+    PlayState::songOffset = 0;
+}
+
+TEST_F(PlayScreen, LeavingAWatchedReplayFromThePauseRestoresTheSettingsAndLeavesTheSaveAlone) {
+    auto ps = start(chart({section(false, {})}));
+    PlayState::loadRep = true;
+    PlayStateChangeables::botPlay = true;
+    PlayStateChangeables::scrollSpeed = 2.5;
+    PlayStateChangeables::useDownscroll = true;
+    FlxG::save.set("scrollSpeed", 1.7);
+    FlxG::save.set("downscroll", true);
+    FlxG::random.setSeed(7);
+    game->keyDown(FlxKey::ESCAPE, game->nowMs());
+    game->step(1.0 / 60);
+    game->keyUp(FlxKey::ESCAPE, game->nowMs());
+    game->step(1.0 / 60);
+    auto pause = std::dynamic_pointer_cast<PauseSubState>(ps->subState);
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(ps->paused);
+    pause->curSelected = 2;
+    game->keyDown(FlxKey::ENTER, game->nowMs());
+    game->step(1.0 / 60);
+    EXPECT_FALSE(PlayState::loadRep);
+    EXPECT_FALSE(PlayStateChangeables::botPlay);
+    EXPECT_EQ(PlayStateChangeables::scrollSpeed, 1);
+    EXPECT_FALSE(PlayStateChangeables::useDownscroll);
+    EXPECT_EQ(FlxG::save.getNumber("scrollSpeed"), 1.7);
+    EXPECT_TRUE(FlxG::save.getBool("downscroll"));
+    FlxG::save.set("downscroll", false);
 }
 
 } // namespace
