@@ -2263,7 +2263,8 @@ void PlayState::keyShit() {
     if (boyfriend->holdTimer > Conductor::stepCrochet * 4 * 0.001 && (!anyHeld || PlayStateChangeables::botPlay)) {
         const std::string anim = boyfriend->currentAnim();
         if (startsWith(anim, "sing") && !endsWith(anim, "miss") &&
-            (boyfriend->animation.frameIndex() >= 10 || boyfriend->animation.finished()))
+            ((boyfriend->animation.curAnim && boyfriend->animation.curAnim->curFrame >= 10) ||
+             boyfriend->animation.finished()))
             boyfriend->playAnim("idle");
     }
 

@@ -10,6 +10,7 @@
 #include "Note.h"
 #include "NoteGroup.h"
 #include "Paths.h"
+#include "GameOverSubstate.h"
 #include "PauseSubState.h"
 #include "PlayStateChangeables.h"
 #include "engine/TempFolder.h"
@@ -504,6 +505,42 @@ TEST_F(PlayScreen, LeavingAWatchedReplayFromThePauseRestoresTheSettingsAndLeaves
     EXPECT_EQ(FlxG::save.getNumber("scrollSpeed"), 1.7);
     EXPECT_TRUE(FlxG::save.getBool("downscroll"));
     FlxG::save.set("downscroll", false);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayScreen, DeathOpensTheGameOverAndACharacterWithoutADeathStillGetsItsTune) {
+    for (const char* player : {"bf", "bf-pixel"}) {
+        SCOPED_TRACE(player);
+        auto song = chart({section(false, {})});
+        song["player1"] = player;
+        auto ps = start(song);
+        playToStart(*ps);
+        ps->health = 0;
+        game->step(1.0 / 60);
+        game->step(1.0 / 60);
+        auto over = std::dynamic_pointer_cast<GameOverSubstate>(ps->subState);
+        ASSERT_NE(over, nullptr);
+        EXPECT_TRUE(PlayState::boyfriend->stunned);
+        EXPECT_TRUE(ps->paused);
+        if (std::string(player) == "bf-pixel") {
+            // No death animation to wait for.
+            EXPECT_TRUE(over->startVibin);
+            EXPECT_EQ(over->stageSuffix, "-pixel");
+        } else {
+            EXPECT_EQ(over->bf->currentAnim(), "firstDeath");
+            EXPECT_FALSE(over->startVibin);
+            game->stepFor(3, 60);
+            EXPECT_TRUE(over->startVibin);
+        }
+        PlayState::loadRep = true;
+        game->keyDown(FlxKey::ESCAPE, game->nowMs());
+        game->step(1.0 / 60);
+        EXPECT_FALSE(PlayState::loadRep);
+        game.reset();
+    }
 }
 
 } // namespace
