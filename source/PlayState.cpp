@@ -19,6 +19,7 @@
 #include "EtternaFunctions.h"
 #include "HealthIcon.h"
 #include "Highscore.h"
+#include "KeyBinds.h"
 #include "HelperFunctions.h"
 #include "LoadingState.h"
 #include "Main.h"
@@ -2237,6 +2238,58 @@ void PlayState::keyShit() {
                 n->sustainActive)
                 goodNoteHit(n);
         });
+    }
+
+    const bool anyPressed = std::find(pressArray.begin(), pressArray.end(), true) != pressArray.end();
+    if (KeyBinds::gamepad && !FlxG::keys.justPressed(FlxKey::ANY)) {
+        std::array<std::optional<Ana>, 4> records;
+        for (int i = 0; i < 4; ++i)
+            if (pressArray[static_cast<size_t>(i)])
+                records[static_cast<size_t>(i)] = Ana(Conductor::songPosition, std::nullopt, false, "miss", i);
+        if (anyPressed && generatedMusic) {
+            boyfriend->holdTimer = 0;
+            std::vector<NotePtr> possible;
+            std::array<bool, 4> seen{};
+            for (const NotePtr& n : notes->members) {
+                if (!n || !n->exists || !n->alive) continue;
+                if (!(n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit)) continue;
+                const size_t lane = static_cast<size_t>(std::clamp(n->noteData, 0, 3));
+                if (seen[lane]) continue;
+                seen[lane] = true;
+                possible.push_back(n);
+            }
+            // Exact strum times, ties in group order.
+            std::stable_sort(possible.begin(), possible.end(),
+                             [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
+            const bool ghost = FlxG::save.getBool("ghost");
+            if (!possible.empty()) {
+                if (!ghost)
+                    for (int i = 0; i < 4; ++i)
+                        if (pressArray[static_cast<size_t>(i)] && !seen[static_cast<size_t>(i)]) noteMiss(i, nullptr);
+                std::array<bool, 4> handled{};
+                for (const NotePtr& n : possible) {
+                    const size_t lane = static_cast<size_t>(std::clamp(n->noteData, 0, 3));
+                    if (!pressArray[lane] || handled[lane]) continue;
+                    handled[lane] = true;
+                    scoreTxt->color = 0xFFFFFFFF;
+                    auto& r = records[lane];
+                    if (r) {
+                        r->hit = true;
+                        r->hitJudge = judgeWithSafeZone(Conductor::songPosition - n->strumTime);
+                        r->nearestNote = std::vector<double>{n->strumTime, static_cast<double>(n->noteData),
+                                                             n->sustainLength};
+                    }
+                    goodNoteHit(n);
+                }
+            } else if (!ghost) {
+                // Nothing to hit: each pressed lane is a miss. A hit is never also booked as a miss.
+                for (int i = 0; i < 4; ++i)
+                    if (pressArray[static_cast<size_t>(i)]) noteMiss(i, nullptr);
+            }
+        }
+        if (!loadRep)
+            for (auto& r : records)
+                if (r) replayAna->anaArray.push_back(*r);
     }
 
     if (PlayStateChangeables::botPlay) {
