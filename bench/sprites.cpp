@@ -1,5 +1,6 @@
-// Draws 5,000 moving sprites from one atlas for a few hundred frames and prints the frame time and the
-// draw calls per frame. Uses SDL's offscreen driver unless a display is set.
+// Draws 5,000 moving sprites from one atlas for a few hundred frames and prints the frame time split into
+// update, building the draw lists, handing them to the GL driver and waiting for the GPU, and the draw
+// calls per frame. Uses SDL's offscreen driver unless a display is set.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@ namespace {
 constexpr int SPRITES = 5000;
 constexpr int WARMUP = 30;
 constexpr int FRAMES = 300;
+constexpr uint64_t SEED = 20260101;
 
 // One 256×256 atlas of 16 frames, 64×64 each.
 std::shared_ptr<FlxAtlasFrames> makeAtlas() {
@@ -35,6 +37,7 @@ std::shared_ptr<FlxAtlasFrames> makeAtlas() {
 class Field : public FlxState {
 public:
     void create() override {
+        FlxG::random.setSeed(SEED);
         auto atlas = makeAtlas();
         for (int i = 0; i < SPRITES; ++i) {
             auto s = std::make_shared<FlxSprite>(FlxG::random.float_(0, FlxG::width - 64),
@@ -80,30 +83,43 @@ int main() {
     auto& be2 = backend::current();
     auto* r = be2.video().renderer();
     std::vector<uint32_t> sync;
-    double totalMs = 0, worstMs = 0, cpuMs = 0;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    double totalMs = 0, worstMs = 0, updateMs = 0, listMs = 0, submitMs = 0, gpuMs = 0;
     long drawCalls = 0, quads = 0;
     for (int f = 0; f < WARMUP + FRAMES; ++f) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Clock::now();
         std::vector<backend::Event> events;
         be2.pollEvents(events);
         openfl::Lib::stage().runFrame(events);
+        const auto t1 = Clock::now();
+        // Drawing hands each finished list to the driver as it goes; the renderer times those calls.
         be2.video().beginFrame();
         openfl::Lib::stage().render();
-        const auto t1 = std::chrono::steady_clock::now();
         r->endFrame();
+        const auto t2 = Clock::now();
         r->readPixels(0, 0, 0, 1, 1, sync); // waits for the GPU
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const auto t3 = Clock::now();
         if (f < WARMUP) continue;
-        cpuMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        totalMs += ms;
-        worstMs = std::max(worstMs, ms);
+        const double submitted = r->stats().submitMs;
+        updateMs += ms(t0, t1);
+        listMs += ms(t1, t2) - submitted;
+        submitMs += submitted;
+        gpuMs += ms(t2, t3);
+        totalMs += ms(t0, t3);
+        worstMs = std::max(worstMs, ms(t0, t3));
         drawCalls += r->stats().drawCalls;
         quads += r->stats().quads;
     }
-    std::printf("sprites: %d, frames: %d\n", SPRITES, FRAMES);
+    std::printf("sprites: %d, frames: %d, seed %llu\n", SPRITES, FRAMES,
+                static_cast<unsigned long long>(SEED));
     std::printf("frame time: %.2f ms average, %.2f ms worst\n", totalMs / FRAMES, worstMs);
-    std::printf("of which update and building the draw lists: %.2f ms\n", cpuMs / FRAMES);
+    std::printf("  update:                   %.3f ms\n", updateMs / FRAMES);
+    std::printf("  building the draw lists:  %.3f ms\n", listMs / FRAMES);
+    std::printf("  handing them to GL:       %.3f ms (the driver)\n", submitMs / FRAMES);
+    std::printf("  waiting for the GPU:      %.3f ms\n", gpuMs / FRAMES);
     std::printf("draw calls per frame: %.1f, quads per frame: %.1f\n",
                 static_cast<double>(drawCalls) / FRAMES, static_cast<double>(quads) / FRAMES);
 

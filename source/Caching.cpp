@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -52,7 +53,8 @@ void cacheSound(const std::string& id) {
 
 } // namespace
 
-// Shared by the loader threads and the screen; the threads only decode and count.
+// Shared by the loader threads and the screen; the threads only decode and count. A song's two sound
+// files are separate pieces of work, so two threads can decode one long song's files side by side.
 struct Caching::Loader {
     std::vector<std::string> images;
     std::vector<std::string> music;
@@ -62,21 +64,33 @@ struct Caching::Loader {
     std::atomic<size_t> next{0};
     std::atomic<int> running{0};
     std::atomic<bool> cancelled{false};
+    // Files of each song still to decode; the thread that takes one to 0 counts the song.
+    std::unique_ptr<std::atomic<int>[]> filesLeft;
 
     std::mutex decodedMutex;
     std::vector<std::pair<std::string, std::shared_ptr<openfl::BitmapData>>> decoded;
 
     std::vector<std::thread> threads;
 
+    static constexpr size_t kFilesPerSong = 2;
+
+    void prepare() {
+        filesLeft = std::make_unique<std::atomic<int>[]>(music.size());
+        for (size_t i = 0; i < music.size(); ++i)
+            filesLeft[i].store(static_cast<int>(kFilesPerSong));
+    }
+
     void work() {
         try {
-            const size_t total = images.size() + music.size();
+            const size_t total = images.size() + music.size() * kFilesPerSong;
             for (size_t i = next++; i < total && !cancelled; i = next++) {
-                if (i < images.size())
+                if (i < images.size()) {
                     loadImage(images[i]);
-                else
-                    loadSong(music[i - images.size()]);
-                ++*done;
+                    ++*done;
+                } else {
+                    const size_t file = i - images.size();
+                    loadSongFile(file / kFilesPerSong, file % kFilesPerSong);
+                }
             }
         } catch (const std::exception& e) {
             TRACE(std::string("preloading stopped: ") + e.what());
@@ -122,10 +136,13 @@ struct Caching::Loader {
         decoded.emplace_back(key, std::move(bitmap));
     }
 
-    void loadSong(const std::string& entry) {
-        cacheSound(Paths::inst(entry));
-        cacheSound(Paths::voices(entry));
-        TRACE("cached " + entry);
+    void loadSongFile(size_t song, size_t file) {
+        const std::string& entry = music[song];
+        cacheSound(file == 0 ? Paths::inst(entry) : Paths::voices(entry));
+        if (--filesLeft[song] == 0) {
+            TRACE("cached " + entry);
+            ++*done;
+        }
     }
 
     std::vector<std::pair<std::string, std::shared_ptr<openfl::BitmapData>>> takeDecoded() {
@@ -196,12 +213,14 @@ void Caching::startLoading() {
     loader->music = music;
     loader->done = &done;
     loader->loaded = &loaded;
+    loader->prepare();
     TRACE("LOADING: " + std::to_string(toBeDone) + " OBJECTS.");
 
     // One core stays with the frame loop.
     int threads =
         loaderThreads > 0 ? loaderThreads : static_cast<int>(std::thread::hardware_concurrency()) - 1;
-    threads = std::clamp(threads, 1, std::max(1, toBeDone));
+    const auto pieces = static_cast<int>(images.size() + music.size() * Loader::kFilesPerSong);
+    threads = std::clamp(threads, 1, std::max(1, pieces));
     loader->start(threads);
 }
 

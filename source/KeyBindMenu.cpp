@@ -136,7 +136,8 @@ void KeyBindMenu::update(double elapsed) {
         } else if (keyJustPressed(FlxKey::BACKSPACE)) {
             reset();
         }
-        if (pad && state == "select") {
+        // The pad is read after the keyboard in the same frame, whatever the keyboard did.
+        if (pad) {
             if (pad->justPressed(FlxGamepadInputID::DPAD_UP)) {
                 playSound("scrollMenu");
                 changeItem(-1);
@@ -287,8 +288,11 @@ void KeyBindMenu::reset() {
 }
 
 void KeyBindMenu::quit() {
+    // Keyboard and pad can both leave in one frame: save each time, fade out and close once.
+    const bool leaving = state == "exiting";
     state = "exiting";
     save();
+    if (leaving) return;
     setBlockOptions(true);
     FlxTween::tween(keyTextDisplay, {{"alpha", 0}}, 1, {FlxEase::expoInOut});
     TweenOptions closing{FlxEase::expoInOut};

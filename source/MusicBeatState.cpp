@@ -5,6 +5,7 @@
 #include "BeatClock.h"
 #include "Conductor.h"
 #include "Main.h"
+#include "PlayerSettings.h"
 #include "TimingStruct.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -82,6 +83,10 @@ void MusicBeatState::update(double elapsed) {
         if (auto cap = savedCap(); cap && *cap != m->getFPSCap() && *cap <= 290) m->setFPSCap(*cap);
 
     FlxUIState::update(elapsed);
+}
+
+std::shared_ptr<Controls> MusicBeatState::controls() const {
+    return PlayerSettings::player1 ? PlayerSettings::player1->controls : nullptr;
 }
 
 void MusicBeatState::stepHit() {

@@ -7,6 +7,8 @@
 
 #include "flixel/addons/ui/FlxUIState.h"
 
+class Controls;
+
 // The base of every full screen: turns the song clock into steps and beats and calls stepHit/beatHit,
 // and keeps the frame-rate cap and the counter's rainbow colour.
 class MusicBeatState : public FlxUIState {
@@ -26,6 +28,9 @@ public:
     int skippedFrames = 0;
 
     static int currentColor;
+
+    // Player one's controls (PlayerSettings::player1); null before PlayerSettings::init.
+    std::shared_ptr<Controls> controls() const;
 
     void create() override;
     void update(double elapsed) override;

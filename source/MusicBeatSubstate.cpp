@@ -1,6 +1,7 @@
 #include "MusicBeatSubstate.h"
 
 #include "BeatClock.h"
+#include "PlayerSettings.h"
 
 void MusicBeatSubstate::update(double elapsed) {
     BeatClock::walkTo({curStep, curBeat, lastBeat}, updateCurStep(), [this] { stepHit(); });
@@ -17,3 +18,7 @@ void MusicBeatSubstate::updateBeat() {
 }
 
 int MusicBeatSubstate::updateCurStep() { return BeatClock::stepByTempoMap(true); }
+
+std::shared_ptr<Controls> MusicBeatSubstate::controls() const {
+    return PlayerSettings::player1 ? PlayerSettings::player1->controls : nullptr;
+}

@@ -1,5 +1,7 @@
 #include "Paths.h"
 
+#include <algorithm>
+
 #include "Caching.h"
 #include "Song.h"
 #include "core/Log.h"
@@ -71,12 +73,22 @@ std::string Paths::video(const std::string& key, const Library& library) {
 }
 std::string Paths::font(const std::string& key) { return "assets/fonts/" + key; }
 
-std::string Paths::songFolder(const std::string& song) {
-    std::string folder = Song::folderName(song);
-    for (char& c : folder)
+namespace {
+
+// One plain path component: no separator, no drive mark, and never "", "." or "..".
+std::string oneComponent(std::string name) {
+    for (char& c : name)
         if (c == '/' || c == '\\' || c == ':' || c == '\0') c = '-';
-    if (folder.find_first_not_of('.') == std::string::npos) folder = std::string(folder.size(), '-');
-    return folder;
+    if (name.find_first_not_of('.') == std::string::npos) name = std::string(std::max<size_t>(name.size(), 1), '-');
+    return name;
+}
+
+} // namespace
+
+std::string Paths::songFolder(const std::string& song) { return oneComponent(Song::folderName(song)); }
+
+std::string Paths::chart(const std::string& chartName, const std::string& song) {
+    return json(songFolder(song) + "/" + oneComponent(strings::toLower(chartName)));
 }
 
 std::string Paths::inst(const std::string& song) {

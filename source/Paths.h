@@ -54,7 +54,14 @@ public:
     // The start-up screen's preloaded character image; a key it does not hold is loaded the usual way.
     static std::shared_ptr<FlxGraphic> imageCached(const std::string& key);
 
-    // The song's folder (Song::folderName), made one path component: separators become "-", and a name of
-    // only dots is not a folder.
+    // The one song-name rule for every folder a song's files live in (charts, audio, offsets, replays,
+    // modcharts): Song::folderName (blanks to "-", lower case, the two old folder names), then made one
+    // plain path component: "/", "\\", ":" and NUL become "-", and a name that is empty or only dots
+    // becomes as many dashes (at least one).
     static std::string songFolder(const std::string& song);
+    // The asset id of a song's chart: "data/<songFolder(song)>/<chart name in lower case>.json" by the
+    // library lookup (the current library, then "shared", then the default one). The chart name keeps its
+    // blanks and is made one component the same way. `chartName` is the song name with "-easy" or
+    // "-hard" appended for those difficulties.
+    static std::string chart(const std::string& chartName, const std::string& song);
 };

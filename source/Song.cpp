@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "Paths.h"
 #include "TimingStruct.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
 #include "openfl/utils/Assets.h"
 #include "sys/File.h"
-#include "sys/FileSystem.h"
 
 Song::Song(std::string song, std::vector<Section> notes, double bpm)
     : song(std::move(song)), notes(std::move(notes)), bpm(bpm) {}
@@ -43,20 +43,12 @@ std::string Song::folderName(std::string_view songName) {
     return folder;
 }
 
-std::optional<std::string> Song::chartAssetId(std::string_view folder, std::string_view chartName) {
-    const std::string chart = strings::toLower(chartName);
-    if (!sys::FileSystem::isSafeName(folder) || !sys::FileSystem::isSafeName(chart)) return std::nullopt;
-    return "assets/data/" + std::string(folder) + "/" + chart + ".json";
-}
-
 json::Value Song::loadFromJson(const std::string& jsonInput, const std::string& folder) {
-    const std::string folderLowercase = folderName(folder);
-    TRACE("loading " + folderLowercase + "/" + strings::toLower(jsonInput));
+    TRACE("loading " + Paths::songFolder(folder) + "/" + strings::toLower(jsonInput));
 
-    const auto id = chartAssetId(folderLowercase, jsonInput);
-    if (!id) throw LoadError("Refused the chart name \"" + jsonInput + "\" in folder \"" + folder + "\"");
-    const auto file = openfl::Assets::resolve(*id);
-    if (!file) throw LoadError("No chart at " + *id);
+    const std::string id = Paths::chart(jsonInput, folder);
+    const auto file = openfl::Assets::resolve(id);
+    if (!file) throw LoadError("No chart at " + id);
     std::string error;
     auto text = sys::File::getContent(*file, &error);
     if (!text) throw LoadError("Could not read " + *file + ": " + error);

@@ -37,7 +37,8 @@ public:
 
     json::Value toJson() const;
 
-    // Reads assets/data/<folder>/<chart name in lower case>.json. Throws LoadError.
+    // Reads the chart Paths::chart gives (data/<folder>/<chart name in lower case>.json, in the current
+    // library or "shared" first while one is set). Throws LoadError.
     static json::Value loadFromJson(const std::string& jsonInput, const std::string& folder);
     // Chart text already in hand; anything after the last "}" is ignored. Throws LoadError.
     static json::Value loadFromJsonRAW(std::string rawJson);
@@ -47,8 +48,7 @@ public:
     // Brings an older chart up to date in place, from the tempo segments in force now.
     static json::Value& conversionChecks(json::Value& song);
 
-    // A song's folder: blanks to "-", lower case, and the two old folder names.
+    // A song's folder: blanks to "-", lower case, and the two old folder names. Paths::songFolder makes it
+    // a safe path component; use that for paths.
     static std::string folderName(std::string_view songName);
-    // The asset id of a chart, or nothing when the folder or chart name is not a single plain name.
-    static std::optional<std::string> chartAssetId(std::string_view folder, std::string_view chartName);
 };

@@ -10,10 +10,35 @@
 
 namespace audio {
 
+void Mixer::Slot::reset() {
+    pcm = nullptr;
+    data = nullptr;
+    channels = 2;
+    frames = position = mixStart = mixAdvance = 0;
+    playing = inUse = false;
+    serial = 0;
+    volume.store(1, std::memory_order_relaxed);
+    looped.store(false, std::memory_order_relaxed);
+    completions.store(0, std::memory_order_relaxed);
+}
+
 Mixer& Mixer::instance() {
     // Never destroyed: sounds held by statics and the audio thread may outlast static destruction.
     static Mixer* const mixer = std::make_unique<Mixer>().release();
     return *mixer;
+}
+
+// A device we opened that closed without us: it was unplugged. From then on the voices run on elapsed
+// time, as when there was no device at all.
+bool Mixer::deviceLost() {
+    if (!device || device->isOpen()) return false;
+    TRACE("The audio device went away; sounds go on silently");
+    lock();
+    lastMixMs = std::numeric_limits<double>::quiet_NaN();
+    unlock();
+    failedDevice = device;
+    device = nullptr;
+    return true;
 }
 
 backend::Audio* Mixer::ensureDevice() {
@@ -21,16 +46,16 @@ backend::Audio* Mixer::ensureDevice() {
         device = nullptr;
         return nullptr;
     }
+    if (deviceLost()) return nullptr;
     auto& audio = backend::current().audio();
     if (&audio == failedDevice) return nullptr;
-    if (&audio != device || !audio.isOpen()) {
-        device = &audio;
-        if (!audio.isOpen() &&
-            !audio.open(kSampleRate, kBufferFrames, [this](float* out, int n) { mix(out, n); })) {
-            TRACE("No audio device could be opened; sounds play silently");
-            device = nullptr;
-            failedDevice = &audio;
-        }
+    if (&audio == device) return device;
+    device = &audio;
+    if (!audio.isOpen() &&
+        !audio.open(kSampleRate, kBufferFrames, [this](float* out, int n, double at) { mix(out, n, at); })) {
+        TRACE("No audio device could be opened; sounds play silently");
+        device = nullptr;
+        failedDevice = &audio;
     }
     return device;
 }
@@ -45,47 +70,66 @@ void Mixer::unlock() {
 
 Mixer::Slot* Mixer::find(Voice v) {
     if (v.index < 0 || static_cast<size_t>(v.index) >= slots.size()) return nullptr;
-    Slot& s = slots[static_cast<size_t>(v.index)];
+    Slot& s = *slots[static_cast<size_t>(v.index)];
     return s.inUse && s.serial == v.serial ? &s : nullptr;
 }
 
 Mixer::Voice Mixer::create(std::shared_ptr<const PcmBuffer> pcm) {
     ensureDevice();
-    lock();
-    auto free = std::find_if(slots.begin(), slots.end(), [](const Slot& s) { return !s.inUse; });
-    if (free == slots.end()) {
-        slots.emplace_back();
-        free = slots.end() - 1;
+    // Only the main thread changes the list, so it can look for a free slot without the lock.
+    size_t index = 0;
+    while (index < slots.size() && slots[index]->inUse)
+        ++index;
+    if (index == slots.size()) {
+        // Allocate everything first: the audio thread is held off only for pointer moves.
+        auto fresh = std::make_unique<Slot>();
+        std::vector<std::unique_ptr<Slot>> grown;
+        if (slots.size() == slots.capacity()) grown.reserve(std::max<size_t>(16, slots.capacity() * 2));
+        lock();
+        if (grown.capacity() > 0) {
+            for (auto& s : slots)
+                grown.push_back(std::move(s));
+            slots.swap(grown);
+        }
+        slots.push_back(std::move(fresh));
+        unlock();
     }
-    Slot& s = *free;
-    s = Slot{};
+    Slot& s = *slots[index];
+    const uint32_t serial = nextSerial++;
+    const int channels = pcm && pcm->channels == 1 ? 1 : 2;
+    lock();
     s.inUse = true;
-    s.serial = nextSerial++;
+    s.serial = serial;
+    s.channels = channels;
     if (pcm) {
         s.data = pcm->samples.data();
         s.frames = pcm->frames();
     }
     s.pcm = std::move(pcm);
-    Voice v{static_cast<int>(free - slots.begin()), s.serial};
     unlock();
-    return v;
+    return Voice{static_cast<int>(index), serial};
 }
 
 void Mixer::release(Voice v) {
     std::shared_ptr<const PcmBuffer> drop;
-    lock();
     if (Slot* s = find(v)) {
+        lock();
         drop = std::move(s->pcm);
-        *s = Slot{};
+        s->reset();
+        unlock();
     }
-    unlock();
     // The buffer, if this was its last user, is freed here on the main thread, never in mix().
 }
 
 void Mixer::setPlaying(Voice v, bool on) {
     ensureDevice();
     lock();
-    if (Slot* s = find(v)) s->playing = on && s->frames > 0;
+    if (Slot* s = find(v)) {
+        s->playing = on && s->frames > 0;
+        // Until the device takes a buffer with it, the voice reads where it is.
+        s->mixStart = s->position;
+        s->mixAdvance = 0;
+    }
     unlock();
 }
 
@@ -107,71 +151,96 @@ int64_t Mixer::position(Voice v) {
 
 void Mixer::setPosition(Voice v, int64_t frame) {
     lock();
-    if (Slot* s = find(v)) s->position = std::clamp<int64_t>(frame, 0, s->frames);
+    if (Slot* s = find(v)) {
+        s->position = std::clamp<int64_t>(frame, 0, s->frames);
+        s->mixStart = s->position;
+        s->mixAdvance = 0;
+    }
     unlock();
 }
 
 int64_t Mixer::frames(Voice v) {
-    lock();
     const Slot* s = find(v);
-    const int64_t n = s ? s->frames : 0;
-    unlock();
-    return n;
+    return s ? s->frames : 0;
 }
 
 void Mixer::setVolume(Voice v, float volume) {
-    lock();
-    if (Slot* s = find(v)) s->volume = std::max(0.0f, volume);
-    unlock();
+    if (Slot* s = find(v)) s->volume.store(std::max(0.0f, volume), std::memory_order_relaxed);
 }
 
 void Mixer::setLooped(Voice v, bool looped) {
-    lock();
-    if (Slot* s = find(v)) s->looped = looped;
-    unlock();
+    if (Slot* s = find(v)) s->looped.store(looped, std::memory_order_relaxed);
 }
 
 int Mixer::takeCompletions(Voice v) {
+    Slot* s = find(v);
+    return s ? s->completions.exchange(0, std::memory_order_relaxed) : 0;
+}
+
+double Mixer::timeAt(Voice v, double clockMs) {
     lock();
-    int n = 0;
-    if (Slot* s = find(v)) {
-        n = s->completions;
-        s->completions = 0;
+    const Slot* s = find(v);
+    double frame = 0;
+    if (s) {
+        frame = static_cast<double>(s->position);
+        if (s->mixAdvance > 0 && std::isfinite(clockMs) && std::isfinite(lastMixMs)) {
+            const double since = (clockMs - lastMixMs) * kSampleRate / 1000.0;
+            double at = static_cast<double>(s->mixStart) + std::min(since, static_cast<double>(s->mixAdvance));
+            const auto length = static_cast<double>(s->frames);
+            if (s->looped.load(std::memory_order_relaxed)) {
+                at = std::fmod(at, length);
+                if (at < 0) at += length;
+            } else {
+                at = std::clamp(at, 0.0, length);
+            }
+            frame = at;
+        }
     }
     unlock();
-    return n;
+    return frame * 1000.0 / kSampleRate;
 }
 
-void Mixer::setMasterVolume(float volume) {
-    lock();
-    master = std::clamp(volume, 0.0f, 1.0f);
-    unlock();
+double Mixer::time(Voice v) {
+    const double now =
+        backend::installed() ? backend::current().nowMs() : std::numeric_limits<double>::quiet_NaN();
+    return timeAt(v, now);
 }
+
+void Mixer::setMasterVolume(float volume) { master.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed); }
 
 int Mixer::activeVoices() {
-    lock();
-    const auto n = std::count_if(slots.begin(), slots.end(), [](const Slot& s) { return s.inUse; });
-    unlock();
-    return static_cast<int>(n);
+    return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s->inUse; }));
 }
 
-void Mixer::shutdown() {
+void Mixer::detachDevice() {
     if (device && device->isOpen()) device->close();
     device = nullptr;
     failedDevice = nullptr;
     pendingFrames = 0;
+    lastMixMs = std::numeric_limits<double>::quiet_NaN();
+}
+
+void Mixer::shutdown() {
+    detachDevice();
     slots.clear();
 }
 
 void Mixer::advanceWithoutDevice(double elapsed) {
+    // Voices made before this backend was installed go to its device as soon as there is one.
+    if (!device && !slots.empty()) ensureDevice();
+    deviceLost();
     if (device || !(elapsed > 0) || !std::isfinite(elapsed)) return;
     pendingFrames += elapsed * kSampleRate;
     const auto frames = toInt64Safe(std::floor(pendingFrames));
     pendingFrames -= static_cast<double>(frames);
+    if (frames <= 0) return;
     scratch.resize(static_cast<size_t>(kBufferFrames) * 2);
+    // The frames stand for the elapsed time that ends now; each piece is stamped where it falls in it.
+    const double now =
+        backend::installed() ? backend::current().nowMs() : std::numeric_limits<double>::quiet_NaN();
     for (int64_t done = 0; done < frames;) {
         const int n = static_cast<int>(std::min<int64_t>(kBufferFrames, frames - done));
-        mix(scratch.data(), n);
+        mix(scratch.data(), n, now - static_cast<double>(frames - done) * 1000.0 / kSampleRate);
         done += n;
     }
 }
@@ -184,34 +253,50 @@ Mixer::Batch::~Batch() {
     if (device) device->unlock();
 }
 
-void Mixer::mix(float* out, int frames) noexcept {
+void Mixer::mix(float* out, int frames, double startMs) noexcept {
     std::fill(out, out + static_cast<ptrdiff_t>(frames) * 2, 0.0f);
+    lastMixMs = startMs;
     constexpr float scale = 1.0f / 32768.0f;
-    for (Slot& s : slots) {
+    const float masterGain = master.load(std::memory_order_relaxed);
+    for (const auto& slot : slots) {
+        Slot& s = *slot;
+        s.mixStart = s.position;
+        s.mixAdvance = 0;
         if (!s.inUse || !s.playing || s.frames <= 0) continue;
-        const float gain = s.volume * master * scale;
+        const float gain = s.volume.load(std::memory_order_relaxed) * masterGain * scale;
+        const bool looped = s.looped.load(std::memory_order_relaxed);
         int done = 0;
         while (done < frames) {
             if (s.position >= s.frames) {
-                ++s.completions;
-                if (!s.looped) {
+                s.completions.fetch_add(1, std::memory_order_relaxed);
+                if (!looped) {
                     s.playing = false;
                     break;
                 }
                 s.position = 0;
             }
             const auto run = static_cast<int>(std::min<int64_t>(frames - done, s.frames - s.position));
-            const int16_t* src = s.data + s.position * 2;
             float* dst = out + static_cast<ptrdiff_t>(done) * 2;
-            for (int i = 0; i < run * 2; ++i)
-                dst[i] += static_cast<float>(src[i]) * gain;
+            if (s.channels == 1) {
+                const int16_t* src = s.data + s.position;
+                for (int i = 0; i < run; ++i) {
+                    const float v = static_cast<float>(src[i]) * gain;
+                    dst[i * 2] += v;
+                    dst[i * 2 + 1] += v;
+                }
+            } else {
+                const int16_t* src = s.data + s.position * 2;
+                for (int i = 0; i < run * 2; ++i)
+                    dst[i] += static_cast<float>(src[i]) * gain;
+            }
             s.position += run;
+            s.mixAdvance += run;
             done += run;
         }
         // A sound that ends exactly on a buffer boundary completes now, not one buffer late.
         if (s.playing && s.position >= s.frames) {
-            ++s.completions;
-            if (s.looped)
+            s.completions.fetch_add(1, std::memory_order_relaxed);
+            if (looped)
                 s.position = 0;
             else
                 s.playing = false;

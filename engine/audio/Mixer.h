@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -14,7 +16,8 @@ namespace audio {
 // The one mixer of the process: voices of decoded PCM summed into the backend's audio device.
 // Everything but mix() runs on the main thread; mix() runs where the device pulls (the audio thread,
 // or inside a headless frame step) and never allocates, logs, throws or waits for more than the
-// brief device lock the main thread takes to change a voice.
+// brief device lock the main thread takes to change a voice. Volumes, loop flags and completion
+// counts are atomics, so a frame's per-sound update takes no lock at all.
 class Mixer {
 public:
     // Songs are 44.1 kHz; the device is asked for that rate and SDL converts if the card differs.
@@ -39,7 +42,8 @@ public:
 
     void setPlaying(Voice v, bool playing);
     bool playing(Voice v);
-    // Frames from the start of the sound; set clamps to [0, frames].
+    // Frames mixed so far from the start of the sound (a whole device buffer ahead of what is heard
+    // while the device plays it); set clamps to [0, frames].
     int64_t position(Voice v);
     void setPosition(Voice v, int64_t frame);
     int64_t frames(Voice v);
@@ -47,6 +51,15 @@ public:
     void setLooped(Voice v, bool looped);
     // Ends and loop wraps since the last call.
     int takeCompletions(Voice v);
+
+    // The voice's position in ms as heard at a game-clock time: where the last buffer the device took
+    // started, plus the time since it was taken, never past that buffer's end. Read at the clock's
+    // current time it moves smoothly between buffers and never runs backwards; read at an earlier
+    // time (a key press's stamp) it gives the song position of that moment. A voice that is not
+    // playing, or has not been mixed since it was started or moved, reads its plain position.
+    double timeAt(Voice v, double clockMs);
+    // timeAt the backend clock's current time.
+    double time(Voice v);
 
     void setMasterVolume(float volume);
 
@@ -63,13 +76,17 @@ public:
         backend::Audio* device;
     };
 
-    // Sums the playing voices into out (interleaved stereo). The device's pull.
-    void mix(float* out, int frames) noexcept;
+    // Sums the playing voices into out (interleaved stereo). The device's pull; startMs is the
+    // game-clock time the buffer was taken (NaN: unknown, positions then read unsmoothed).
+    void mix(float* out, int frames, double startMs = std::numeric_limits<double>::quiet_NaN()) noexcept;
 
-    // Without a device (none could be opened, or no backend), the song clock must still run: the
-    // frame loop calls this with each frame's elapsed time and the voices advance silently.
+    // Without a device (none could be opened, no backend, or the device went away), the song clock
+    // must still run: the frame loop calls this with each frame's elapsed time and the voices advance
+    // silently.
     void advanceWithoutDevice(double elapsed);
 
+    // The backend is going away: stop pulling from its device and forget it. Voices stay.
+    void detachDevice();
     // Closes the device and drops every voice (game shutdown).
     void shutdown();
     int activeVoices();
@@ -78,25 +95,34 @@ private:
     struct Slot {
         std::shared_ptr<const PcmBuffer> pcm; // owned here; mix() reads through data only
         const int16_t* data = nullptr;
+        int channels = 2;
         int64_t frames = 0;
         int64_t position = 0;
-        float volume = 1;
+        // Where the last mixed buffer started for this voice and how far it moved in it (unwrapped).
+        int64_t mixStart = 0;
+        int64_t mixAdvance = 0;
         bool playing = false;
-        bool looped = false;
         bool inUse = false;
-        int completions = 0;
         uint32_t serial = 0;
+        std::atomic<float> volume{1};
+        std::atomic<bool> looped{false};
+        std::atomic<int> completions{0};
+
+        void reset();
     };
 
-    std::vector<Slot> slots;
-    float master = 1;
+    // Stable addresses: the list grows outside the device lock and is swapped in under it.
+    std::vector<std::unique_ptr<Slot>> slots;
+    std::atomic<float> master{1};
     uint32_t nextSerial = 1;
     backend::Audio* device = nullptr;
-    backend::Audio* failedDevice = nullptr; // tried once and refused; not asked again
+    backend::Audio* failedDevice = nullptr; // refused or went away; not asked again
     double pendingFrames = 0;
+    double lastMixMs = std::numeric_limits<double>::quiet_NaN();
     std::vector<float> scratch;
 
     backend::Audio* ensureDevice();
+    bool deviceLost();
     Slot* find(Voice v);
     void lock();
     void unlock();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/Log.h"
 #include "core/Numbers.h"
 
 namespace audio {
@@ -46,66 +47,118 @@ int16_t toSample(float v) {
     return static_cast<int16_t>(toInt32Safe(std::round(c * 32767.0)));
 }
 
-// Same rate: vorbisfile's own 16-bit output, folded to stereo.
-bool readDirect(OggVorbis_File& vf, int channels, PcmBuffer& out) {
+// How a read went: the source frames it got, the gaps it stepped over, and whether it stopped on
+// damaged data before the end.
+struct ReadResult {
+    int64_t frames = 0;
+    int holes = 0;
+    bool broken = false;
+};
+
+// Same rate: vorbisfile's own 16-bit output; mono stays mono, extra channels are dropped.
+ReadResult readDirect(OggVorbis_File& vf, int channels, PcmBuffer& out) {
+    ReadResult r;
     char buffer[16384];
     int section = 0;
     const size_t frameBytes = static_cast<size_t>(channels) * 2;
-    std::vector<int16_t> frame(static_cast<size_t>(channels));
     for (;;) {
         const long got = ov_read(&vf, buffer, sizeof(buffer), 0, 2, 1, &section);
-        if (got == 0) return true;
+        if (got == 0) return r;
         if (got < 0) {
-            if (got == OV_HOLE) continue; // a gap in the stream: keep what follows
-            return false;
+            // A gap (lost or damaged pages): what follows still decodes, so keep going.
+            if (got == OV_HOLE) {
+                ++r.holes;
+                continue;
+            }
+            r.broken = true;
+            return r;
         }
         const size_t frames = static_cast<size_t>(got) / frameBytes;
         const auto* s = reinterpret_cast<const int16_t*>(buffer);
-        if (channels == 2) {
-            out.samples.insert(out.samples.end(), s, s + frames * 2);
+        if (channels <= 2) {
+            out.samples.insert(out.samples.end(), s, s + frames * static_cast<size_t>(channels));
         } else {
             for (size_t i = 0; i < frames; ++i) {
-                const int16_t l = s[i * static_cast<size_t>(channels)];
-                const int16_t r = channels > 1 ? s[i * static_cast<size_t>(channels) + 1] : l;
-                out.samples.push_back(l);
-                out.samples.push_back(r);
+                out.samples.push_back(s[i * static_cast<size_t>(channels)]);
+                out.samples.push_back(s[i * static_cast<size_t>(channels) + 1]);
             }
         }
+        r.frames += static_cast<int64_t>(frames);
     }
 }
 
 // Other rate: float output, then linear interpolation onto the target rate.
-bool readResampled(OggVorbis_File& vf, int channels, int sourceRate, int targetRate, PcmBuffer& out) {
+ReadResult readResampled(OggVorbis_File& vf, int channels, int sourceRate, int targetRate, PcmBuffer& out) {
+    ReadResult r;
     std::vector<float> left, right;
+    const bool stereo = channels > 1;
     int section = 0;
     for (;;) {
         float** pcm = nullptr;
         const long got = ov_read_float(&vf, &pcm, 4096, &section);
         if (got == 0) break;
         if (got < 0) {
-            if (got == OV_HOLE) continue;
-            return false;
+            if (got == OV_HOLE) {
+                ++r.holes;
+                continue;
+            }
+            r.broken = true;
+            break;
         }
         left.insert(left.end(), pcm[0], pcm[0] + got);
-        const float* r = channels > 1 ? pcm[1] : pcm[0];
-        right.insert(right.end(), r, r + got);
+        if (stereo) right.insert(right.end(), pcm[1], pcm[1] + got);
     }
-    if (left.empty()) return true;
+    r.frames = static_cast<int64_t>(left.size());
+    if (left.empty()) return r;
     const double step = static_cast<double>(sourceRate) / targetRate;
     const auto outFrames = toInt64Safe(std::floor((static_cast<double>(left.size()) - 1) / step)) + 1;
-    out.samples.reserve(static_cast<size_t>(outFrames) * 2);
+    out.samples.reserve(static_cast<size_t>(outFrames) * (stereo ? 2 : 1));
+    auto at = [step](const std::vector<float>& side, int64_t i) {
+        const double pos = static_cast<double>(i) * step;
+        const auto k = static_cast<size_t>(toInt64Safe(pos));
+        const float t = static_cast<float>(pos - static_cast<double>(k));
+        const size_t k1 = std::min(k + 1, side.size() - 1);
+        return toSample(side[k] + (side[k1] - side[k]) * t);
+    };
     for (int64_t i = 0; i < outFrames; ++i) {
-        const double at = static_cast<double>(i) * step;
-        const auto k = static_cast<size_t>(toInt64Safe(at));
-        const float t = static_cast<float>(at - static_cast<double>(k));
-        const size_t k1 = std::min(k + 1, left.size() - 1);
-        out.samples.push_back(toSample(left[k] + (left[k1] - left[k]) * t));
-        out.samples.push_back(toSample(right[k] + (right[k1] - right[k]) * t));
+        out.samples.push_back(at(left, i));
+        if (stereo) out.samples.push_back(at(right, i));
     }
-    return true;
+    return r;
 }
 
-std::shared_ptr<PcmBuffer> decode(OggVorbis_File& vf, int targetRate, std::string* error) {
+// The last whole page of the stream. A file cut short loses its end-of-stream mark, and the granule
+// position of the last page says how many frames the stream should give (vorbisfile's own total
+// leaves out pages lost at the start).
+struct LastPage {
+    bool endOfStream = false;
+    int64_t granule = -1;
+};
+
+LastPage lastPage(const std::vector<uint8_t>& bytes) {
+    constexpr size_t header = 27;
+    for (size_t at = bytes.size() >= header ? bytes.size() - header + 1 : 0; at-- > 0;) {
+        if (std::memcmp(bytes.data() + at, "OggS", 4) != 0) continue;
+        const size_t segments = bytes[at + 26];
+        if (at + header + segments > bytes.size()) continue;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i)
+            body += bytes[at + header + i];
+        if (at + header + segments + body > bytes.size()) continue;
+        uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i)
+            granule = (granule << 8) | bytes[at + 6 + static_cast<size_t>(i)];
+        return {(bytes[at + 5] & 0x04) != 0, static_cast<int64_t>(granule)};
+    }
+    return {};
+}
+
+std::string seconds(int64_t frames, long rate) {
+    return formatNumber(std::round(static_cast<double>(frames) * 10.0 / static_cast<double>(rate)) / 10.0) + " s";
+}
+
+std::shared_ptr<PcmBuffer> decode(OggVorbis_File& vf, const std::vector<uint8_t>& bytes, int targetRate,
+                                  const std::string& name, std::string* error) {
     auto fail = [&](const char* why) -> std::shared_ptr<PcmBuffer> {
         if (error) *error = why;
         ov_clear(&vf);
@@ -115,14 +168,34 @@ std::shared_ptr<PcmBuffer> decode(OggVorbis_File& vf, int targetRate, std::strin
     if (!info || info->channels < 1 || info->rate <= 0) return fail("no audio stream");
     auto out = std::make_shared<PcmBuffer>();
     out->sampleRate = targetRate;
-    const ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (total > 0 && info->rate == targetRate) out->samples.reserve(static_cast<size_t>(total) * 2);
     const int channels = info->channels;
-    const bool ok = info->rate == targetRate
-                        ? readDirect(vf, channels, *out)
-                        : readResampled(vf, channels, static_cast<int>(info->rate), targetRate, *out);
-    if (!ok) return fail("corrupt Ogg Vorbis data");
+    out->channels = channels == 1 ? 1 : 2;
+    const long rate = info->rate;
+    const ogg_int64_t declared = ov_pcm_total(&vf, -1);
+    // The declared length comes from the file: reserve no more than its size could plausibly hold.
+    if (declared > 0 && rate == targetRate) {
+        const auto plausible = static_cast<ogg_int64_t>(bytes.size()) * 64;
+        out->samples.reserve(static_cast<size_t>(std::min(declared, plausible)) * static_cast<size_t>(out->channels));
+    }
+    const ReadResult r = rate == targetRate
+                             ? readDirect(vf, channels, *out)
+                             : readResampled(vf, channels, static_cast<int>(rate), targetRate, *out);
     ov_clear(&vf);
+    const LastPage last = lastPage(bytes);
+    const int64_t expected = std::max<int64_t>(declared, last.granule);
+    if (out->samples.empty()) {
+        const bool damaged = r.broken || r.holes > 0 || expected > 0 || !last.endOfStream;
+        if (error) *error = damaged ? "no audio could be decoded: the file is damaged or cut short" : "no audio in the stream";
+        return nullptr;
+    }
+    const std::string what = name.empty() ? "sound bytes" : name;
+    if (r.broken || r.frames < expected)
+        TRACE(what + ": damaged audio, " + seconds(r.frames, rate) +
+              (expected > 0 ? " of " + seconds(expected, rate) : std::string()) + " decoded");
+    else if (!last.endOfStream)
+        TRACE(what + ": the file is cut short, " + seconds(r.frames, rate) + " decoded");
+    if (r.holes > 0) TRACE(what + ": skipped " + std::to_string(r.holes) + " damaged stretches");
+    out->samples.shrink_to_fit();
     return out;
 }
 
@@ -136,11 +209,11 @@ std::shared_ptr<PcmBuffer> OggDecoder::decodeFile(const std::string& path, int t
         return nullptr;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decodeBytes(std::move(bytes), targetRate, error);
+    return decodeBytes(std::move(bytes), targetRate, error, path);
 }
 
 std::shared_ptr<PcmBuffer> OggDecoder::decodeBytes(std::vector<uint8_t> bytes, int targetRate,
-                                                   std::string* error) {
+                                                   std::string* error, const std::string& name) {
     if (targetRate <= 0) {
         if (error) *error = "no sample rate";
         return nullptr;
@@ -152,7 +225,7 @@ std::shared_ptr<PcmBuffer> OggDecoder::decodeBytes(std::vector<uint8_t> bytes, i
         if (error) *error = "not an Ogg Vorbis stream";
         return nullptr;
     }
-    return decode(vf, targetRate, error);
+    return decode(vf, bytes, targetRate, name, error);
 }
 
 } // namespace audio

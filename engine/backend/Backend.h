@@ -54,6 +54,9 @@ public:
     // Events since the last call, in arrival order.
     virtual void pollEvents(std::vector<Event>& out) = 0;
 
+    // Shows or hides the system cursor over the window. Headless records it.
+    virtual void showCursor(bool visible) = 0;
+
     // A modal message box. Headless records it.
     virtual void alert(const std::string& message, const std::string& title) = 0;
 

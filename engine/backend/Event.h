@@ -33,6 +33,7 @@ struct Event {
     double value = 0; // axis value (-1..1) or wheel steps
     int x = 0, y = 0; // mouse position in window pixels, or new window size
     std::string text; // typed text
+    bool repeat = false; // a key-down the system repeats while the key is held
 };
 
 } // namespace backend

@@ -55,10 +55,16 @@ void FlxGame::onAddedToStage() {
     if (startFullscreen) FlxG::setFullscreen(true);
     FlxG::keys.reset();
     FlxG::mouse.reset();
-    FlxG::gamepads.reset();
+    // Pads plugged in before start stay; the first screen's create (player settings) looks for them. The
+    // backend announces them with its first events, so take those now; the first frame delivers them
+    // again with the rest, which changes nothing.
+    FlxG::gamepads.releaseButtons();
+    for (const auto& e : lime::Application::current().pollAhead())
+        if (e.type == backend::EventType::PadAdded || e.type == backend::EventType::PadRemoved)
+            FlxG::gamepads.handleEvent(e);
     FlxG::cameras.reset();
     current = initial ? initial() : nullptr;
-    if (current) current->create();
+    if (current) current->runCreate();
 }
 
 void FlxGame::onRemovedFromStage() {
@@ -71,7 +77,7 @@ void FlxGame::onRemovedFromStage() {
 void FlxGame::requestSwitch(std::shared_ptr<FlxState> next) {
     if (!next) return;
     if (std::this_thread::get_id() == mainThread) {
-        if (current && !current->switchTo(next)) return;
+        if (current && !consultSwitch(next)) return;
         std::lock_guard lock(switchMutex);
         requested = std::move(next);
         requestNeedsConsult = false;
@@ -80,6 +86,12 @@ void FlxGame::requestSwitch(std::shared_ptr<FlxState> next) {
         requested = std::move(next);
         requestNeedsConsult = true;
     }
+}
+
+bool FlxGame::consultSwitch(const std::shared_ptr<FlxState>& next) {
+    // An out-transition started here is the current screen's, even when an overlay asked for the switch.
+    FlxState::OwnerScope scope(current->ownerId());
+    return current->switchTo(next);
 }
 
 void FlxGame::frameStart() {
@@ -93,7 +105,7 @@ void FlxGame::frameStart() {
         requestNeedsConsult = false;
     }
     if (!next) return;
-    if (consult && current && !current->switchTo(next)) return;
+    if (consult && current && !consultSwitch(next)) return;
     performSwitch(std::move(next));
 }
 
@@ -101,11 +113,14 @@ void FlxGame::performSwitch(std::shared_ptr<FlxState> next) {
     if (current) current->destroy();
     FlxTimer::globalManager.clear();
     FlxTween::globalManager.clear();
+    // The old screen lets go of everything it holds (its own fields too) before unused graphics go, so
+    // one switch frees its images.
+    current = nullptr;
     FlxG::bitmap.clearUnused();
     FlxG::sound.onStateSwitch();
     FlxG::cameras.reset();
     current = std::move(next);
-    current->create();
+    current->runCreate();
 }
 
 void FlxGame::onBackendEvent(const backend::Event& e) {
@@ -113,6 +128,7 @@ void FlxGame::onBackendEvent(const backend::Event& e) {
     switch (e.type) {
     case EventType::KeyDown:
     case EventType::KeyUp:
+    case EventType::TextInput:
         FlxG::keys.handleEvent(e);
         break;
     case EventType::MouseMove:
@@ -197,5 +213,6 @@ void FlxGame::shutdown() {
     FlxG::keys.reset();
     FlxG::mouse.reset();
     FlxG::gamepads.reset();
+    lime::Application::current().discardPolledAhead();
     FlxG::game = nullptr;
 }

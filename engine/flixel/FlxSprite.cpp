@@ -129,7 +129,12 @@ void FlxSprite::update(double elapsed) {
 
 void FlxSprite::destroy() {
     FlxObject::destroy();
-    animation.curAnim = nullptr;
+    // Let go of the images, so dropping unused graphics at a switch frees them even while something
+    // still holds this sprite.
+    animation.clearAll();
+    frames = nullptr;
+    graphic = nullptr;
+    currentFrame = 0;
     shader = nullptr;
 }
 
@@ -147,15 +152,47 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const 
     }
     if (bx1 <= bx0 || by1 <= by0) return false;
 
+    const double zoom = cam.effectiveZoom();
+    const double halfW = cam.width / 2.0, halfH = cam.height / 2.0;
+    // The pivot in camera pixels before zoom, relative to the camera's centre.
+    const double px = x - offset.x + origin.x - cam.scroll.x * scrollFactor.x - halfW;
+    const double py = y - offset.y + origin.y - cam.scroll.y * scrollFactor.y - halfH;
+
+    // Most sprites of a long list are far off the camera: reject them on a box around the pivot that
+    // holds the quad at any angle and either flip, before any trigonometry.
+    {
+        auto extent = [](double a, double b, double size, double pivot, double k, double& lo, double& hi) {
+            const double v[4] = {(a - pivot) * k, (b - pivot) * k, (size - a - pivot) * k,
+                                 (size - b - pivot) * k};
+            lo = std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+            hi = std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
+        };
+        double lo[2], hi[2];
+        extent(bx0, bx1, frameWidth, origin.x, scale.x, lo[0], hi[0]);
+        extent(by0, by1, frameHeight, origin.y, scale.y, lo[1], hi[1]);
+        if (angle != 0) {
+            const double r =
+                std::sqrt(std::max(lo[0] * lo[0], hi[0] * hi[0]) + std::max(lo[1] * lo[1], hi[1] * hi[1]));
+            lo[0] = lo[1] = -r;
+            hi[0] = hi[1] = r;
+        }
+        const double x0 = (px + lo[0]) * zoom, x1 = (px + hi[0]) * zoom;
+        const double y0 = (py + lo[1]) * zoom, y1 = (py + hi[1]) * zoom;
+        if (std::max(x0, x1) <= -halfW || std::min(x0, x1) >= halfW || std::max(y0, y1) <= -halfH ||
+            std::min(y0, y1) >= halfH)
+            return false;
+    }
+
     bool fx = flipX, fy = flipY;
     if (animation.curAnim) {
         fx = fx != animation.curAnim->flipX;
         fy = fy != animation.curAnim->flipY;
     }
-    const double rad = angle * M_PI / 180.0;
-    const double cs = std::cos(rad), sn = std::sin(rad);
-    const double px = x - offset.x + origin.x, py = y - offset.y + origin.y;
-    const double zoom = cam.effectiveZoom();
+    double cs = 1, sn = 0;
+    if (angle != 0) {
+        const double rad = angle * M_PI / 180.0;
+        cs = std::cos(rad), sn = std::sin(rad);
+    }
     const double tw = graphic->width(), th = graphic->height();
 
     const double bxs[4] = {bx0, bx1, bx1, bx0}, bys[4] = {by0, by0, by1, by1};
@@ -169,9 +206,8 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const 
         const double lx = fx ? frameWidth - bxs[i] : bxs[i];
         const double ly = fy ? frameHeight - bys[i] : bys[i];
         const double dx = (lx - origin.x) * scale.x, dy = (ly - origin.y) * scale.y;
-        const double wx = px + dx * cs - dy * sn, wy = py + dx * sn + dy * cs;
-        const double sx = (wx - cam.scroll.x * scrollFactor.x - cam.width / 2.0) * zoom + cam.width / 2.0;
-        const double sy = (wy - cam.scroll.y * scrollFactor.y - cam.height / 2.0) * zoom + cam.height / 2.0;
+        const double sx = (px + dx * cs - dy * sn) * zoom + halfW;
+        const double sy = (py + dx * sn + dy * cs) * zoom + halfH;
         const FlxPoint t = f->texturePoint(bxs[i] - f->offset.x, bys[i] - f->offset.y);
         out[i] = {static_cast<float>(sx),
                   static_cast<float>(sy),
@@ -195,15 +231,23 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const 
 void FlxSprite::draw() {
     if (destroyed || !visible || !exists || alpha <= 0 || !graphic) return;
     auto* bmp = graphic->bitmap().get();
-    if (!bmp) return;
-    render::BatchState state{bmp->texture(), shader.get(), blend, antialiasing};
-    if (shader && shader->compileFailed) state.shader = nullptr;
+    // A disposed image has nothing left to show.
+    if (!bmp || bmp->disposed()) return;
     render::Vertex quad[4];
+    render::BatchState state;
+    bool stateKnown = false;
     // The list itself, not a copy: drawing allocates nothing.
     const auto& cams = cameras.empty() ? FlxG::cameras.defaults : cameras;
     for (const auto& cam : cams) {
         if (!cam || !cam->exists || !cam->visible) continue;
-        if (buildQuad(*cam, quad)) cam->canvas.addQuad(state, quad);
+        if (!buildQuad(*cam, quad)) continue;
+        // The texture is looked up (and uploaded if changed) only for sprites that show.
+        if (!stateKnown) {
+            state = {bmp->texture(), shader.get(), blend, antialiasing};
+            if (shader && shader->compileFailed) state.shader = nullptr;
+            stateKnown = true;
+        }
+        cam->canvas.addQuad(state, quad);
     }
 }
 

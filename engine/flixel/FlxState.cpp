@@ -1,6 +1,35 @@
 #include "flixel/FlxState.h"
 
+#include <atomic>
+
 #include "flixel/FlxSubState.h"
+#include "flixel/tweens/FlxTween.h"
+#include "flixel/util/FlxTimer.h"
+
+namespace {
+std::atomic<uint64_t> nextOwnerId{1};
+thread_local uint64_t ownerNow = 0;
+} // namespace
+
+FlxState::FlxState() : id(nextOwnerId.fetch_add(1)) {}
+
+uint64_t FlxState::currentOwner() { return ownerNow; }
+
+FlxState::OwnerScope::OwnerScope(uint64_t owner) : previous(ownerNow) { ownerNow = owner; }
+
+FlxState::OwnerScope::~OwnerScope() { ownerNow = previous; }
+
+void FlxState::runCreate() {
+    OwnerScope scope(id);
+    create();
+}
+
+void FlxState::cancelOwned() {
+    for (FlxState* s = this; s; s = s->subState.get()) {
+        FlxTimer::globalManager.cancelOwnedBy(s->id);
+        FlxTween::globalManager.cancelOwnedBy(s->id);
+    }
+}
 
 void FlxState::openSubState(std::shared_ptr<FlxSubState> sub) {
     requestedSubState = std::move(sub);
@@ -15,7 +44,10 @@ void FlxState::closeSubState() {
 void FlxState::resetSubState() {
     if (subState) {
         auto old = subState;
+        // Nothing the closing overlay started may run on after it: its [this] captures die with it.
+        old->cancelOwned();
         subState = nullptr;
+        OwnerScope scope(id);
         if (old->closeCallback) old->closeCallback();
         old->parent = nullptr;
         if (destroySubStates) old->destroy();
@@ -26,15 +58,19 @@ void FlxState::resetSubState() {
         subState->parent = this;
         if (!subState->created) {
             subState->created = true;
-            subState->create();
+            subState->runCreate();
         }
+        OwnerScope scope(subState->id);
         if (subState->openCallback) subState->openCallback();
     }
 }
 
 void FlxState::tryUpdate(double elapsed) {
     if (destroyed) return;
-    if (persistentUpdate || !subState) update(elapsed);
+    if (persistentUpdate || !subState) {
+        OwnerScope scope(id);
+        update(elapsed);
+    }
     if (requestSubStateReset) {
         requestSubStateReset = false;
         resetSubState();
@@ -62,6 +98,8 @@ void FlxState::destroy() {
         sub->destroy();
     }
     requestedSubState = nullptr;
+    FlxTimer::globalManager.cancelOwnedBy(id);
+    FlxTween::globalManager.cancelOwnedBy(id);
     FlxGroup::destroy();
 }
 

@@ -4,7 +4,10 @@
 #include "flixel/FlxG.h"
 
 void FlxSubState::close() {
-    if (parent && parent->subState.get() == this) parent->closeSubState();
+    if (!parent || parent->subState.get() != this) return;
+    // The parent's override may start timers of its own (a count-in): they are the parent's, not ours.
+    OwnerScope scope(parent->ownerId());
+    parent->closeSubState();
 }
 
 void FlxSubState::draw() {

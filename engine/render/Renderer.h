@@ -12,6 +12,9 @@ struct FrameStats {
     int drawCalls = 0;
     int quads = 0;
     int targets = 0;
+    // Time spent handing lists to the backend (the GL driver's side of a frame), so a benchmark can
+    // tell our own work from the driver's.
+    double submitMs = 0;
 };
 
 // The drawing interface both backends implement: textures, render targets, shader programs and drawing a
@@ -32,6 +35,9 @@ public:
     // Pixels are 0xAARRGGBB, straight alpha, rows top-down.
     virtual TextureId createTexture(int width, int height) = 0;
     virtual void uploadTexture(TextureId texture, int width, int height, const uint32_t* argb) = 0;
+    // An opaque picture from 32-bit rows in B, G, R, unused byte order (a video frame), alpha taken as 255.
+    // The default converts and calls uploadTexture; a backend may take the bytes as they are.
+    virtual void uploadOpaqueBgrx(TextureId texture, int width, int height, const uint8_t* bgrx);
     virtual void deleteTexture(TextureId texture) = 0;
     // A texture that can also be drawn into (a camera's image, a filter pass).
     virtual TextureId createTarget(int width, int height) = 0;
@@ -71,6 +77,7 @@ private:
     DrawList window;
     int winW = 0, winH = 0;
     FrameStats frame;
+    std::vector<uint32_t> bgrxScratch;
 };
 
 } // namespace render

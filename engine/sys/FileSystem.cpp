@@ -95,9 +95,10 @@ std::string FileSystem::cwdPath() {
 }
 
 bool FileSystem::isSafeName(std::string_view name) {
-    if (name.empty() || name == ".") return false;
-    if (name.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos) return false;
-    return name.find("..") == std::string_view::npos;
+    // Without separators the name is one path component, so only "." and ".." themselves lead elsewhere;
+    // dots inside a name ("Wait...", "Springtime...ogg") are part of it.
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
 bool FileSystem::staysUnder(std::string_view base, std::string_view path) {

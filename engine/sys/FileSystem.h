@@ -24,7 +24,8 @@ public:
     // The working directory, ending in "/".
     static std::string cwdPath();
 
-    // A name fit to put in a path: not empty, not "." and without "/", "\\", "..", ":" or NUL.
+    // A name fit to put in a path: one component, so not empty, "." or "..", and without "/", "\\", ":" or
+    // NUL. Dots inside the name are fine ("Wait...").
     static bool isSafeName(std::string_view name);
     // True when `path`, lexically normalised (no link resolution), lies strictly inside `base`.
     // Relative paths count from the working directory.

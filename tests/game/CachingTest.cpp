@@ -147,20 +147,44 @@ TEST_F(CachingTest, LogsTheStepsInOrder) {
                                    << expected[std::min(at, expected.size() - 1)];
 }
 
+// A song long enough that one loader thread is still decoding it over the first frames.
+void addLongSong(const std::string& name) {
+    fs::create_directories("assets/songs/" + name);
+    fs::copy_file(fs::path(MIREFANG_SOURCE_DIR) / "assets/songs/midlife-tantrum/Inst.ogg",
+                  "assets/songs/" + name + "/Inst.ogg");
+}
+
 TEST_F(CachingTest, ProgressTextCountsUpButNeverShowsTheTotal) {
+    addLongSong("long");
     Caching::loaderThreads = 1;
     start();
+    ASSERT_EQ(screen->toBeDone, 4);
     EXPECT_EQ(screen->text->text(), "Loading...");
-    std::set<std::string> shown;
+    std::vector<std::string> shown;
     while (game->stateAs<Caching>()) {
         game->step();
-        shown.insert(screen->text->text());
+        if (shown.empty() || shown.back() != screen->text->text()) shown.push_back(screen->text->text());
     }
     Caching::loaderThreads = 0;
-    for (const std::string& t : shown)
-        EXPECT_TRUE(t == "Loading..." || t == "Loading... (0/3)" || t == "Loading... (1/3)" ||
-                    t == "Loading... (2/3)")
-            << t;
+    // Counts from "(0/4)" up to "(3/4)", in order, never the total; the text before the first frame stays
+    // only if nothing was counted yet.
+    int last = -1;
+    int counts = 0;
+    for (const std::string& t : shown) {
+        if (t == "Loading...") {
+            EXPECT_EQ(last, -1) << "the plain text came back after a count";
+            continue;
+        }
+        ASSERT_EQ(t.rfind("Loading... (", 0), 0u) << t;
+        ASSERT_EQ(t.substr(t.size() - 3), "/4)") << t;
+        const int n = std::stoi(t.substr(12));
+        EXPECT_GE(n, 0) << t;
+        EXPECT_LT(n, 4) << t;
+        EXPECT_GT(n, last) << t;
+        last = n;
+        ++counts;
+    }
+    EXPECT_GE(counts, 1) << "no count was ever shown";
 }
 
 TEST_F(CachingTest, MissingFoldersPreloadNothingAndGoOnAtOnce) {
@@ -195,10 +219,22 @@ TEST_F(CachingTest, SettingsStartUpRunsBeforeLoading) {
     ASSERT_TRUE(PlayerSettings::player1);
 }
 
-TEST_F(CachingTest, LeavingEarlyStopsTheLoaders) {
+TEST_F(CachingTest, LeavingEarlyStopsAndJoinsTheLoaders) {
+    addLongSong("long");
+    addLongSong("longer");
+    Caching::loaderThreads = 1;
     start();
-    game.reset(); // shutdown while the loaders may still run: they are stopped and joined
-    SUCCEED();
+    Caching::loaderThreads = 0;
+    ASSERT_EQ(screen->toBeDone, 5);
+    ASSERT_FALSE(screen->loaded.load()) << "the loader must still be busy for this test to mean anything";
+    game.reset(); // shutdown while the loader runs: it is told to stop and joined before this returns
+
+    // The last loader thread out marks the end, so the flag says every thread has left.
+    EXPECT_TRUE(screen->loaded.load());
+    EXPECT_LT(screen->done.load(), 5) << "the loader went on to the end instead of stopping";
+    const int done = screen->done.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(screen->done.load(), done) << "something still counts after the shutdown";
 }
 
 } // namespace

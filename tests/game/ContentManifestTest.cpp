@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <utility>
+
+#include <mbedtls/sha256.h>
 
 #include "CoolUtil.h"
 #include "Song.h"
 #include "audio/Mixer.h"
 #include "audio/OggDecoder.h"
 #include "core/Json.h"
+#include "core/Numbers.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/graphics/frames/FlxAtlasFrames.h"
 #include "smTools/SMFile.h"
@@ -17,16 +25,19 @@
 // here rather than on a player's screen.
 namespace {
 
-json::Value manifest() {
-    auto text = sys::File::getContent("assets/manifest.json");
-    if (!text) return json::Value::object();
-    auto parsed = json::parse(*text);
-    return parsed ? *parsed : json::Value::object();
+const json::Value& manifest() {
+    static const json::Value loaded = [] {
+        auto text = sys::File::getContent("assets/manifest.json");
+        if (!text) return json::Value::object();
+        auto parsed = json::parse(*text);
+        return parsed ? *parsed : json::Value::object();
+    }();
+    return loaded;
 }
 
 std::vector<json::Value> entriesOf(const std::string& kind) {
     std::vector<json::Value> out;
-    auto m = manifest();
+    const auto& m = manifest();
     if (!m.contains("entries")) return out;
     for (auto& e : m["entries"])
         if (e.value("kind", "") == kind) out.push_back(e);
@@ -34,7 +45,7 @@ std::vector<json::Value> entriesOf(const std::string& kind) {
 }
 
 TEST(Content, TheManifestListsEveryKindTheGameLoads) {
-    for (const char* kind : {"sparrow", "sound", "music", "chart", "text", "sm", "font", "png"})
+    for (const char* kind : {"sparrow", "packer", "grid", "sound", "music", "chart", "text", "sm", "font", "png"})
         EXPECT_FALSE(entriesOf(kind).empty()) << kind;
 }
 
@@ -70,6 +81,34 @@ TEST(Content, EveryChartLoadsAndUpgradesWithItsNotes) {
     }
 }
 
+// Milliseconds of decoded audio, each file decoded once.
+double audioMs(const std::string& path) {
+    static std::map<std::string, double> lengths;
+    auto it = lengths.find(path);
+    if (it != lengths.end()) return it->second;
+    std::string error;
+    auto pcm = audio::OggDecoder::decodeFile(path, audio::Mixer::kSampleRate, &error);
+    double ms = pcm ? 1000.0 * static_cast<double>(pcm->frames()) / pcm->sampleRate : 0.0;
+    EXPECT_TRUE(pcm) << path << ": " << error;
+    return lengths[path] = ms;
+}
+
+TEST(Content, EveryChartsLastNoteEndsTwoSecondsBeforeItsInstrumental) {
+    for (auto& e : entriesOf("chart")) {
+        const std::string path = e["path"];
+        const std::string chart = std::filesystem::path(path).stem().string();
+        json::Value song;
+        ASSERT_NO_THROW(song = Song::loadFromJson(chart, e["folder"].get<std::string>())) << path;
+        double lastEnd = 0;
+        for (auto& section : song["notes"])
+            for (auto& note : section["sectionNotes"])
+                lastEnd = std::max(lastEnd, note[0].get<double>() + note[2].get<double>());
+        EXPECT_NEAR(lastEnd, e["lastNoteEndMs"].get<double>(), 0.01) << path;
+        // The song ends when the instrumental does, so a later note could never be played out.
+        EXPECT_LE(lastEnd + 2000.0, audioMs(e["inst"].get<std::string>())) << path;
+    }
+}
+
 TEST(Content, EveryTextListReadsAsItsLines) {
     for (auto& e : entriesOf("text")) {
         const std::string path = e["path"];
@@ -86,7 +125,24 @@ TEST(Content, TheStepManiaFixturePassesTheReadersChecks) {
     }
 }
 
-TEST(Content, EveryAtlasHasItsAnimationsWithEnoughFrames) {
+// The frames a prefix owns: its name followed by digits only ("BF NOTE UP0" owns "BF NOTE UP0000"...).
+int ownFrames(const FlxAtlasFrames& atlas, const std::string& prefix) {
+    int n = 0;
+    for (auto& f : atlas.frames) {
+        if (f.name.size() <= prefix.size() || f.name.compare(0, prefix.size(), prefix) != 0) continue;
+        auto rest = f.name.substr(prefix.size());
+        if (rest.find_first_not_of("0123456789") == std::string::npos) ++n;
+    }
+    return n;
+}
+
+std::string numbered(const std::string& prefix, int index) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04d", index);
+    return prefix + digits;
+}
+
+TEST(Content, EveryAtlasHasItsAnimationsWithTheirFrameCounts) {
     for (auto& e : entriesOf("sparrow")) {
         const std::string path = e["path"];
         auto atlas = FlxAtlasFrames::fromSparrow(path, e["xml"].get<std::string>());
@@ -95,21 +151,135 @@ TEST(Content, EveryAtlasHasItsAnimationsWithEnoughFrames) {
         FlxSprite sprite;
         sprite.setFrames(atlas);
         for (auto& anim : e["animations"]) {
-            if (anim.contains("byIndices")) continue;
             const std::string prefix = anim["prefix"];
-            sprite.animation.addByPrefix(prefix, prefix, anim["fps"].get<double>(),
-                                         anim["looped"].get<bool>());
+            const double fps = anim["fps"].get<double>();
+            const bool looped = anim["looped"].get<bool>();
+            const int own = ownFrames(*atlas, prefix);
+            EXPECT_EQ(own, anim["frames"].get<int>()) << path << " " << prefix;
+            EXPECT_GE(own, anim["minFrames"].get<int>()) << path << " " << prefix;
+            if (anim.contains("exactFrames")) {
+                EXPECT_EQ(own, anim["exactFrames"].get<int>()) << path << " " << prefix;
+            }
+            if (anim.contains("maxFrames")) {
+                EXPECT_LE(own, anim["maxFrames"].get<int>()) << path << " " << prefix;
+            }
+            if (anim.contains("byIndices")) {
+                // Other animations' frames may begin with this prefix; the game picks its own by number.
+                for (auto& use : anim["byIndices"]) {
+                    const std::string name = use["name"];
+                    const auto indices = use["indices"].get<std::vector<int>>();
+                    sprite.animation.addByIndices(name, prefix, indices, "", fps, looped);
+                    auto* a = sprite.animation.getByName(name);
+                    ASSERT_NE(a, nullptr) << path << " " << name;
+                    ASSERT_EQ(a->frames.size(), indices.size()) << path << " " << name;
+                    for (size_t k = 0; k < indices.size(); ++k)
+                        EXPECT_EQ(atlas->frames[static_cast<size_t>(a->frames[k])].name,
+                                  numbered(prefix, indices[k]))
+                            << path << " " << name << " frame " << k;
+                }
+                continue;
+            }
+            sprite.animation.addByPrefix(prefix, prefix, fps, looped);
             auto* a = sprite.animation.getByName(prefix);
             ASSERT_NE(a, nullptr) << path << " " << prefix;
-            EXPECT_GE(static_cast<int>(a->frames.size()), anim["minFrames"].get<int>())
-                << path << " " << prefix;
+            // By prefix the loader takes every name that starts with it, so no other animation may.
+            EXPECT_EQ(static_cast<int>(a->frames.size()), own) << path << " " << prefix;
+            if (anim.value("distinctFrames", false)) {
+                // Identical frames share one rectangle, so a held drawing shows as a repeated place.
+                std::set<std::pair<double, double>> places;
+                for (int index : a->frames) {
+                    const auto& r = atlas->frames[static_cast<size_t>(index)].frame;
+                    places.insert({r.x, r.y});
+                }
+                EXPECT_EQ(places.size(), a->frames.size()) << path << " " << prefix << " holds a drawing";
+            }
         }
     }
     for (auto& e : entriesOf("packer")) {
         auto atlas =
             FlxAtlasFrames::fromSpriteSheetPacker(e["path"].get<std::string>(), e["txt"].get<std::string>());
+        EXPECT_EQ(atlas->numFrames(), e["frames"].get<int>()) << e["path"];
         EXPECT_GE(atlas->numFrames(), e["minFrames"].get<int>()) << e["path"];
     }
+}
+
+TEST(Content, FiguresKeepClearOfTheirCellEdges) {
+    int checked = 0;
+    for (auto& e : entriesOf("sparrow")) {
+        if (!e.contains("clearEdge")) continue;
+        const std::string path = e["path"];
+        const int edge = e["clearEdge"].get<int>();
+        auto atlas = FlxAtlasFrames::fromSparrow(path, e["xml"].get<std::string>());
+        const auto& bitmap = *atlas->parent->bitmap();
+        for (auto& f : atlas->frames) {
+            const int x0 = toInt32Safe(f.frame.x), y0 = toInt32Safe(f.frame.y);
+            const int w = toInt32Safe(f.frame.width), h = toInt32Safe(f.frame.height);
+            int touching = 0;
+            for (int y = 0; y < h; ++y) {
+                const bool band = y < edge || y >= h - edge;
+                for (int x = 0; x < w; ++x) {
+                    if (!band && x == edge) x = w - edge; // only the ring of `edge` pixels is looked at
+                    if ((bitmap.getPixel32(x0 + x, y0 + y) >> 24) != 0) ++touching;
+                }
+            }
+            EXPECT_EQ(touching, 0) << path << " " << f.name << ": the drawing is cut at the cell's edge";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(Content, GridSheetsCutIntoTheirCells) {
+    auto cells = [](const json::Value& e, int cellWidth, int cellHeight) {
+        FlxSprite sprite;
+        sprite.loadGraphic(e["path"].get<std::string>(), true, cellWidth, cellHeight);
+        EXPECT_EQ(sprite.frames->parent->width(), e["width"].get<int>()) << e["path"];
+        EXPECT_EQ(sprite.frames->parent->height(), e["height"].get<int>()) << e["path"];
+        return sprite.numFrames();
+    };
+    for (auto& e : entriesOf("grid")) {
+        const int n = cells(e, e["cellWidth"].get<int>(), e["cellHeight"].get<int>());
+        EXPECT_EQ(n, (e["width"].get<int>() / e["cellWidth"].get<int>()) *
+                         (e["height"].get<int>() / e["cellHeight"].get<int>()))
+            << e["path"];
+        EXPECT_GE(n, e["minCells"].get<int>()) << e["path"];
+    }
+    int icons = 0;
+    for (auto& e : entriesOf("png")) {
+        if (!e.contains("grid")) continue;
+        // Health icons: a normal and a losing face, side by side.
+        EXPECT_EQ(cells(e, e["grid"][0].get<int>(), e["grid"][1].get<int>()), 2) << e["path"];
+        ++icons;
+    }
+    EXPECT_GT(icons, 0);
+}
+
+std::string sha256Hex(const std::vector<uint8_t>& bytes) {
+    unsigned char digest[32];
+    mbedtls_sha256_ret(bytes.data(), bytes.size(), digest, 0);
+    std::string hex;
+    char two[3];
+    for (unsigned char c : digest) {
+        std::snprintf(two, sizeof two, "%02x", c);
+        hex += two;
+    }
+    return hex;
+}
+
+TEST(Content, EveryCommittedFileIsTheOneTheGeneratorWrote) {
+    const auto& m = manifest();
+    ASSERT_TRUE(m.contains("sha256") && m.contains("files"));
+    const auto& sums = m["sha256"];
+    for (auto& f : m["files"]) {
+        const std::string path = f;
+        if (path == "assets/manifest.json") continue;
+        ASSERT_TRUE(sums.contains(path)) << path << " has no recorded sha256";
+        auto bytes = sys::File::getBytes(path);
+        ASSERT_TRUE(bytes) << path << " is missing";
+        // A difference means the file was edited by hand or the generator changed without a rerun.
+        EXPECT_EQ(sha256Hex(*bytes), sums[path].get<std::string>()) << path;
+    }
+    EXPECT_EQ(sums.size() + 1, m["files"].size());
 }
 
 TEST(Content, FontsAndPicturesAreWhereTheManifestSaysWithTheirLicences) {

@@ -73,6 +73,30 @@ protected:
     }
     const std::string& info() const { return menu->infoText->text(); }
 
+    // The menu opened in gamepad mode with one pad connected (and last active).
+    void openWithPad() {
+        game = TestGame::start<OptionsMenu>();
+        logging::startRecording();
+        padEvent(backend::EventType::PadAdded);
+        game->step();
+        padPress(Pad::A); // the pad becomes the last active one
+        PlayerSettings::init();
+        BrylEngineData::initSave();
+        ASSERT_TRUE(KeyBinds::gamepad);
+        menu = std::make_shared<KeyBindMenu>();
+        game->state()->openSubState(menu);
+        game->step();
+    }
+    // Starts a gamepad rebinding of a lane (START counts from the eleventh frame on).
+    void padRebind(int lane) {
+        game->stepFor(0.2);
+        while (menu->curSelected != lane)
+            padPress(Pad::DPAD_DOWN);
+        padPress(Pad::START);
+        game->step();
+        ASSERT_EQ(menu->state, "waiting");
+    }
+
     std::unique_ptr<TestGame> game;
     std::shared_ptr<KeyBindMenu> menu;
 };
@@ -185,17 +209,7 @@ TEST_F(KeyBindMenuTest, TabSwitchesToGamepadModeForGood) {
 }
 
 TEST_F(KeyBindMenuTest, GamepadRebindingUsesTheButtonPressed) {
-    game = TestGame::start<OptionsMenu>();
-    logging::startRecording();
-    padEvent(backend::EventType::PadAdded);
-    game->step();
-    padPress(Pad::A); // the pad becomes the last active one
-    PlayerSettings::init();
-    BrylEngineData::initSave();
-    ASSERT_TRUE(KeyBinds::gamepad);
-    menu = std::make_shared<KeyBindMenu>();
-    game->state()->openSubState(menu);
-    game->step();
+    openWithPad();
 
     padPress(Pad::START); // ignored in the first ten frames
     EXPECT_EQ(menu->state, "select");
@@ -208,6 +222,73 @@ TEST_F(KeyBindMenuTest, GamepadRebindingUsesTheButtonPressed) {
     EXPECT_EQ(save().getString("gpleftBind"), "Y");
     EXPECT_EQ(PlayerSettings::player1->controls->getInputsFor(Control::LEFT, Device::Gamepad(0)),
               std::vector<int>{Pad::Y});
+}
+
+TEST_F(KeyBindMenuTest, WhileWaitingForAButtonEscapeRestoresAndStartPutsTheDefaultBack) {
+    openWithPad();
+    padRebind(2);
+    padPress(Pad::X);
+    ASSERT_EQ(menu->gpKeys[2], std::optional<std::string>("X"));
+
+    padRebind(2);
+    EXPECT_EQ(menu->gpKeys[2], std::optional<std::string>("?"));
+    press(FlxKey::ESCAPE);
+    EXPECT_EQ(menu->state, "select");
+    EXPECT_EQ(menu->gpKeys[2], std::optional<std::string>("X"));
+
+    padRebind(2);
+    padPress(Pad::START);
+    EXPECT_EQ(menu->state, "select");
+    EXPECT_EQ(menu->gpKeys[2], std::optional<std::string>("DPAD_UP"));
+    EXPECT_EQ(save().getString("gpupBind"), "DPAD_UP");
+    EXPECT_EQ(PlayerSettings::player1->controls->getInputsFor(Control::UP, Device::Gamepad(0)),
+              std::vector<int>{Pad::DPAD_UP});
+}
+
+TEST_F(KeyBindMenuTest, TheTriggersLeaveOrResetTheKeyboardLanesAndLeave) {
+    struct Case {
+        int button;
+        std::vector<std::string> keysAfter;
+    } cases[] = {{Pad::LEFT_TRIGGER, {"F", "S", "W", "D"}}, {Pad::RIGHT_TRIGGER, {"A", "S", "W", "D"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        save().set("leftBind", "F");
+        openWithPad();
+        game->stepFor(0.2);
+        padPress(c.button);
+        EXPECT_EQ(menu->state, "exiting");
+        EXPECT_EQ(shownKeys(), c.keysAfter);
+        EXPECT_EQ(save().getString("leftBind"), c.keysAfter[0]);
+        EXPECT_TRUE(OptionsMenu::instance->acceptInput);
+        game->stepFor(1.2);
+        EXPECT_FALSE(game->state()->subState);
+        game.reset();
+        PlayerSettings::reset();
+    }
+}
+
+TEST_F(KeyBindMenuTest, ThePadIsReadAfterTheKeyboardInTheSameFrame) {
+    openWithPad();
+    game->stepFor(0.2);
+    // Keyboard ENTER starts a rebinding; the pad's DPAD_DOWN in that frame still moves the selection.
+    game->tap(FlxKey::ENTER);
+    padEvent(backend::EventType::PadButtonDown, Pad::DPAD_DOWN);
+    game->step();
+    padEvent(backend::EventType::PadButtonUp, Pad::DPAD_DOWN);
+    EXPECT_EQ(menu->curSelected, 1);
+    EXPECT_EQ(menu->state, "input");
+    game->step();
+    ASSERT_EQ(menu->state, "waiting");
+    press(FlxKey::ESCAPE);
+    ASSERT_EQ(menu->state, "select");
+
+    // Escape and the left trigger together: the menu leaves once and closes once.
+    game->tap(FlxKey::ESCAPE);
+    padEvent(backend::EventType::PadButtonDown, Pad::LEFT_TRIGGER);
+    game->step();
+    EXPECT_EQ(menu->state, "exiting");
+    game->stepFor(1.2);
+    EXPECT_FALSE(game->state()->subState);
 }
 
 TEST_F(KeyBindMenuTest, LeavingSavesUnblocksAndClosesAfterTheFade) {

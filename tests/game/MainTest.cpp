@@ -5,6 +5,7 @@
 #include "Main.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxG.h"
+#include "lime/app/Application.h"
 #include "openfl/Lib.h"
 #include "openfl/utils/Assets.h"
 #include "support/HeadlessScope.h"
@@ -61,6 +62,13 @@ TEST_F(MainStart, MainIsChildZeroAndTheFirstScreenIsCreatedInsideSetup) {
     EXPECT_NE(std::dynamic_pointer_cast<Caching>(FlxG::state()), nullptr);
     EXPECT_TRUE(FlxG::save.isBound()) << "the first screen bound the slot inside setupGame";
     EXPECT_TRUE(DiscordClient::initialized());
+}
+
+TEST_F(MainStart, TheApplicationsExitEventShutsThePresenceClientDown) {
+    start(1280, 720);
+    ASSERT_TRUE(DiscordClient::initialized());
+    lime::Application::current().onExit.dispatch(0);
+    EXPECT_FALSE(DiscordClient::initialized());
 }
 
 TEST_F(MainStart, AGivenZoomLeavesTheSizeAloneAndTheCapReadsBack) {

@@ -5,6 +5,7 @@
 #include "Main.h"
 #include "MusicBeatState.h"
 #include "MusicBeatSubstate.h"
+#include "PlayerSettings.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxG.h"
 #include "game/SongClock.h"
@@ -154,6 +155,68 @@ TEST_F(BeatScreens, BrowserAddressesGetASchemeAndOnlyWebAddressesOpen) {
     EXPECT_FALSE(services::openURL("https://a.example\n--help"));
     services::setURLOpener(nullptr);
     EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/game", "https://example.org"}));
+}
+
+TEST_F(BeatScreens, WithNoSegmentAtThePositionOrOnlyOneSegmentThePlainTempoCounts) {
+    Conductor::changeBPM(120); // 125 ms steps
+    startProbe();
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        double firstStart; // seconds
+    } cases[] = {
+        // A chart whose beat 0 comes 2 s into the music (a StepMania offset): 1000 ms lies in no segment.
+        {"before the first segment", {Event("a", 0, 300, "BPM Change"), Event("b", 16, 150, "BPM Change")}, 2},
+        {"one segment", {Event("Init BPM", 0, 300, "BPM Change")}, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingStruct::buildFromEvents(c.events, c.firstStart);
+        ASSERT_EQ(TimingStruct::AllTimings.size(), c.events.size());
+        if (c.events.size() > 1) {
+            ASSERT_EQ(TimingStruct::getTimingAtTimestamp(1000), nullptr);
+        }
+        probe->curStep = 0;
+        probe->curBeat = 0;
+        Conductor::crochet = 1;
+        Conductor::songPosition = 1000;
+        frame();
+        EXPECT_EQ(probe->curStep, 8) << "1000 ms of 125 ms steps";
+        EXPECT_DOUBLE_EQ(probe->curDecimalBeat, 2);
+        EXPECT_DOUBLE_EQ(Conductor::crochet, 500);
+    }
+}
+
+TEST_F(BeatScreens, UnderOptimizeAddedObjectsAreKeptAndCleanRemovesThemClosingTheGaps) {
+    startProbe();
+    auto before = std::make_shared<FlxBasic>();
+    probe->add(before);
+    EXPECT_TRUE(probe->assets.empty()) << "optimize off";
+    probe->clean();
+    EXPECT_EQ(probe->members.size(), 1u) << "clean does nothing with optimize off";
+
+    FlxG::save.set("optimize", true);
+    auto a = std::make_shared<FlxBasic>();
+    auto b = std::make_shared<FlxBasic>();
+    EXPECT_EQ(probe->add(a), a);
+    probe->add(b);
+    EXPECT_EQ(probe->assets, (std::vector<std::shared_ptr<FlxBasic>>{a, b}));
+    probe->clean();
+    EXPECT_EQ(probe->members, (std::vector<std::shared_ptr<FlxBasic>>{before})) << "removed, gaps closed";
+    EXPECT_EQ(probe->assets.size(), 2u) << "the list itself is kept";
+    FlxG::save.set("optimize", json::Value());
+}
+
+TEST_F(BeatScreens, ScreensAndOverlaysReachPlayerOnesControls) {
+    startProbe();
+    MusicBeatSubstate overlay;
+    PlayerSettings::reset();
+    EXPECT_EQ(probe->controls(), nullptr);
+    PlayerSettings::init();
+    ASSERT_TRUE(PlayerSettings::player1);
+    EXPECT_EQ(probe->controls(), PlayerSettings::player1->controls);
+    EXPECT_EQ(overlay.controls(), PlayerSettings::player1->controls);
+    PlayerSettings::reset();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Caching.h"
 #include "Paths.h"
 #include "core/Log.h"
+#include "engine/TempFolder.h"
 #include "flixel/FlxG.h"
 #include "flixel/graphics/frames/FlxAtlasFrames.h"
 
@@ -64,6 +65,31 @@ TEST_F(AtlasBuilders, WithCacheImagesOnACharacterUsesThePreloadedImageOrLoadsItW
     EXPECT_EQ(Paths::getSparrowAtlas("Dummy", "shared", true)->parent, preloaded);
     EXPECT_TRUE(logging::recordedContains("finding Dummy - BitmapData("));
     logging::stopRecording();
+}
+
+TEST_F(AtlasBuilders, ACharacterAtlasIsFoundThroughTheCurrentLibrary) {
+    // The character's image only in week6, its descriptions only in shared.
+    TempFolder tree;
+    namespace fs = std::filesystem;
+    const fs::path from = "tests/fixtures/notes/assets";
+    fs::create_directories(tree.path() / "assets/week6/images/characters");
+    fs::create_directories(tree.path() / "assets/shared/images/characters");
+    fs::copy_file(from / "images/characters/Dummy.png", tree.path() / "assets/week6/images/characters/Dummy.png");
+    for (const char* description : {"Dummy.xml", "Dummy.txt"})
+        fs::copy_file(from / "shared/images/characters" / description,
+                      tree.path() / "assets/shared/images/characters" / description);
+    openfl::Assets::setRoot(tree.str());
+    Paths::setCurrentLevel("week6");
+
+    auto sparrow = Paths::getSparrowAtlas("Dummy", std::nullopt, true);
+    ASSERT_TRUE(sparrow);
+    EXPECT_EQ(sparrow->parent->key(), "week6:assets/week6/images/characters/Dummy.png");
+    EXPECT_EQ(sparrow->numFrames(), 2) << "description found in shared by the lookup";
+    auto packer = Paths::getPackerAtlas("Dummy", "shared", true);
+    ASSERT_TRUE(packer);
+    EXPECT_EQ(packer->parent->key(), "week6:assets/week6/images/characters/Dummy.png");
+    EXPECT_EQ(packer->numFrames(), 3);
+    FlxG::bitmap.clearCache();
 }
 
 } // namespace

@@ -70,6 +70,9 @@ TEST_F(PathRules, SongAudioFoldersAreNormalisedToOneSafeComponent) {
         {"../../etc", "..-..-etc"},
         {"a/b\\c:d", "a-b-c-d"},
         {"..", "--"},
+        {".", "-"},
+        {"", "-"},
+        {"AC/DC", "ac-dc"},
     };
     for (auto& c : cases)
         EXPECT_EQ(Paths::songFolder(c.song), c.folder) << c.song;

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Song.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "Paths.h"
 #include "SongClock.h"
 #include "core/Json.h"
+#include "engine/TempFolder.h"
 #include "openfl/utils/Assets.h"
 
 namespace {
@@ -72,11 +78,65 @@ TEST_F(ChartFiles, AMissingChartOrAFolderNameThatLeavesItsFolderFailsWithALoadEr
     for (const Case& c :
          {Case{"../../song/assets/data/philly/philly-nice", "philly"}, Case{"philly-nice", "../philly"},
           Case{"philly-nice", "philly/../philly"}, Case{"x", "C:\\Windows"}, Case{"a/b", "philly"},
-          Case{"philly-nice", ".."}, Case{"philly-nice", ""}})
+          Case{"philly-nice", ".."}, Case{"philly-nice", ""}, Case{"..", "philly"}})
         EXPECT_THROW(Song::loadFromJson(c.chart, c.folder), Song::LoadError) << c.chart << " in " << c.folder;
-    EXPECT_FALSE(Song::chartAssetId("..", "x"));
-    EXPECT_EQ(Song::chartAssetId("dadbattle", "Dad Battle-hard"),
-              "assets/data/dadbattle/dad battle-hard.json");
+}
+
+// Charts in a throw-away asset tree, to see which library serves them.
+struct ChartLibraries : ::testing::Test {
+    SongClock clock;
+    TempFolder tree;
+    void SetUp() override {
+        openfl::Assets::setRoot(tree.str());
+        Paths::currentLevel.reset();
+    }
+    void TearDown() override {
+        openfl::Assets::setRoot("");
+        Paths::currentLevel.reset();
+    }
+    void putChart(const std::string& rel, const std::string& name) {
+        std::filesystem::create_directories(std::filesystem::path(tree / rel).parent_path());
+        std::ofstream(tree / rel) << R"({"song": {"song": ")" << name << R"(", "notes": [], "bpm": 100}})";
+    }
+};
+
+TEST_F(ChartLibraries, TheCurrentWeekAndTheSharedLibraryServeAChartFirstWhileAWeekIsCurrent) {
+    putChart("assets/data/senpai/senpai.json", "default");
+    EXPECT_EQ(Song::loadFromJson("senpai", "senpai")["song"], "default");
+
+    Paths::setCurrentLevel("week6");
+    putChart("assets/shared/data/senpai/senpai.json", "shared");
+    EXPECT_EQ(Song::loadFromJson("senpai", "senpai")["song"], "shared");
+    putChart("assets/week6/data/senpai/senpai.json", "week6");
+    EXPECT_EQ(Paths::chart("senpai", "senpai"), "week6:assets/week6/data/senpai/senpai.json");
+    EXPECT_EQ(Song::loadFromJson("senpai", "senpai")["song"], "week6");
+
+    // Only in another week's library: not found while week6 is current.
+    putChart("assets/week5/data/eggnog/eggnog.json", "week5");
+    EXPECT_THROW(Song::loadFromJson("eggnog", "eggnog"), Song::LoadError);
+}
+
+TEST_F(ChartLibraries, ChartAndAudioFoldersFollowTheOneSongNameRule) {
+    struct Case {
+        const char* chart;
+        const char* song;
+        const char* id;
+        const char* audioFolder;
+    } cases[] = {
+        {"Dad Battle-hard", "Dad Battle", "assets/data/dadbattle/dad battle-hard.json", "dadbattle"},
+        {"AC/DC-hard", "AC/DC", "assets/data/ac-dc/ac-dc-hard.json", "ac-dc"},
+        {"..", "..", "assets/data/--/--.json", "--"},
+        {"a\\b", "C:x", "assets/data/c-x/a-b.json", "c-x"},
+        {"", "", "assets/data/-/-.json", "-"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Paths::chart(c.chart, c.song), c.id) << c.song;
+        EXPECT_EQ(Paths::inst(c.song), std::string("songs:assets/songs/") + c.audioFolder + "/Inst.ogg") << c.song;
+    }
+    // A name the audio folder accepts is a name whose chart is found too.
+    putChart("assets/data/ac-dc/ac-dc.json", "AC/DC");
+    EXPECT_EQ(Song::loadFromJson("AC/DC", "AC/DC")["song"], "AC/DC");
+    EXPECT_TRUE(logging::recordedContains("loading ac-dc/ac/dc"));
 }
 
 TEST(ChartText, TheOldAltAnimFlagIsCopiedOnlyWhenItIsOn) {
@@ -97,19 +157,35 @@ TEST(ChartText, TheOldAltAnimFlagIsCopiedOnlyWhenItIsOn) {
     EXPECT_EQ(notes[5]["p1AltAnim"], true);
 }
 
-TEST(ChartRecords, ARecordMadeInCodeHasTheDocumentedDefaults) {
-    Song song("Made", {Section()}, 128);
-    const json::Value tree = song.toJson();
-    EXPECT_EQ(tree["needsVoices"], true);
-    EXPECT_EQ(tree["player1"], "bf");
-    EXPECT_EQ(tree["player2"], "dad");
-    EXPECT_FALSE(tree.contains("chartVersion"));
-    EXPECT_FALSE(tree.contains("eventObjects"));
-    EXPECT_EQ(tree["notes"][0]["lengthInSteps"], 16);
-    EXPECT_EQ(tree["notes"][0]["mustHitSection"], true);
+TEST(ChartRecords, ARecordMadeInCodeIsReadBackWithItsDefaultsAndEveryField) {
+    Song song("Made", {Section(), Section(12)}, 128);
+    song.eventObjects = std::vector<Event>{Event("Init BPM", 0, 128, "BPM Change")};
+    const std::string text = json::writeExact(json::Value{{"song", song.toJson()}}, json::Indent::text("\t"));
+    const json::Value back = Song::loadFromJsonRAW(text);
 
-    const json::Value event = Event("Init BPM", 0, 150, "BPM Change").toJson();
-    EXPECT_EQ(json::write(event), R"({"name":"Init BPM","position":0,"value":150,"type":"BPM Change"})");
+    // What a player gets from a chart made in code: the player and the opponent, voices, speed 1.
+    EXPECT_EQ(back["song"], "Made");
+    EXPECT_EQ(back["needsVoices"], true);
+    EXPECT_EQ(back["player1"], "bf");
+    EXPECT_EQ(back["player2"], "dad");
+    EXPECT_DOUBLE_EQ(json::getNumber(back, "speed"), 1);
+    EXPECT_DOUBLE_EQ(json::getNumber(back, "bpm"), 128);
+    for (const char* key : {"gfVersion", "noteStyle", "stage"})
+        EXPECT_EQ(back[key], "") << key;
+    EXPECT_FALSE(back.contains("chartVersion"));
+    ASSERT_EQ(back["notes"].size(), 2u);
+    EXPECT_EQ(back["notes"][0]["lengthInSteps"], 16);
+    EXPECT_EQ(back["notes"][1]["lengthInSteps"], 12);
+    EXPECT_EQ(back["notes"][0]["mustHitSection"], true);
+    EXPECT_EQ(back["notes"][0]["changeBPM"], false);
+    EXPECT_TRUE(back["notes"][0]["sectionNotes"].is_array());
+    EXPECT_EQ(json::write(back["eventObjects"]),
+              R"([{"name":"Init BPM","position":0,"value":128,"type":"BPM Change"}])");
+
+    // Without events the key is left out rather than written empty, so the upgrade gives the chart its
+    // first tempo event.
+    const json::Value plain = Song("P", {}, 100).toJson();
+    EXPECT_FALSE(plain.contains("eventObjects"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@ Prints one line per problem and exits 1 when there is any.
 """
 import argparse
 import fnmatch
+import hashlib
 import json
 import math
 import os
@@ -106,6 +107,10 @@ class Checker:
                 nums = sorted(int(n[len(stem):]) for n in picked)
             if nums and nums != list(range(nums[0], nums[0] + len(nums))):
                 self.fail(where, f"prefix {prefix!r} frames have gaps")
+            for use in a.get("byIndices") or []:
+                lacking = [i for i in use["indices"] if i not in nums]
+                if lacking:
+                    self.fail(where, f"{use['name']!r} uses frames {lacking} that {prefix!r} lacks")
             if not a.get("byIndices"):
                 stray = [n for n in names if n.startswith(prefix) and not n[len(prefix):].isdigit()]
                 if stray:
@@ -459,9 +464,16 @@ class Checker:
             self.fail("assets/manifest.json", f"cannot be read: {err}")
             return
         files = set(man.get("files", []))
+        sums = man.get("sha256", {})
         for f in sorted(files):
-            if self.file(f) is None:
+            p = self.file(f)
+            if p is None:
                 self.fail(f, "is missing (names are case-sensitive)")
+            elif f != "assets/manifest.json":
+                if f not in sums:
+                    self.fail(f, "has no sha256 in the manifest")
+                elif hashlib.sha256(open(p, "rb").read()).hexdigest() != sums[f]:
+                    self.fail(f, "differs from the file the generator wrote (sha256)")
         for base, _, names in os.walk(self.assets):
             for n in names:
                 rel = os.path.relpath(os.path.join(base, n), self.assets).replace(os.sep, "/")

@@ -5,10 +5,15 @@ Every run gives the same bytes. The tree is built in a scratch folder first and 
 assets/; files the game writes at run time (replays, offsets, converted StepMania charts) are left
 alone, and so is anything the generator did not write before.
 
-Usage: /usr/bin/python3 tools/contentgen/generate.py [--out DIR] [--jobs N]
+Usage: /usr/bin/python3 tools/contentgen/generate.py [--out DIR] [--jobs N] [--contact-sheets DIR] [--compare]
+
+--contact-sheets DIR also writes one picture per atlas to DIR with every frame and its name (never
+into assets/). --compare writes nothing: it builds the tree and lists every file that differs from
+the assets folder, exiting 1 when one does.
 """
 import argparse
 import concurrent.futures
+import hashlib
 import json
 import os
 import shutil
@@ -19,22 +24,20 @@ import threading
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from cg import audio, chars, misc, songs, sounds, stages, texts, ui  # noqa: E402
+from cg import audio, chars, misc, sheets, songs, sounds, stages, texts, ui  # noqa: E402
 from cg.common import Output  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 MANIFEST = "manifest.json"
 
 
-def build(root, jobs):
-    out = Output(root)
+def build(root, jobs, contact_sheets=False):
+    out = Output(root, sheets=contact_sheets)
     for step in (texts.fonts, texts.data_texts, texts.modchart, texts.gitignore,
                  ui.loading, ui.title, ui.menus, ui.alphabet, ui.note_atlases, ui.pixel_notes, ui.hud,
                  chars.characters, chars.icons, chars.menu_characters, chars.title_dancer,
                  stages.stages, misc.dialogue, misc.pause_alt, misc.modchart_pictures):
         step(out)
-    for w in chars.WARNINGS:
-        print("warning:", w)
 
     work = []
     sounds.effects(out, work)
@@ -91,10 +94,18 @@ def write_manifest(out):
     if missing:
         raise SystemExit(f"written but not in the manifest: {sorted(missing)}")
     man["files"] = sorted(files)
+    # What the committed tree must hold, byte for byte; the manifest itself is the one file left out.
+    man["sha256"] = {f: sha256(os.path.join(out.root, f[len("assets/"):]))
+                     for f in man["files"] if f != "assets/" + MANIFEST}
     with open(os.path.join(out.root, MANIFEST), "w", encoding="utf-8", newline="\n") as fh:
         json.dump(man, fh, indent=1, ensure_ascii=False)
         fh.write("\n")
     return man
+
+
+def sha256(path):
+    with open(path, "rb") as fh:
+        return hashlib.sha256(fh.read()).hexdigest()
 
 
 def same(a, b):
@@ -142,6 +153,27 @@ def sync(staging, dest, man):
             os.rmdir(base)
 
 
+def compare(staging, dest, man):
+    """Lists the files of a fresh build that the assets folder lacks or holds otherwise."""
+    old = set()
+    old_path = os.path.join(dest, MANIFEST)
+    if os.path.exists(old_path):
+        with open(old_path, encoding="utf-8") as fh:
+            old = set(json.load(fh).get("files", []))
+    problems = []
+    for f in man["files"]:
+        rel = f[len("assets/"):]
+        if not os.path.exists(os.path.join(dest, rel)):
+            problems.append(f"missing: {f}")
+        elif not same(os.path.join(staging, rel), os.path.join(dest, rel)):
+            problems.append(f"differs: {f}")
+    problems += [f"no longer written: {f}" for f in sorted(old - set(man["files"]))]
+    for p in problems:
+        print(p)
+    print(f"{len(man['files'])} files compared, {len(problems)} differ")
+    return not problems
+
+
 def summary(dest, man):
     groups = {}
     for f in man["files"]:
@@ -163,16 +195,23 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(REPO, "assets"), help="the assets folder to write")
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1), help="parallel audio encoders")
+    ap.add_argument("--contact-sheets", metavar="DIR", help="also write every atlas frame with its name to DIR")
+    ap.add_argument("--compare", action="store_true", help="write nothing; list files that differ from --out")
     args = ap.parse_args()
     for tool in ("oggenc", "ffmpeg"):
         if shutil.which(tool) is None:
             raise SystemExit(f"{tool} is missing: run scripts/setup --content")
     dest = os.path.abspath(args.out)
-    os.makedirs(dest, exist_ok=True)
     staging = tempfile.mkdtemp(prefix="contentgen-")
     try:
-        out = build(staging, max(1, args.jobs))
+        out = build(staging, max(1, args.jobs), contact_sheets=bool(args.contact_sheets))
         man = write_manifest(out)
+        if args.contact_sheets:
+            names = sheets.write_sheets(out.sheets, args.contact_sheets)
+            print(f"{len(names)} contact sheets in {args.contact_sheets}")
+        if args.compare:
+            sys.exit(0 if compare(staging, dest, man) else 1)
+        os.makedirs(dest, exist_ok=True)
         sync(staging, dest, man)
     finally:
         shutil.rmtree(staging, ignore_errors=True)

@@ -22,7 +22,10 @@ private:
     HeadlessRenderer gfx;
 };
 
-// Pulls the mixer by stepped time instead of a sound card.
+// Pulls the mixer by stepped time instead of a sound card. By default it pulls exactly the frames that
+// fall between the old and the new clock time, so sound positions follow the clock to the frame. A test
+// can give it a device buffer size instead: then it takes whole buffers, each at the clock time its
+// first frame starts to play, as a sound card does, and the mixed position moves in buffer steps.
 class HeadlessAudio : public Audio {
 public:
     bool open(int sampleRate, int bufferFrames, AudioPull pull) override;
@@ -30,16 +33,27 @@ public:
     int sampleRate() const override { return rate; }
     void lock() override {}
     void unlock() override {}
-    // Pulls exactly the frames that fall between the old and new clock time.
+    // Pulls what the device would have taken by the given clock time.
     void advanceTo(double ms);
     bool isOpen() const override { return static_cast<bool>(pull); }
+
+    // 0: exact frames per step (the default); otherwise frames per device buffer.
+    void setBufferFrames(int frames);
+    // The device takes nothing for the next ms of clock time (a stalled card): afterwards the song runs
+    // that much behind the clock.
+    void stall(double ms);
+    // The device goes away as an unplugged one does: it stops pulling and reads as closed.
+    void unplug();
+    int buffersTaken() const { return taken; }
 
 private:
     AudioPull pull;
     int rate = 44100;
+    int buffer = 0;
     long long framesPulled = 0;
-    double openedAtMs = 0;
+    double originMs = 0; // clock time of frame 0, moved on by stalls
     double nowMs = 0;
+    int taken = 0;
     std::vector<float> scratch;
 };
 
@@ -70,11 +84,14 @@ public:
     DisplayMode displayMode() const override { return display; }
 
     void pollEvents(std::vector<Event>& out) override;
+    void showCursor(bool visible) override { cursorShown = visible; }
+    bool cursorVisible() const { return cursorShown; }
     void alert(const std::string& message, const std::string& title) override;
 
     Video& video() override { return videoDevice; }
     Audio& audio() override { return audioDevice; }
     HeadlessVideo& headlessVideo() { return videoDevice; }
+    HeadlessAudio& headlessAudio() { return audioDevice; }
 
     // Test controls.
     void advance(double seconds);
@@ -83,6 +100,9 @@ public:
     // Queues an event stamped with the current clock time.
     void injectNow(Event event);
     const std::vector<Alert>& alerts() const { return recordedAlerts; }
+    // A termination signal (SIGTERM) becomes a Quit event, as the window's close does; set for the
+    // real executable, which a session manager or a script may stop that way.
+    void quitOnTerminate();
     void clearAlerts() { recordedAlerts.clear(); }
     bool isWindowOpen() const { return windowOpen; }
 
@@ -96,6 +116,7 @@ private:
     int width = 1280, height = 720;
     bool isFullscreen = false;
     bool windowOpen = false;
+    bool cursorShown = true;
     std::vector<Event> pending;
     std::vector<Alert> recordedAlerts;
     HeadlessVideo videoDevice;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "core/Numbers.h"
+
 namespace backend {
 
 bool SdlAudio::open(int sampleRate, int bufferFrames, AudioPull p) {
@@ -46,12 +48,17 @@ void SdlAudio::unlock() {
     if (device != 0) SDL_UnlockAudioDevice(device);
 }
 
+void SdlAudio::deviceRemoved(SDL_AudioDeviceID id) {
+    if (device != 0 && id == device) close();
+}
+
 void SdlAudio::callback(void* self, Uint8* stream, int len) {
     auto* audio = static_cast<SdlAudio*>(self);
     auto* out = reinterpret_cast<float*>(stream);
     const int frames = len / static_cast<int>(sizeof(float) * 2);
     if (audio->pull) {
-        audio->pull(out, frames);
+        const double at = static_cast<double>(SDL_GetPerformanceCounter() - audio->origin) * audio->counterToMs;
+        audio->pull(out, frames, at);
     } else {
         std::memset(stream, 0, static_cast<size_t>(len));
     }
@@ -63,7 +70,7 @@ SdlBackend::SdlBackend() {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     startCounter = SDL_GetPerformanceCounter();
     counterToMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-    startTicks = SDL_GetTicks();
+    audioDevice.setClockOrigin(startCounter);
 }
 
 SdlBackend::~SdlBackend() {
@@ -81,14 +88,21 @@ int64_t SdlBackend::epochMs() {
 }
 
 void SdlBackend::sleepUntil(double ms) {
-    // Sleep most of the wait, then spin the last stretch so the cap holds without oversleeping.
+    // Wait for events rather than just sleep, so a press that comes while the loop waits is taken and
+    // stamped the moment it arrives instead of at the next frame. The last stretch sleeps in short
+    // slices and then spins, so the cap holds without oversleeping.
     for (;;) {
+        pumpEvents();
         const double left = ms - nowMs();
         if (left <= 0) return;
-        if (left > 2.0)
-            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>((left - 1.5) * 1000)));
-        else
+        SDL_Event e;
+        if (left > 2.5) {
+            if (SDL_WaitEventTimeout(&e, toInt32Safe(left - 1.5)) == 1) take(e, nowMs());
+        } else if (left > 1.0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        } else {
             std::this_thread::yield();
+        }
     }
 }
 
@@ -191,63 +205,79 @@ DisplayMode SdlBackend::displayMode() const {
     return {mode.w, mode.h, mode.refresh_rate};
 }
 
-void SdlBackend::pollEvents(std::vector<Event>& out) {
+void SdlBackend::take(const SDL_Event& e, double at) {
+    Event ev;
+    if (translate(e, ev)) {
+        ev.timestamp = at;
+        pending.push_back(std::move(ev));
+    }
+}
+
+void SdlBackend::pumpEvents() {
+    SDL_PumpEvents();
+    const double at = nowMs();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        Event ev;
-        // On the game clock, so a press is judged at the time it happened.
-        ev.timestamp = static_cast<double>(static_cast<Sint32>(e.common.timestamp - startTicks));
-        switch (e.type) {
-        case SDL_QUIT:
-            ev.type = EventType::Quit;
-            out.push_back(ev);
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (e.key.repeat) break; // the OS auto-repeat never reaches the game
-            ev.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
-            ev.key = flxKeyFromSdl(e.key.keysym.sym);
-            out.push_back(ev);
-            break;
-        case SDL_TEXTINPUT:
-            ev.type = EventType::TextInput;
-            ev.text = e.text.text;
-            out.push_back(ev);
-            break;
-        case SDL_MOUSEMOTION:
-            ev.type = EventType::MouseMove;
-            ev.x = e.motion.x, ev.y = e.motion.y;
-            out.push_back(ev);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            ev.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseButtonDown : EventType::MouseButtonUp;
-            ev.button = e.button.button;
-            ev.x = e.button.x, ev.y = e.button.y;
-            out.push_back(ev);
-            break;
-        case SDL_MOUSEWHEEL:
-            ev.type = EventType::MouseWheel;
-            ev.value = e.wheel.y;
-            out.push_back(ev);
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                ev.type = EventType::FocusGained;
-                out.push_back(ev);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                ev.type = EventType::FocusLost;
-                out.push_back(ev);
-            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                ev.type = EventType::Resized;
-                ev.x = e.window.data1, ev.y = e.window.data2;
-                out.push_back(ev);
-            }
-            break;
-        default:
-            if (pads.translate(e, ev)) out.push_back(ev);
-            break;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        take(e, at);
+}
+
+void SdlBackend::pollEvents(std::vector<Event>& out) {
+    // Events taken during the last wait first, then what came since; all in arrival order.
+    pumpEvents();
+    for (Event& e : pending)
+        out.push_back(std::move(e));
+    pending.clear();
+}
+
+bool SdlBackend::translate(const SDL_Event& e, Event& ev) {
+    switch (e.type) {
+    case SDL_QUIT:
+        ev.type = EventType::Quit;
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        ev.repeat = e.key.repeat != 0; // only the keyboard's text listeners take repeats
+        ev.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+        ev.key = flxKeyFromSdl(e.key.keysym.sym);
+        return true;
+    case SDL_TEXTINPUT:
+        ev.type = EventType::TextInput;
+        ev.text = e.text.text;
+        return true;
+    case SDL_MOUSEMOTION:
+        ev.type = EventType::MouseMove;
+        ev.x = e.motion.x, ev.y = e.motion.y;
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        ev.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseButtonDown : EventType::MouseButtonUp;
+        ev.button = e.button.button;
+        ev.x = e.button.x, ev.y = e.button.y;
+        return true;
+    case SDL_MOUSEWHEEL:
+        ev.type = EventType::MouseWheel;
+        ev.value = e.wheel.y;
+        return true;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            ev.type = EventType::FocusGained;
+            return true;
         }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            ev.type = EventType::FocusLost;
+            return true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            ev.type = EventType::Resized;
+            ev.x = e.window.data1, ev.y = e.window.data2;
+            return true;
+        }
+        return false;
+    case SDL_AUDIODEVICEREMOVED:
+        if (!e.adevice.iscapture) audioDevice.deviceRemoved(e.adevice.which);
+        return false;
+    default:
+        return pads.translate(e, ev);
     }
 }
 

@@ -14,10 +14,16 @@ public:
     void close() override;
     bool isOpen() const override { return device != 0; }
     int sampleRate() const override { return rate; }
+    SDL_AudioDeviceID id() const { return device; }
     // Frames per device buffer that SDL granted.
     int bufferFrames() const { return granted; }
     void lock() override;
     void unlock() override;
+
+    // Buffers are stamped on the clock that counts from this performance-counter value.
+    void setClockOrigin(Uint64 counter) { origin = counter; }
+    // An audio device went away: if it is ours, it is closed and reads as closed from now on.
+    void deviceRemoved(SDL_AudioDeviceID id);
 
 private:
     static void callback(void* self, Uint8* stream, int len);
@@ -25,6 +31,8 @@ private:
     AudioPull pull;
     int rate = 44100;
     int granted = 0;
+    Uint64 origin = SDL_GetPerformanceCounter();
+    double counterToMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
 };
 
 // SDL2 window with an OpenGL 3.3 core context, event pump and clock.
@@ -52,16 +60,24 @@ public:
     DisplayMode displayMode() const override;
 
     void pollEvents(std::vector<Event>& out) override;
+    void showCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
     void alert(const std::string& message, const std::string& title) override;
 
     Video& video() override { return videoDevice; }
     Audio& audio() override { return audioDevice; }
 
+    // Takes SDL's pending events now and stamps them with the current game-clock time; they wait in
+    // arrival order for the next pollEvents.
+    void pumpEvents();
+
 private:
     Uint64 startCounter = 0;
     double counterToMs = 0;
-    Uint32 startTicks = 0; // SDL event stamps count from SDL_Init; ours from startCounter
     SdlPads pads;
+    std::vector<Event> pending;
+
+    bool translate(const SDL_Event& e, Event& out);
+    void take(const SDL_Event& e, double at);
     SdlVideo videoDevice;
     SdlAudio audioDevice;
 };

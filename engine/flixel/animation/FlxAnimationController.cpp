@@ -17,46 +17,18 @@ bool allDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(),
                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
-// The number right after the prefix, else the name's trailing digits, else 0.
-long long orderNumber(const std::string& name, size_t prefixLength) {
-    size_t i = prefixLength, j = i;
-    while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j])))
-        ++j;
-    if (j == i) {
-        j = name.size();
-        i = j;
-        while (i > prefixLength && std::isdigit(static_cast<unsigned char>(name[i - 1])))
-            --i;
-        if (i == j) return 0;
-    }
-    std::string digits = name.substr(i, std::min<size_t>(j - i, 18));
-    return std::stoll(digits);
-}
 
 } // namespace
 
-std::vector<int> FlxAnimationController::framesByPrefix(const std::string& prefix) const {
-    std::vector<std::pair<long long, int>> found;
-    if (auto* frames = sprite.frames.get())
-        for (int i = 0; i < frames->numFrames(); ++i) {
-            const auto& n = frames->frames[static_cast<size_t>(i)].name;
-            if (startsWith(n, prefix)) found.emplace_back(orderNumber(n, prefix.size()), i);
-        }
-    std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    std::vector<int> out;
-    for (auto& f : found)
-        out.push_back(f.second);
-    return out;
-}
-
 void FlxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, double frameRate,
                                          bool looped, bool flipX, bool flipY) {
-    auto frames = framesByPrefix(prefix);
-    if (frames.empty()) {
+    const auto* atlas = sprite.frames.get();
+    if (!atlas || atlas->framesWithPrefix(prefix).empty()) {
         TRACE("no frames start with \"" + prefix + "\" for the animation " + name);
         return;
     }
-    add(name, frames, frameRate, looped, flipX, flipY);
+    // A copy: each sprite may edit its own frame lists.
+    store(name, atlas->framesWithPrefix(prefix), frameRate, looped, flipX, flipY);
 }
 
 void FlxAnimationController::addByIndices(const std::string& name, const std::string& prefix,
@@ -89,25 +61,36 @@ void FlxAnimationController::add(const std::string& name, const std::vector<int>
                                  bool looped, bool flipX, bool flipY) {
     const int count = sprite.frames ? sprite.frames->numFrames() : 0;
     std::vector<int> valid;
+    valid.reserve(frames.size());
     for (int f : frames)
         if (f >= 0 && f < count) valid.push_back(f);
     if (valid.empty()) return;
-    bool wasCurrent = curAnim && curAnim->name == name;
-    animations[name] = std::make_unique<FlxAnimation>(name, valid, frameRate, looped, flipX, flipY);
+    store(name, std::move(valid), frameRate, looped, flipX, flipY);
+}
+
+void FlxAnimationController::store(const std::string& name, std::vector<int> frames, double frameRate,
+                                   bool looped, bool flipX, bool flipY) {
+    const bool wasCurrent = curAnim && curAnim->name == name;
+    FlxAnimation anim(name, std::move(frames), frameRate, looped, flipX, flipY);
+    auto it = animations.find(name);
+    if (it != animations.end())
+        it->second = std::move(anim);
+    else
+        animations.emplace(name, std::move(anim));
     if (wasCurrent) curAnim = nullptr;
 }
 
 void FlxAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
     auto* anim = getByName(name);
-    if (!anim) return;
-    for (int f : framesByPrefix(prefix))
+    if (!anim || !sprite.frames) return;
+    for (int f : sprite.frames->framesWithPrefix(prefix))
         anim->frames.push_back(f);
 }
 
 void FlxAnimationController::remove(const std::string& name) {
     auto it = animations.find(name);
     if (it == animations.end()) return;
-    if (curAnim == it->second.get()) curAnim = nullptr;
+    if (curAnim == &it->second) curAnim = nullptr;
     animations.erase(it);
 }
 
@@ -158,7 +141,7 @@ void FlxAnimationController::reset() {
 
 FlxAnimation* FlxAnimationController::getByName(const std::string& name) {
     auto it = animations.find(name);
-    return it == animations.end() ? nullptr : it->second.get();
+    return it == animations.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> FlxAnimationController::getNameList() const {
@@ -211,7 +194,6 @@ void FlxAnimationController::update(double elapsed) {
 void FlxAnimationController::copyFrom(const FlxAnimationController& other) {
     animations.clear();
     curAnim = nullptr;
-    for (auto& [n, a] : other.animations)
-        animations[n] = std::make_unique<FlxAnimation>(*a);
+    animations = other.animations;
     if (other.curAnim) curAnim = getByName(other.curAnim->name);
 }

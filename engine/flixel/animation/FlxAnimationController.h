@@ -71,7 +71,10 @@ public:
 
 private:
     FlxSprite& sprite;
-    std::map<std::string, std::unique_ptr<FlxAnimation>> animations;
-    std::vector<int> framesByPrefix(const std::string& prefix) const;
+    // Held in place: curAnim points into the map.
+    std::map<std::string, FlxAnimation> animations;
+    // Adds or replaces an animation whose frames are known to be valid.
+    void store(const std::string& name, std::vector<int> frames, double frameRate, bool looped, bool flipX,
+               bool flipY);
     void showCurrent();
 };

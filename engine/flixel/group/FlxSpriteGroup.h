@@ -26,7 +26,7 @@ public:
 
     std::shared_ptr<FlxTypedGroup<T>> group;
 
-    std::vector<Member>& members() { return group->members; }
+    const std::vector<Member>& members() const { return group->members; }
     int length() const { return group->length(); }
 
     // Places the member relative to the group and gives it the group's alpha, scroll factor and cameras.

@@ -118,7 +118,12 @@ void FlxSound::fadeOut(double duration, double to) {
 
 double FlxSound::time() {
     if (!voice) return heldMs;
-    return static_cast<double>(mixer().position(voice)) * 1000.0 / mixer().sampleRate();
+    return mixer().time(voice);
+}
+
+double FlxSound::timeAt(double clockMs) {
+    if (!voice) return heldMs;
+    return mixer().timeAt(voice, clockMs);
 }
 
 void FlxSound::setTime(double ms) {

@@ -43,8 +43,13 @@ public:
     void fadeOut(double duration, double to = 0);
     bool fading() const { return fade.active; }
 
-    // Position in ms, exact to the sample; settable while playing, paused or stopped.
+    // Position in ms as heard: it moves smoothly with the game clock between device buffers and never
+    // runs backwards while playing; exact to the sample when paused, stopped or just set. Settable
+    // while playing, paused or stopped.
     double time();
+    // The position at a given game-clock time (ms, as in backend event stamps): judges a key press at
+    // the moment it happened rather than when the frame reads it.
+    double timeAt(double clockMs);
     void setTime(double ms);
     // Length in ms; 0 for an empty or missing sound.
     double length();

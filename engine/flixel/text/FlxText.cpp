@@ -109,6 +109,7 @@ void FlxText::regenerate() {
 }
 
 void FlxText::draw() {
+    if (destroyed) return;
     // Only the public fields can have changed since the last redraw; the setters redraw at once.
     if (color != drawnFormat.color || borderColor != drawnFormat.borderColor ||
         static_cast<render::TextBorder>(borderStyle) != drawnFormat.border ||

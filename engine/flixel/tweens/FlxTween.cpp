@@ -6,7 +6,9 @@
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Properties.h"
+#include "flixel/FlxState.h"
 #include "flixel/util/FlxColor.h"
+#include "flixel/util/FlxTimer.h"
 
 FlxTweenManager FlxTween::globalManager;
 
@@ -18,13 +20,29 @@ void FlxTweenManager::add(const std::shared_ptr<FlxTween>& tween) {
 
 void FlxTweenManager::update(double elapsed) {
     // As the timers: by index over the tweens present at the start, removals swept afterwards.
+    const bool outer = !updating;
+    updating = true;
     const size_t count = tweens.size();
     for (size_t i = 0; i < count && i < tweens.size(); ++i) {
         std::shared_ptr<FlxTween> t = tweens[i];
         if (t->inManager && t->active && !t->finished) t->update(elapsed);
     }
+    if (outer) {
+        updating = false;
+        sweep();
+    }
+}
+
+void FlxTweenManager::sweep() {
     tweens.erase(std::remove_if(tweens.begin(), tweens.end(), [](const auto& t) { return !t->inManager; }),
                  tweens.end());
+}
+
+void FlxTweenManager::cancelOwnedBy(uint64_t owner) {
+    if (owner == 0) return;
+    for (size_t i = 0; i < tweens.size(); ++i)
+        if (tweens[i]->inManager && tweens[i]->owner == owner) tweens[i]->cancel();
+    if (!updating) sweep();
 }
 
 void FlxTweenManager::clear() {
@@ -45,6 +63,7 @@ std::shared_ptr<FlxTween> FlxTween::make(double duration, TweenOptions& options)
     t->onStart = std::move(options.onStart);
     t->onUpdate = std::move(options.onUpdate);
     t->onComplete = std::move(options.onComplete);
+    t->owner = FlxState::currentOwner();
     return t;
 }
 
@@ -149,16 +168,18 @@ void FlxTween::update(double elapsed) {
             return;
         }
     }
+    FlxState::OwnerScope scope(owner);
     seconds += elapsed;
-    if (seconds < startDelay) return;
+    if (seconds < startDelay - FlxTimer::endTolerance) return;
     if (!started) {
         started = true;
         if (startFn) startFn(*this);
         if (onStart) onStart(*this);
         if (cancelled) return;
     }
-    fraction = duration <= 0 ? 1 : std::min(1.0, (seconds - startDelay) / duration);
-    bool done = fraction >= 1;
+    const double run = seconds - startDelay;
+    const bool done = duration <= 0 || run >= duration - FlxTimer::endTolerance;
+    fraction = done ? 1 : std::clamp(run / duration, 0.0, 1.0);
     if (applyFn) applyFn(*this, done ? 1 : (ease ? ease(fraction) : fraction));
     if (onUpdate) onUpdate(*this);
     if (cancelled || !done) return;

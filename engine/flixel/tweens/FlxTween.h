@@ -25,14 +25,24 @@ public:
     void add(const std::shared_ptr<FlxTween>& tween);
     // Cancels every tween (a state switch).
     void clear();
+    // Cancels the tweens of one screen (FlxState::ownerId): it closed or was destroyed.
+    void cancelOwnedBy(uint64_t owner);
     size_t count() const { return tweens.size(); }
 
 private:
     friend class FlxTween;
     std::vector<std::shared_ptr<FlxTween>> tweens;
+    bool updating = false;
+    void sweep();
 };
 
-// Moves numbers from their start to their end over a duration, through an ease.
+// Moves numbers from their start to their end over a duration, through an ease. A tween whose duration
+// ends on a frame boundary completes on that frame (the time is compared with a nanosecond's tolerance).
+//
+// Ownership, as for FlxTimer: every tween made by tween/num/angle/color belongs to FlxState::currentOwner()
+// at that moment, i.e. the screen whose create, update or open/close callback is running, or the owner of
+// the timer or tween whose callback is running. Closing or destroying that screen cancels it (no writes,
+// no onComplete). Made elsewhere it is the game's own (owner 0): only a state switch cancels it.
 class FlxTween : public std::enable_shared_from_this<FlxTween> {
 public:
     using PropertyList = std::vector<std::pair<std::string, double>>;
@@ -58,6 +68,8 @@ public:
 
     bool active = true;
     bool finished = false;
+    // The screen it belongs to (FlxState::ownerId), 0 for the game's own.
+    uint64_t owner = 0;
     double duration = 0;
     double startDelay = 0;
     std::function<double(double)> ease;

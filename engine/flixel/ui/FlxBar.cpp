@@ -80,3 +80,8 @@ void FlxBar::draw() {
     filled->shader = shader;
     filled->draw();
 }
+
+void FlxBar::destroy() {
+    FlxSprite::destroy();
+    filled->destroy();
+}

@@ -33,6 +33,7 @@ public:
 
     void update(double elapsed) override;
     void draw() override;
+    void destroy() override;
 
 private:
     double minValue, maxValue, current;

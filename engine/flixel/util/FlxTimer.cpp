@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "flixel/FlxState.h"
+
 FlxTimerManager FlxTimer::globalManager;
 
 void FlxTimerManager::add(const std::shared_ptr<FlxTimer>& timer) {
@@ -18,6 +20,8 @@ void FlxTimerManager::remove(FlxTimer* timer) {
 void FlxTimerManager::update(double elapsed) {
     // By index over the timers present at the start: ones started in a callback wait for the next frame,
     // and removals are swept afterwards, so no copy of the list is needed.
+    const bool outer = !updating;
+    updating = true;
     const size_t count = timers.size();
     for (size_t i = 0; i < count && i < timers.size(); ++i) {
         std::shared_ptr<FlxTimer> t = timers[i];
@@ -25,6 +29,13 @@ void FlxTimerManager::update(double elapsed) {
         t->update(elapsed);
         if (t->finished) t->inManager = false;
     }
+    if (outer) {
+        updating = false;
+        sweep();
+    }
+}
+
+void FlxTimerManager::sweep() {
     timers.erase(std::remove_if(timers.begin(), timers.end(), [](const auto& t) { return !t->inManager; }),
                  timers.end());
 }
@@ -36,6 +47,20 @@ void FlxTimerManager::clear() {
         t->inManager = false;
         t->finished = true;
     }
+}
+
+void FlxTimerManager::cancelOwnedBy(uint64_t owner) {
+    if (owner == 0) return;
+    for (size_t i = 0; i < timers.size(); ++i) {
+        FlxTimer& t = *timers[i];
+        if (t.inManager && t.owner == owner) {
+            t.finished = true;
+            t.active = false;
+            t.inManager = false;
+        }
+    }
+    // Inside an update the walk sweeps; otherwise let go of the callbacks now.
+    if (!updating) sweep();
 }
 
 std::shared_ptr<FlxTimer> FlxTimer::startNew(double time, Callback onComplete, int loops) {
@@ -52,6 +77,7 @@ FlxTimer& FlxTimer::start(double t, Callback onComplete, int l) {
     loopsDone = 0;
     active = true;
     finished = false;
+    owner = FlxState::currentOwner();
     globalManager.add(shared_from_this());
     return *this;
 }
@@ -76,12 +102,13 @@ void FlxTimer::cancel() {
 void FlxTimer::update(double elapsed) {
     counter += elapsed;
     // A zero interval fires once a frame rather than spinning for ever.
-    bool once = time <= 0;
-    while (counter >= time && active && !finished) {
-        counter = once ? 0 : counter - time;
+    bool once = time <= endTolerance;
+    while (counter >= time - endTolerance && active && !finished) {
+        counter = once ? 0 : std::max(0.0, counter - time);
         ++loopsDone;
         if (loops > 0 && loopsDone >= loops) finished = true;
         auto keep = shared_from_this();
+        FlxState::OwnerScope scope(owner);
         if (callback) callback(*this);
         if (once) break;
     }

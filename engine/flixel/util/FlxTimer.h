@@ -1,11 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class FlxTimer;
 
-// Runs every timer once a frame, before the state update, even under a sub-state.
+// Runs every timer once a frame, before the state update, even under a sub-state, in start order.
 class FlxTimerManager {
 public:
     void update(double elapsed);
@@ -13,18 +14,35 @@ public:
     void remove(FlxTimer* timer);
     // Cancels every timer (a state switch).
     void clear();
+    // Cancels the timers of one screen (FlxState::ownerId): it closed or was destroyed.
+    void cancelOwnedBy(uint64_t owner);
     size_t count() const { return timers.size(); }
 
 private:
     std::vector<std::shared_ptr<FlxTimer>> timers;
+    bool updating = false;
+    void sweep();
 };
 
-// Fires at the end of each interval, once per loop (0 loops = for ever).
+// Fires at the end of each interval, once per loop (0 loops = for ever). An interval that ends on a frame
+// boundary ends on that frame (sums of frame times are compared with a tolerance of a nanosecond).
+//
+// Ownership: a timer belongs to the screen that starts it. start() tags it with FlxState::currentOwner(),
+// which is the state or sub-state whose create, update or open/close callback is running, or the owner
+// of the timer or tween whose callback is running. So a timer started the obvious way inside a screen,
+//     FlxTimer::startNew(0.5, [this](FlxTimer&) { ... });
+// is cancelled when that screen closes or is destroyed, and can never call into a freed screen. Started
+// anywhere else (stage event listeners, the game's own set-up) it is the game's own (owner 0) and only a
+// state switch cancels it. FlxState::OwnerScope picks the owner explicitly, e.g. OwnerScope(0) for a
+// timer that must outlive the sub-state starting it. reset() keeps the owner.
 class FlxTimer : public std::enable_shared_from_this<FlxTimer> {
 public:
     using Callback = std::function<void(FlxTimer&)>;
 
     static FlxTimerManager globalManager;
+    // Frame times summed in doubles fall a hair short of the interval they add up to (30 frames of 1/60 s
+    // make 0.49999999999999994 s): an end this close (in seconds) counts as reached. Tweens use it too.
+    static constexpr double endTolerance = 1e-9;
 
     // A started timer; the manager holds it until it finishes or is cancelled.
     static std::shared_ptr<FlxTimer> startNew(double time, Callback onComplete, int loops = 1);
@@ -41,6 +59,8 @@ public:
     int loops = 0;
     bool active = true;
     bool finished = false;
+    // The screen it belongs to (FlxState::ownerId), 0 for the game's own; set by start().
+    uint64_t owner = 0;
 
     double timeLeft() const { return time - counter; }
     double elapsedTime() const { return counter; }

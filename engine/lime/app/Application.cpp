@@ -14,6 +14,7 @@ void Application::frame() {
     if (!backend::installed()) return;
     auto& be = backend::current();
     events.clear();
+    events.swap(ahead);
     be.pollEvents(events);
     for (const auto& e : events) {
         if (e.type == backend::EventType::FocusLost) window.onFocusOut.dispatch();
@@ -25,6 +26,11 @@ void Application::frame() {
     be.video().beginFrame();
     stage.render();
     be.video().endFrame();
+}
+
+const std::vector<backend::Event>& Application::pollAhead() {
+    if (backend::installed()) backend::current().pollEvents(ahead);
+    return ahead;
 }
 
 int Application::exec() {

@@ -25,6 +25,11 @@ public:
     int exec();
     // One frame: poll the backend, hand the events to the stage, enter-frame, render, present.
     void frame();
+    // Polls the backend now, ahead of the next frame, and keeps what it got for that frame (which delivers
+    // it first, in order). Start-up uses it to learn of devices connected before the first frame.
+    const std::vector<backend::Event>& pollAhead();
+    // Drops what pollAhead kept (the game that asked for it is going).
+    void discardPolledAhead() { ahead.clear(); }
     void quit(int code = 0);
     bool running() const { return isRunning; }
 
@@ -33,6 +38,7 @@ private:
     bool quitRequested = false;
     int exitCode = 0;
     std::vector<backend::Event> events;
+    std::vector<backend::Event> ahead;
 };
 
 } // namespace lime

@@ -22,7 +22,8 @@ void Stage::runFrame(const std::vector<backend::Event>& events) {
 
 void Stage::deliver(const backend::Event& e) {
     using backend::EventType;
-    if (e.type == EventType::KeyDown || e.type == EventType::KeyUp) {
+    // One "keyDown" per press: the auto-repeat is only for the keyboard's text listeners.
+    if ((e.type == EventType::KeyDown && !e.repeat) || e.type == EventType::KeyUp) {
         Event k;
         k.type = e.type == EventType::KeyDown ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP;
         k.keyCode = e.key;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "core/Log.h"
 #include "core/Strings.h"
@@ -59,6 +60,47 @@ bool plainRelative(std::string_view path) {
     for (const std::string& part : strings::split(path, "/"))
         if (part.empty() || part == "." || part == "..") return false;
     return true;
+}
+
+// Plain paths callers named on purpose. Function-local, so static set-up code may already add to it.
+struct PlainFiles {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> files;
+    std::vector<std::string> folders;
+};
+
+PlainFiles& plainFiles() {
+    static PlainFiles plain;
+    return plain;
+}
+
+std::vector<std::string> pathParts(std::string_view path) {
+    std::string slashed(path);
+    for (char& c : slashed)
+        if (c == '\\') c = '/';
+    return strings::split(slashed, "/");
+}
+
+bool hasParentPart(std::string_view path) {
+    for (const std::string& part : pathParts(path))
+        if (part == "..") return true;
+    return false;
+}
+
+bool isAbsolute(std::string_view path) {
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
+    return path.size() >= 2 && path[1] == ':'; // a drive letter
+}
+
+bool namedOnPurpose(std::string_view path) {
+    if (path.empty()) return false;
+    PlainFiles& plain = plainFiles();
+    std::lock_guard lock(plain.mutex);
+    if (plain.files.count(path)) return true;
+    if (hasParentPart(path)) return false;
+    for (const std::string& folder : plain.folders)
+        if (FileSystem::staysUnder(folder, path)) return true;
+    return false;
 }
 
 std::string lowerExtension(std::string_view path) {
@@ -184,7 +226,25 @@ std::vector<uint8_t> Assets::getBytes(std::string_view id) {
 
 std::string Assets::fileFor(std::string_view id) {
     if (auto file = resolve(id)) return *file;
-    return std::string(id);
+    if (namedOnPurpose(id)) return std::string(id);
+    if (auto relative = pathOf(id)) return join(root(), *relative);
+    if (isAbsolute(id) || hasParentPart(id))
+        TRACE("refused \"" + std::string(id) + "\": asset ids stay inside the asset folders");
+    return {};
+}
+
+std::string Assets::filePath(std::string_view path) {
+    PlainFiles& plain = plainFiles();
+    std::lock_guard lock(plain.mutex);
+    plain.files.emplace(path);
+    return std::string(path);
+}
+
+void Assets::allowFilesUnder(std::string_view folder) {
+    if (folder.empty()) return;
+    PlainFiles& plain = plainFiles();
+    std::lock_guard lock(plain.mutex);
+    plain.folders.emplace_back(folder);
 }
 
 } // namespace openfl

@@ -33,8 +33,16 @@ public:
     // The file that serves the id (overlay, exact name, then the case-insensitive match); nothing when
     // there is none. No log line: callers that give up report it.
     static std::optional<std::string> resolve(std::string_view id);
-    // The file a loader opens: the asset's file, else the id itself taken as a plain path.
+    // The file a loader opens for an id. Ids resolve under the asset roots only: a missing asset gives its
+    // would-be file there (the loader reports it), and anything else gives "" (ids leading out of the tree
+    // - a ".." part or an absolute path - with a log line), so content can never open files elsewhere.
+    // The one exception is a plain path a caller has named on purpose through filePath/allowFilesUnder.
     static std::string fileFor(std::string_view id);
+    // Marks a plain path as meant (a file the user picked, a tool's input) and gives it back: loaders then
+    // open it as given wherever it is.
+    static std::string filePath(std::string_view path);
+    // Every file under the folder may be named by its plain path (test fixture trees).
+    static void allowFilesUnder(std::string_view folder);
 
     // The kind a file's extension makes it: images, sounds (SOUND; MUSIC asks for the same files),
     // known binary kinds (video, fonts, archives), and TEXT for the rest.

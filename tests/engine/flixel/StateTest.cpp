@@ -4,6 +4,7 @@
 #include "flixel/FlxObject.h"
 #include "flixel/FlxSubState.h"
 #include "flixel/addons/transition/FlxTransitionableState.h"
+#include "flixel/graphics/FlxGraphic.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/tweens/FlxTween.h"
 #include "flixel/util/FlxTimer.h"
@@ -187,6 +188,107 @@ TEST_F(Switching, ElapsedComesFromTheClockCappedAtMaxElapsed) {
     game.step(0.5);
     EXPECT_DOUBLE_EQ(FlxG::elapsed, 0.1);
     EXPECT_EQ(game.flxGame().ticks, 525);
+}
+
+// An overlay that starts timers and tweens every way a screen does, each touching the overlay itself
+// through [this]: if one of them ran after the overlay was freed, ASan would stop the test.
+struct Busy : FlxSubState {
+    std::shared_ptr<FlxObject> box;
+    bool startedInUpdate = false;
+    void create() override {
+        box = std::make_shared<FlxObject>();
+        add(box);
+        FlxTimer::startNew(0.5, [this](FlxTimer&) { touch("overlay timer"); });
+        FlxTween::tween(box, {{"y", 10}}, 0.5, {.onComplete = [this](FlxTween&) { touch("overlay tween"); }});
+        FlxState::OwnerScope game(0);
+        FlxTimer::startNew(0.5, [](FlxTimer&) { journal.add("game timer"); });
+    }
+    void update(double) override {
+        if (startedInUpdate) return;
+        startedInUpdate = true;
+        FlxTween::num(0, 1, 0.5, {}, [this](double v) { box->x = v; });
+        FlxTimer::startNew(0.05, [this](FlxTimer&) {
+            // Started from the overlay's own timer: the overlay's too.
+            FlxTimer::startNew(0.5, [this](FlxTimer&) { touch("overlay chained timer"); });
+        });
+    }
+    void touch(const std::string& what) {
+        box->x = -1;
+        journal.add(what);
+    }
+};
+
+struct BusyHost : FlxState {
+    void create() override {
+        FlxTimer::startNew(1.0, [](FlxTimer&) { journal.add("host timer"); });
+    }
+    void closeSubState() override {
+        FlxState::closeSubState();
+        // The count-in of the play screen: started while the overlay asks to close, yet the host's.
+        FlxTimer::startNew(0.5, [](FlxTimer&) { journal.add("host count-in"); });
+    }
+};
+
+TEST_F(Switching, ClosingASubStateCancelsWhatItStartedAndNothingElse) {
+    for (bool destroyOnClose : {true, false}) {
+        journal.lines.clear();
+        TestGame game(FlxGame::factoryOf<BusyHost>());
+        auto host = game.state();
+        host->destroySubStates = destroyOnClose;
+        std::weak_ptr<Busy> overlay;
+        {
+            auto busy = std::make_shared<Busy>();
+            overlay = busy;
+            host->openSubState(busy);
+        }
+        game.stepFor(0.2);
+        ASSERT_FALSE(overlay.expired());
+        EXPECT_TRUE(overlay.lock()->startedInUpdate);
+        overlay.lock()->close();
+        game.step();
+        EXPECT_TRUE(overlay.expired()) << "nothing else holds the closed overlay";
+        game.stepFor(1.5);
+        EXPECT_EQ(journal.lines, (std::vector<std::string>{"game timer", "host count-in", "host timer"}))
+            << (destroyOnClose ? "destroyed" : "kept") << " on close";
+        EXPECT_EQ(FlxTimer::globalManager.count(), 0u);
+        EXPECT_EQ(FlxTween::globalManager.count(), 0u);
+    }
+}
+
+struct Ordered : FlxState {
+    void create() override {
+        auto box = std::make_shared<FlxObject>();
+        add(box);
+        FlxTimer::startNew(0.1, [](FlxTimer&) { journal.add("timer"); });
+        FlxTween::tween(box, {{"x", 1}}, 0.1, {.onComplete = [](FlxTween&) { journal.add("tween"); }});
+        openSubState(std::make_shared<Overlay>("pause"));
+    }
+    void update(double) override { journal.add("host update"); }
+};
+
+TEST_F(Switching, TimersThenTweensRunBeforeTheUpdateEvenUnderASubState) {
+    TestGame game(FlxGame::factoryOf<Ordered>());
+    game.step();
+    journal.lines.clear();
+    game.stepFor(0.1 - 1.0 / 60);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"pause update", "pause update", "pause update",
+                                                       "pause update", "timer", "tween", "pause update"}));
+}
+
+struct HoldsAGraphic : FlxState {
+    std::shared_ptr<FlxGraphic> art;
+    void create() override { art = FlxGraphic::fromAssetKey("tests/fixtures/graphics/atlas.png"); }
+};
+
+TEST_F(Switching, OneSwitchFreesTheImagesTheOldScreenHeld) {
+    TestGame game(FlxGame::factoryOf<HoldsAGraphic>());
+    const size_t before = FlxG::bitmap.size();
+    ASSERT_TRUE(FlxG::bitmap.checkCache("tests/fixtures/graphics/atlas.png"));
+    FlxG::switchState(std::make_shared<Second>());
+    game.step();
+    EXPECT_FALSE(FlxG::bitmap.checkCache("tests/fixtures/graphics/atlas.png"))
+        << "the old screen is let go of before unused graphics are dropped";
+    EXPECT_EQ(FlxG::bitmap.size(), before - 1);
 }
 
 } // namespace

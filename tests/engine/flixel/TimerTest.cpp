@@ -100,4 +100,28 @@ TEST_F(Timers, ChangingTheIntervalBetweenTicksAppliesToTheNextOne) {
     EXPECT_EQ(fired, (std::vector<double>{0.5, 0.75, 1.0}));
 }
 
+// Summed 1/60 s frames fall a hair short of the interval (30 of them make 0.49999999999999994 s); an
+// interval that ends on a frame boundary must still end on that frame.
+TEST_F(Timers, IntervalsEndingOnAFrameBoundaryFireOnThatFrame) {
+    const struct {
+        double interval;
+        int loops;
+        double fps;
+        std::vector<int> frames;
+    } cases[] = {
+        {0.5, 1, 60, {30}},   {0.5, 3, 60, {30, 60, 90}}, {0.1, 4, 60, {6, 12, 18, 24}},
+        {2.0, 1, 120, {240}}, {1.0 / 3, 2, 60, {20, 40}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> fired;
+        int frame = 0;
+        auto t = FlxTimer::startNew(
+            c.interval, [&](FlxTimer&) { fired.push_back(frame); }, c.loops);
+        for (frame = 1; frame <= c.frames.back() + 5; ++frame)
+            FlxTimer::globalManager.update(1.0 / c.fps);
+        EXPECT_EQ(fired, c.frames) << c.interval << " s at " << c.fps << " fps";
+        EXPECT_TRUE(t->finished);
+    }
+}
+
 } // namespace

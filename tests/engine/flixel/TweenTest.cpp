@@ -131,4 +131,34 @@ TEST_F(Tweens, ZeroDurationCompletesOnTheFirstUpdateAndColorLerpsChannels) {
     EXPECT_EQ(static_cast<uint32_t>(s->color), 0xFF7F4000u);
 }
 
+TEST_F(Tweens, DurationsEndingOnAFrameBoundaryCompleteOnThatFrame) {
+    const struct {
+        double delay;
+        double duration;
+        double fps;
+        int frame;
+    } cases[] = {
+        {0, 0.5, 60, 30},
+        {0.25, 0.25, 60, 30},
+        {0, 1.5, 120, 180},
+        {0.1, 0.4, 60, 30},
+    };
+    for (const auto& c : cases) {
+        auto o = std::make_shared<FlxObject>(0, 0);
+        int frame = 0, completedOn = -1;
+        double xBefore = -1;
+        TweenOptions opts;
+        opts.startDelay = c.delay;
+        opts.onComplete = [&](FlxTween&) { completedOn = frame; };
+        FlxTween::tween(o, {{"x", 100}}, c.duration, opts);
+        for (frame = 1; frame <= c.frame + 3; ++frame) {
+            if (frame == c.frame) xBefore = o->x;
+            FlxTween::globalManager.update(1.0 / c.fps);
+        }
+        EXPECT_EQ(completedOn, c.frame) << c.delay << " + " << c.duration << " s at " << c.fps << " fps";
+        EXPECT_LT(xBefore, 100) << "not done a frame early";
+        EXPECT_EQ(o->x, 100);
+    }
+}
+
 } // namespace

@@ -16,6 +16,19 @@ std::vector<std::string> names(FlxSprite& s, const std::string& anim) {
     return out;
 }
 
+// An atlas of 8×8 frames with the given names, in file order.
+std::shared_ptr<FlxAtlasFrames> named(const std::vector<std::string>& frameNames) {
+    auto atlas = std::make_shared<FlxAtlasFrames>(FlxGraphic::fromRectangle(8, 8, 0xFFFFFFFF));
+    for (const auto& n : frameNames) {
+        FlxFrame f;
+        f.name = n;
+        f.frame.set(0, 0, 8, 8);
+        f.sourceSize.set(8, 8);
+        atlas->frames.push_back(f);
+    }
+    return atlas;
+}
+
 } // namespace
 
 TEST(Atlas, SparrowKeepsTheUntrimmedSizeAndPlacesTheRegion) {
@@ -98,6 +111,57 @@ TEST(Animation, PrefixOrderIsNumericAndADigitPrefixMatchesItsStem) {
     EXPECT_FALSE(s.animation.exists("none"));
     EXPECT_TRUE(logging::recordedContains("walk"));
     logging::stopRecording();
+}
+
+TEST(Animation, PrefixLookupTable) {
+    struct Case {
+        std::vector<std::string> file;
+        std::string prefix;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"step10", "step9", "step1"}, "step", {"step1", "step9", "step10"}},
+        // 02 and 2 are the same number: file order.
+        {{"hit02", "hit2", "hit1"}, "hit", {"hit1", "hit02", "hit2"}},
+        {{"bg00001", "bg00000", "bg10000"}, "bg0", {"bg00000", "bg00001"}},
+        // Names that sort between the prefix and its matches do not end the run early.
+        {{"UP0001", "UP MISS0000", "UP0000", "UP"}, "UP0", {"UP0000", "UP0001"}},
+        // "UP MISS0000" counts by its trailing 0000, tying with "UP0000": file order.
+        {{"UP0001", "UP MISS0000", "UP0000"}, "UP", {"UP MISS0000", "UP0000", "UP0001"}},
+        // No number right after the prefix: the name's trailing digits.
+        {{"run left 3", "run left 1"}, "run", {"run left 1", "run left 3"}},
+        {{"a1", "b1"}, "c", {}},
+    };
+    for (const auto& c : cases) {
+        FlxSprite s;
+        s.setFrames(named(c.file));
+        s.animation.addByPrefix("anim", c.prefix);
+        std::vector<std::string> got;
+        if (s.animation.exists("anim")) got = names(s, "anim");
+        EXPECT_EQ(got, c.expected) << c.prefix;
+    }
+}
+
+TEST(Animation, SpritesOnOneAtlasShareTheLookupButOwnTheirFrameLists) {
+    auto atlas = named({"left2", "left1", "right1", "left3"});
+    FlxSprite a, b;
+    a.setFrames(atlas);
+    b.setFrames(atlas);
+    a.animation.addByPrefix("left", "left");
+    a.animation.getByName("left")->frames = {2}; // one sprite edits its list
+    b.animation.addByPrefix("left", "left");
+    EXPECT_EQ(names(b, "left"), (std::vector<std::string>{"left1", "left2", "left3"}));
+    b.animation.appendByPrefix("left", "right");
+    EXPECT_EQ(names(b, "left"), (std::vector<std::string>{"left1", "left2", "left3", "right1"}));
+    // Frames added later are found too.
+    FlxFrame late;
+    late.name = "left0";
+    late.frame.set(0, 0, 8, 8);
+    late.sourceSize.set(8, 8);
+    atlas->frames.push_back(late);
+    b.animation.addByPrefix("left", "left");
+    EXPECT_EQ(names(b, "left"), (std::vector<std::string>{"left0", "left1", "left2", "left3"}));
+    EXPECT_EQ(names(a, "left"), (std::vector<std::string>{"right1"}));
 }
 
 TEST(Animation, IndicesPickNumberedFramesAndSkipOtherText) {

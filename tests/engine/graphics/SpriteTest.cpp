@@ -186,3 +186,72 @@ TEST(SpriteQuad, OffCameraDrawsNothing) {
     render::Vertex q[4];
     EXPECT_FALSE(s->buildQuad(cam, q));
 }
+
+TEST(SpriteQuad, TheQuickOffCameraTestKeepsWhatRotationScaleOffsetAndZoomBringIn) {
+    // A 100×50 frame pivots about its centre (50, 25); the camera is 200×100.
+    struct Case {
+        const char* what;
+        double x, y, angle, scale, offsetX, zoom;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a turned corner pokes in on the left", -101, 25, 45, 1, 0, 1, true},
+        {"the same place upright is out", -101, 25, 0, 1, 0, 1, false},
+        {"turned, but the corner stops short", -104, 25, 45, 1, 0, 1, false},
+        {"scaled up it reaches in", -110, 25, 0, 2, 0, 1, true},
+        {"a negative scale reaches as far", -110, 25, 0, -2, 0, 1, true},
+        {"scaled down it stays out", -80, 25, 0, 0.5, 0, 1, false},
+        {"an offset moves it in", -101, 25, 0, 1, -5, 1, true},
+        {"zoomed out the camera sees further", 250, 25, 0, 1, 0, 0.5, true},
+        {"at zoom 1 the same place is out", 250, 25, 0, 1, 0, 1, false},
+        {"a quarter turn reaches up from below", 0, 120, 90, 1, 0, 1, true},
+        {"upright below is out", 0, 120, 0, 1, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        FlxCamera cam(0, 0, 200, 100, c.zoom);
+        auto s = frame100x50();
+        s->x = c.x, s->y = c.y;
+        s->angle = c.angle;
+        s->scale.set(c.scale, c.scale);
+        s->offset.set(c.offsetX, 0);
+        render::Vertex q[4];
+        EXPECT_EQ(s->buildQuad(cam, q), c.drawn) << c.what;
+    }
+}
+
+TEST(SpriteDraw, ADisposedImageDrawsNothing) {
+    auto cam = std::make_shared<FlxCamera>(0, 0, 200, 100, 1);
+    auto s = std::make_shared<FlxSprite>();
+    s->makeGraphic(20, 20, 0xFFFF0000, true);
+    s->cameras = {cam};
+    s->draw();
+    EXPECT_EQ(cam->canvas.vertices.size(), 4u);
+    cam->canvas.clear();
+    s->graphic->bitmap()->dispose();
+    s->draw();
+    EXPECT_TRUE(cam->canvas.empty());
+}
+
+TEST(SpriteLifetime, DestroyLetsGoOfTheImagesSoTheCacheCanDropThem) {
+    auto plain = std::make_shared<FlxSprite>();
+    plain->loadGraphic("tests/fixtures/graphics/atlas.png");
+    auto animated = std::make_shared<FlxSprite>();
+    animated->setFrames(FlxAtlasFrames::fromSparrow("tests/fixtures/graphics/atlas.png",
+                                                    "tests/fixtures/graphics/atlas.xml"));
+    animated->animation.addByPrefix("run", "run");
+    animated->animation.play("run");
+    std::weak_ptr<FlxGraphic> image = plain->graphic;
+    std::weak_ptr<FlxAtlasFrames> atlas = animated->frames;
+
+    plain->destroy();
+    animated->destroy();
+    FlxG::bitmap.clearUnused();
+    // The sprites are still held here, but their images are gone.
+    EXPECT_TRUE(image.expired());
+    EXPECT_TRUE(atlas.expired());
+    EXPECT_FALSE(FlxG::bitmap.checkCache("tests/fixtures/graphics/atlas.png"));
+    EXPECT_EQ(animated->animation.curAnim, nullptr);
+    render::Vertex q[4];
+    FlxCamera cam(0, 0, 200, 100, 1);
+    EXPECT_FALSE(plain->buildQuad(cam, q));
+}

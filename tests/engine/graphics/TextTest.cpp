@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "flixel/text/FlxText.h"
 #include "flixel/text/FlxTypeText.h"
+#include "openfl/utils/Assets.h"
 #include "render/FontRegistry.h"
 
 TEST(Text, MeasuresItselfAndRedrawsOnlyOnChange) {
@@ -65,8 +66,8 @@ TEST(Text, FontsByFamilyNameAndUnknownNames) {
     logging::clearRecorded();
     EXPECT_FALSE(render::FontRegistry::resolve("No Such Family").empty());
     EXPECT_TRUE(logging::recordedContains("No Such Family"));
-    EXPECT_EQ(render::FontRegistry::resolve("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const std::string dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    EXPECT_EQ(render::FontRegistry::resolve(openfl::Assets::filePath(dejaVu)), dejaVu);
     logging::stopRecording();
     FlxText t(0, 0, 0, "x", 8);
     EXPECT_TRUE(t.setNumber("size", 20));

@@ -21,7 +21,7 @@ TEST(SdlAudioDevice, OpensWithTheMixersFormatAndPullsUntilClosed) {
     {
         backend::SdlAudio device;
         ASSERT_TRUE(device.open(audio::Mixer::kSampleRate, audio::Mixer::kBufferFrames,
-                                [&](float* out, int frames) {
+                                [&](float* out, int frames, double) {
                                     if (frames <= 0 || frames > 4096) wrongSize = true;
                                     for (int i = 0; i < frames * 2; ++i)
                                         out[i] = 0;

@@ -33,31 +33,44 @@ class Atlas:
             self.images.append(img)
             self.by_hash[digest] = idx
         self.frames.append((name, idx))
+        return idx
 
     def add_anim(self, prefix, imgs, min_frames, fps=24, looped=False, indices=False, max_frames=None,
-                 exact=None, stem=None):
+                 exact=None, stem=None, distinct=False):
         """Adds frames prefix0000, prefix0001, ... and records the animation for the manifest.
 
         A prefix ending in a digit selects its stem's frames: prefix "UP0" with stem "UP" names
         the frames UP0000, UP0001, ...
 
-        indices: the game picks frames of this prefix by number, so names that merely start with
-        the prefix (another animation's) are allowed."""
+        indices: the animations the game builds from this prefix by frame number, as a dict from
+        animation name to its numbers; names that merely start with the prefix (another
+        animation's) are then allowed.
+
+        distinct: every frame must be a drawing of its own (a sing that moves on each frame)."""
         if len(imgs) < min_frames:
             raise ValueError(f"{self.key}: {prefix!r} has {len(imgs)} frames, needs {min_frames}")
         stem = prefix if stem is None else stem
+        used = []
         for i, img in enumerate(imgs):
             name = f"{stem}{i:04d}"
             if not name.startswith(prefix):
                 raise ValueError(f"{self.key}: frame {name!r} does not start with {prefix!r}")
-            self.add_frame(name, img)
+            used.append(self.add_frame(name, img))
+        if distinct and len(set(used)) != len(used):
+            raise ValueError(f"{self.key}: {prefix!r} repeats a drawing")
         rec = {"prefix": prefix, "frames": len(imgs), "minFrames": min_frames, "fps": fps, "looped": looped}
         if indices:
-            rec["byIndices"] = True
+            for name, numbers in indices.items():
+                missing = [n for n in numbers if not 0 <= n < len(imgs)]
+                if missing:
+                    raise ValueError(f"{self.key}: {name!r} uses frames {missing} that {prefix!r} lacks")
+            rec["byIndices"] = [{"name": name, "indices": list(numbers)} for name, numbers in indices.items()]
         if max_frames is not None:
             rec["maxFrames"] = max_frames
         if exact is not None:
             rec["exactFrames"] = exact
+        if distinct:
+            rec["distinctFrames"] = True
         self.anims.append(rec)
 
     def _pack(self):
@@ -82,6 +95,16 @@ class Atlas:
             width = MAX_PAGE
         raise ValueError(f"{self.key}: frames do not fit one {MAX_PAGE}x{MAX_PAGE} page")
 
+    def _sheet(self, out):
+        """Every frame with its name; a frame that reuses an earlier frame's picture says which."""
+        first = {}
+        frames = []
+        for name, idx in self.frames:
+            label = name if idx not in first else f"{name} = {first[idx]}"
+            first.setdefault(idx, name)
+            frames.append((label, self.images[idx]))
+        out.sheet(self.key, frames)
+
     def _page(self):
         places, w, h = self._pack()
         page = Image.new("RGBA", (w, h), (0, 0, 0, 0))
@@ -101,6 +124,7 @@ class Atlas:
         lines.append("</TextureAtlas>")
         xml = "\n".join(lines) + "\n"
         save_png(out, self.key + ".png", page)
+        self._sheet(out)
         with open(out.claim(self.key + ".xml"), "wb") as fh:
             fh.write(xml.encode("utf-8"))
         fields = {"xml": "assets/" + self.key + ".xml", "width": page.size[0], "height": page.size[1],
@@ -118,6 +142,7 @@ class Atlas:
             w, h = self.images[idx].size
             lines.append(f"{name} = {x} {y} {w} {h}")
         save_png(out, self.key + ".png", page)
+        self._sheet(out)
         with open(out.claim(self.key + ".txt"), "wb") as fh:
             fh.write(("\n".join(lines) + "\n").encode("utf-8"))
         out.add(self.key + ".png", "packer", road, txt="assets/" + self.key + ".txt",
@@ -130,5 +155,9 @@ def save_grid(out, rel, img, cell_w, cell_h, road, cells):
     if img.size[0] % cell_w or img.size[1] % cell_h:
         raise ValueError(f"{rel}: {img.size} is not a whole grid of {cell_w}x{cell_h}")
     save_png(out, rel, img)
+    cols = img.size[0] // cell_w
+    out.sheet(rel[:-len(".png")], [(f"cell {i}", img.crop(((i % cols) * cell_w, (i // cols) * cell_h,
+                                                          (i % cols + 1) * cell_w, (i // cols + 1) * cell_h)))
+                                   for i in range(cols * (img.size[1] // cell_h))])
     out.add(rel, "grid", road, width=img.size[0], height=img.size[1], cellWidth=cell_w, cellHeight=cell_h,
             minCells=cells)

@@ -6,22 +6,24 @@ from PIL import Image
 
 from .atlas import Atlas
 from .common import save_png, write_text, stable_seed
-from .draw import INK, DIRS, CHAR, Canvas, light, rgba, frame_label
+from .draw import INK, DIRS, CHAR, Canvas, light, rgba
 from .figures import (Pose, make_figure, idle_pose, sing_pose, miss_pose, sing_marker, render)
 
-WARNINGS = []
+EDGE = 2
 
 
-def _clip_check(key, img):
+def inside_cell(where, img):
+    """A figure frame must leave its cell's outer pixels clear, or the drawing shows a hard cut there."""
     a = np.asarray(img.getchannel("A"))
-    edge = max(a[0].max(), a[:-20, 0].max(), a[:-20, -1].max())
-    if edge > 40:
-        WARNINGS.append(f"{key}: a frame touches its cell edge")
+    sides = {"top": a[:EDGE], "bottom": a[-EDGE:], "left": a[:, :EDGE], "right": a[:, -EDGE:]}
+    touched = [name for name, ring in sides.items() if ring.max() > 0]
+    if touched:
+        raise ValueError(f"{where}: the drawing reaches the cell's {', '.join(touched)} edge")
 
 
 def anim(fig, prefix, specs, fx=None, key=""):
     """Frames for one animation. specs is a list of (pose, effect) per frame; runs of equal
-    entries are drawn once and labelled with their frame range, so held poses share a rectangle."""
+    entries are drawn once, so held poses share a rectangle."""
     out = []
     i = 0
     while i < len(specs):
@@ -29,10 +31,9 @@ def anim(fig, prefix, specs, fx=None, key=""):
         k0 = specs[i][0].key() + repr(specs[i][1])
         while j + 1 < len(specs) and specs[j + 1][0].key() + repr(specs[j + 1][1]) == k0:
             j += 1
-        label = f"{prefix} {i:04d}" if i == j else f"{prefix} {i:04d}-{j:04d}"
         pose, effect = specs[i]
-        img = render(fig, pose, label, (lambda cv, e=effect, p=pose: fx(cv, fig, p, e)) if fx and effect else None)
-        _clip_check(key or prefix, img)
+        img = render(fig, pose, (lambda cv, e=effect, p=pose: fx(cv, fig, p, e)) if fx and effect else None)
+        inside_cell(f"{key or prefix} {i:04d}", img)
         out.extend([img] * (j - i + 1))
         i = j + 1
     return out
@@ -91,14 +92,17 @@ def effects(cv, fig, pose, e):
             cv.line([(x, hy - r * 0.5), (x + s * r * 0.3, hy), (x, hy + r * 0.5)], (255, 255, 255, 230), 3, INK, 1.5)
 
 
+# A sing hits its pose on the first frame and settles back a step on each of the next.
+SETTLE = [1.0, 0.93, 0.89, 0.87]
+
+
 def sing_specs(fig, lane, n=4):
-    return [(sing_pose(fig, lane, 1.0 if k == 0 else 0.85), ("arrow", lane, 1.0 if k == 0 else 0.85))
-            for k in range(n)]
+    return [(sing_pose(fig, lane, SETTLE[min(k, 3)]), ("arrow", lane, SETTLE[min(k, 3)])) for k in range(n)]
 
 
 def miss_specs(fig, lane, n=4):
-    return [(miss_pose(fig, lane, 1.0 if k == 0 else 0.8), ("miss", lane, 0.0 if k == 0 else 1.0))
-            for k in range(n)]
+    """A miss slumps a little further on each frame while the sweat drop slides down."""
+    return [(miss_pose(fig, lane, 1.0 - 0.07 * min(k, 3)), ("miss", lane, min(k, 3) / 3)) for k in range(n)]
 
 
 def idle_specs(fig, n, amp=1.0):
@@ -121,10 +125,11 @@ def bf_atlas():
     for lane in (2, 0, 3, 1):
         d = DIRS[lane]
         at.add_anim(f"BF NOTE {d}0", anim(fig, f"BF NOTE {d}", sing_specs(fig, lane), effects), 2,
-                    stem=f"BF NOTE {d}")
+                    stem=f"BF NOTE {d}", distinct=True)
     for lane in (2, 0, 3, 1):
         d = DIRS[lane]
-        at.add_anim(f"BF NOTE {d} MISS", anim(fig, f"BF NOTE {d} MISS", miss_specs(fig, lane), effects), 2)
+        at.add_anim(f"BF NOTE {d} MISS", anim(fig, f"BF NOTE {d} MISS", miss_specs(fig, lane), effects), 2,
+                    distinct=True)
     f = fig.face
     hey = [(Pose(arm_l=(-150, -170), arm_r=(150, 170), mouth="grin", stretch=1.05 - 0.03 * (k >= 2), bob=-0.01),
             ("text", "HEY!", 40 if k < 2 else 34, (255, 220, 90))) for k in range(4)]
@@ -185,13 +190,13 @@ def gf_atlas():
          ("text", "YAY!", 44 if k < 2 else 38, (255, 220, 90))) for k in range(4)], effects), 2)
     names = {0: "GF left note", 3: "GF Right Note", 2: "GF Up Note", 1: "GF Down Note"}
     for lane in (0, 3, 2, 1):
-        at.add_anim(names[lane], anim(fig, names[lane], sing_specs(fig, lane), effects), 2)
+        at.add_anim(names[lane], anim(fig, names[lane], sing_specs(fig, lane), effects), 2, distinct=True)
     sad = []
     for k2 in twos(13):
         t = k2 / 12
         sad.append((Pose(tilt=14, bob=0.02, eyes="sad", mouth="frown", arm_l=(-5, 20), arm_r=(5, -20), hair=0.05),
                     ("tear", t)))
-    at.add_anim("gf sad", anim(fig, "gf sad", sad, effects), 13, indices=True)
+    at.add_anim("gf sad", anim(fig, "gf sad", sad, effects), 13, indices={"sad": list(range(13))})
     dance = []
     for i in range(31):
         if i == 30:
@@ -200,11 +205,12 @@ def gf_atlas():
         side = -1 if i < 15 else 1
         k2 = (i % 15) // 2 * 2
         dance.append((dance_pose(fig, side, k2 / 14), None))
-    at.add_anim("GF Dancing Beat", anim(fig, "GF Dancing Beat", dance, effects), 31, indices=True, exact=31)
+    at.add_anim("GF Dancing Beat", anim(fig, "GF Dancing Beat", dance, effects), 31,
+                indices=dance_halves("danceLeft", "danceRight"), exact=31)
     blow = [(Pose(hair=-1.3 + 0.15 * math.sin(k * math.pi / 2), eyes="closed", mouth="o", arm_l=(-40, -150),
                   arm_r=(30, 10), lean=3), ("wind", k)) for k in range(4)]
     at.add_anim("GF Dancing Beat Hair blowing", anim(fig, "GF Dancing Beat Hair blowing", blow, effects), 4,
-                looped=True, indices=True)
+                looped=True, indices={"hairBlow": list(range(4))})
     land = []
     for k2 in twos(12):
         t = k2 / 11
@@ -212,11 +218,16 @@ def gf_atlas():
         land.append((Pose(hair=h, eyes="open" if t > 0.4 else "closed", arm_l=(-40 + 25 * t, -150 + 144 * t),
                           arm_r=(30 - 18 * t, 10 - 5 * t), lean=3 * (1 - t)), None))
     at.add_anim("GF Dancing Beat Hair Landing", anim(fig, "GF Dancing Beat Hair Landing", land, effects), 12,
-                indices=True)
+                indices={"hairFall": list(range(12))})
     at.add_anim("GF FEAR", anim(fig, "GF FEAR", [(scared_pose(fig, k), ("shake",)) for k in range(4)], effects), 2,
                 looped=True)
     return at, ["cheer", "singLEFT", "singRIGHT", "singUP", "singDOWN", "sad", "danceLeft", "danceRight",
                 "hairBlow", "hairFall", "scared"]
+
+
+def dance_halves(left, right):
+    """The girlfriend's two dance halves: frame 30 then 0-14, and 15-29."""
+    return {left: [30] + list(range(15)), right: list(range(15, 30))}
 
 
 def dance_pose(fig, side, t):
@@ -235,7 +246,8 @@ def drevmaw_atlas():
     at = Atlas("shared/images/characters/drevmaw")
     at.add_anim("Quenlor Idle", anim(fig, "Quenlor Idle", idle_specs(fig, 12, 1.2), effects), 2)
     for lane, name in ((2, "Up"), (3, "Right"), (1, "Down"), (0, "Left")):
-        at.add_anim(f"Quenlor {name}", anim(fig, f"Quenlor {name}", sing_specs(fig, lane), effects), 2)
+        at.add_anim(f"Quenlor {name}", anim(fig, f"Quenlor {name}", sing_specs(fig, lane), effects), 2,
+                    distinct=True)
     return at, ["idle", "singUP", "singRIGHT", "singDOWN", "singLEFT"]
 
 
@@ -245,7 +257,8 @@ def dad_atlas():
     at.add_anim("Dad idle dance", anim(fig, "Dad idle dance", idle_specs(fig, 12), effects), 2)
     for lane in (2, 3, 1, 0):
         d = DIRS[lane]
-        at.add_anim(f"Dad Sing Note {d}", anim(fig, f"Dad Sing Note {d}", sing_specs(fig, lane), effects), 2)
+        at.add_anim(f"Dad Sing Note {d}", anim(fig, f"Dad Sing Note {d}", sing_specs(fig, lane), effects), 2,
+                    distinct=True)
     return at, ["idle", "singUP", "singRIGHT", "singDOWN", "singLEFT"]
 
 
@@ -254,7 +267,7 @@ def characters(out):
     for cid, build, png in (("bf", bf_atlas, "BOYFRIEND"), ("gf", gf_atlas, "GF_assets"),
                             ("drevmaw", drevmaw_atlas, "drevmaw"), ("dad", dad_atlas, "DADDY_DEAREST")):
         at, offsets = build()
-        page = at.save_sparrow(out, road[cid], extra={"character": cid})
+        page = at.save_sparrow(out, road[cid], extra={"character": cid, "clearEdge": EDGE})
         # Looked up through the default tree when no week is current; byte-identical to the shared one.
         src = out.path(f"shared/images/characters/{png}.png")
         with open(src, "rb") as fh:
@@ -290,8 +303,7 @@ def vanish(out):
             t = k2 / 22
             pose = Pose(glow=min(0.9, t * 1.3), eyes="closed", mouth="o", arm_l=(-150, -170), arm_r=(150, 170),
                         stretch=1.0 + 0.05 * t)
-            lbl = f"Full Vanish instance {k2:04d}-{min(k2 + 1, 23):04d}"
-            img = render(fig, pose, None)
+            img = render(fig, pose)
             a = np.asarray(img).copy()
             mask = np.repeat(np.repeat(order < t * 1.15, block, 0), block, 1)[:800, :700]
             a[mask] = 0
@@ -300,16 +312,17 @@ def vanish(out):
             cv.paste(img, (0, 0))
             for mx, my, ms in motes:
                 if my < t * 1.3:
-                    x = 250 + mx * 450
+                    # Motes rise over the figure's own column and stay clear of the cell's sides.
+                    r = 3 + ms * 6
+                    x = 262 + r + mx * (426 - 2 * r)
                     y = 780 - (t * 1.3 - my) * 700 - my * 200
                     if 10 < y < 790:
-                        r = 3 + ms * 6
                         cv.circle(x, y, r, (255, 240, 170, int(255 * max(0.2, 1 - t))))
-            frame_label(cv, lbl)
             cache[k2] = cv.finish()
+            inside_cell(f"Full Vanish instance {k2:04d}", cache[k2])
         frames.append(cache[k2])
     at.add_anim("Full Vanish instance", frames, 12)
-    at.save_sparrow(out, "main")
+    at.save_sparrow(out, "main", extra={"clearEdge": EDGE})
 
 
 # -- health icons -------------------------------------------------------------------------------
@@ -376,9 +389,11 @@ def icon_face(cid, losing, pixel=False):
             cv.poly([(x - r * 0.09, my + r * 0.05), (x + r * 0.09, my + r * 0.05), (x, my + r * 0.4)],
                     (255, 255, 250, 255), rgba(INK), 1.5)
     # The player's icons are drawn mirrored in play, so they carry no lettering; the cap tells them apart.
+    # The name goes over the head: the play screen hangs the icons from the health bar, so their
+    # lowest rows fall past the bottom of the screen.
     if not pixel and not cid.startswith("bf"):
         label = {"sm": "SM"}.get(cid, cid.upper())
-        cv.text_fit((75, 136), label, 140, 20, (255, 255, 255, 255), "bold", "mm", 2.5)
+        cv.text_fit((75, 13), label, 140, 20, (255, 255, 255, 255), "bold", "mm", 2.5)
     img = cv.finish()
     if pixel:
         img = img.resize((150, 150), Image.Resampling.NEAREST)
@@ -427,7 +442,8 @@ def menu_characters(out):
             continue
         side = -1 if i < 15 else 1
         dance.append((dance_pose(gf, side, (i % 15) // 2 * 2 / 14), None))
-    at.add_anim("GF Dancing Beat WHITE", anim(gf, "GF Dancing Beat WHITE", dance, effects), 31, indices=True)
+    at.add_anim("GF Dancing Beat WHITE", anim(gf, "GF Dancing Beat WHITE", dance, effects), 31,
+                indices=dance_halves("gf-left", "gf-right"))
     dm = white("drevmaw", height=300, ground=380)
     at.add_anim("Quenlor menu idle", anim(dm, "Quenlor menu idle", idle_specs(dm, 6, 1.2), effects), 2)
     dad = white("dad", height=340)
@@ -438,13 +454,13 @@ def menu_characters(out):
         side = -1 if i < 8 else 1
         sp.append((dance_pose(spooky, side, (i % 8) // 2 * 2 / 7.0), None))
     at.add_anim("spooky dance idle BLACK LINES", anim(spooky, "spooky dance idle BLACK LINES", sp, effects), 15,
-                fps=12, indices=True)
+                fps=12, indices={"spooky-left": [0, 2, 6], "spooky-right": [8, 10, 12, 14]})
     for cid, prefix, label in (("pico", "Pico Idle Dance", "PICO"), ("mom", "Mom Idle BLACK LINES", "MOM"),
                                ("parents", "Parent Christmas Idle", "PARENTS"),
                                ("senpai", "SENPAI idle Black Lines", "SENPAI")):
         fig = white(cid, height=280, label=label)
         at.add_anim(prefix, anim(fig, prefix, idle_specs(fig, 2), effects), 1)
-    at.save_sparrow(out, "main")
+    at.save_sparrow(out, "main", extra={"clearEdge": EDGE})
 
 
 def title_dancer(out):
@@ -460,4 +476,4 @@ def title_dancer(out):
                            tilt=6 * math.sin(2 * math.pi * t), mouth="open" if s > 0.5 else "smile"), None))
     fig.autofit([p for p, _ in specs])
     at.add_anim("Full Quenlor instance", anim(fig, "Full Quenlor instance", specs, effects), 2)
-    at.save_sparrow(out, "main")
+    at.save_sparrow(out, "main", extra={"clearEdge": EDGE})

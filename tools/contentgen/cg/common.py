@@ -11,10 +11,16 @@ DEJAVU = "/usr/share/fonts/truetype/dejavu"
 class Output:
     """Collects the files of one run under a staging root, with their manifest entries."""
 
-    def __init__(self, root):
+    def __init__(self, root, sheets=False):
         self.root = root
         self.entries = {}
         self.files = set()
+        # With contact sheets asked for: (atlas key, [(frame label, image)]) per atlas or grid.
+        self.sheets = [] if sheets else None
+
+    def sheet(self, key, frames):
+        if self.sheets is not None:
+            self.sheets.append((key, frames))
 
     def path(self, rel):
         """Absolute staging path of an assets-relative path such as 'images/menuBG.png'."""

@@ -1,4 +1,4 @@
-"""Drawing helpers: a supersampled canvas, the palette, arrows and labels."""
+"""Drawing helpers: a supersampled canvas, the palette and arrows."""
 import math
 from functools import lru_cache
 
@@ -160,13 +160,6 @@ def draw_arrow(cv, cx, cy, size, lane, fill, outline=INK, width=None, shine=True
     cv.poly(arrow_points(cx, cy, size, lane), rgba(fill), rgba(outline), width)
     if shine:
         cv.poly(arrow_points(cx, cy, size, lane, inset=0.42), rgba(light(fill, 0.35)))
-
-
-def frame_label(cv, txt, y=None, size=11):
-    """The animation name and frame number in small type, so a tester can read which frame plays."""
-    y = cv.h - 8 if y is None else y
-    cv.text_fit((cv.w / 2, y), txt, cv.w - 6, size, (255, 255, 255, 235), "mono", "mm", stroke=1.6,
-                stroke_fill=(0, 0, 0, 200))
 
 
 def rotate_about(points, cx, cy, deg):

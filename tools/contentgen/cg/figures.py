@@ -62,6 +62,41 @@ class Prims:
                 it[1] = fn(it[1])
                 it[3] *= scale
 
+    def bbox(self):
+        """The drawn extent (x0, y0, x1, y1), outlines included; texts are estimated from their size."""
+        x0 = y0 = float("inf")
+        x1 = y1 = float("-inf")
+        for it in self.items:
+            if it[0] == "poly":
+                pts, pad = it[1], it[4]
+            elif it[0] == "line":
+                pts, pad = it[1], it[3] / 2 + it[5]
+            elif it[0] == "circle":
+                pts, pad = [it[1]], it[2] + it[5]
+            else:
+                half = len(it[2]) * it[3] * 0.32 + it[5]
+                (cx, cy), pad = it[1], it[3] * 0.4 + it[5]
+                pts = [(cx - half, cy), (cx + half, cy)]
+            for x, y in pts:
+                x0, y0, x1, y1 = min(x0, x - pad), min(y0, y - pad), max(x1, x + pad), max(y1, y + pad)
+        return x0, y0, x1, y1
+
+    def translate(self, dx, dy):
+        self.transform(lambda p: (p[0] + dx, p[1] + dy))
+
+    def rest_in(self, w, h, margin):
+        """Moves a turned figure (falling, lying) back inside a w x h cell, resting on its floor:
+        shrunk about its lowest point first if it is larger than the cell."""
+        x0, y0, x1, y1 = self.bbox()
+        k = min(1.0, (w - 2 * margin) / (x1 - x0), (h - 2 * margin) / (y1 - y0))
+        if k < 1.0:
+            self.scale((x0 + x1) / 2, y1, k)
+            x0, y0, x1, y1 = self.bbox()
+        dx = margin - x0 if x0 < margin else (w - margin - x1 if x1 > w - margin else 0.0)
+        dy = h - margin - y1 if y1 > h - margin else (margin - y0 if y0 < margin else 0.0)
+        if dx or dy:
+            self.translate(dx, dy)
+
     def rotate(self, cx, cy, deg):
         self.transform(lambda p: rotate_about([p], cx, cy, deg)[0])
 
@@ -194,8 +229,9 @@ class Figure:
         if self.face:
             pr.line(sk["back_arm"], dark(self.limb_col, 0.25), lw, INK, o)
         for leg in sk["legs"]:
-            pr.line(leg, self.leg_col, lw * 1.15, INK, o)
+            # The leg ends inside the shoe, so its round end never reaches below the sole.
             foot = leg[2]
+            pr.line(leg[:2] + [(foot[0], foot[1] - lw * 1.15 / 2 - o)], self.leg_col, lw * 1.15, INK, o)
             pr.poly([(foot[0] - lw * 0.6 + f * 0, foot[1] - lw * 0.7), (foot[0] + f * lw * 1.5, foot[1] - lw * 0.7),
                      (foot[0] + f * lw * 1.6, foot[1]), (foot[0] - lw * 0.7, foot[1])], self.shoe_col, INK, o)
         pr.poly(sk["torso"], self.base, INK, o)
@@ -205,6 +241,8 @@ class Figure:
             pr.line(sk["back_arm"], self.limb_col, lw, INK, o)
         pr.line(sk["front_arm"], self.limb_col, lw, INK, o)
         self.in_hand(pr, sk, pose)
+        # The name goes on last, so no arm or prop ever hides it.
+        self.torso_label(pr, sk, pose)
         if self.fit != 1.0:
             pr.scale(self.cx, self.ground, self.fit)
         return pr
@@ -238,6 +276,9 @@ class Figure:
         pass
 
     def on_torso(self, pr, sk, pose):
+        pass
+
+    def torso_label(self, pr, sk, pose):
         t = sk["torso"]
         cx = sum(p[0] for p in t) / 4
         cy = sum(p[1] for p in t) / 4
@@ -358,6 +399,9 @@ class GfFigure(Figure):
         cy = sum(p[1] for p in t) / 4
         pr.circle((cx, cy - self.U * 0.03), self.U * 0.025, (255, 230, 120, 255), INK, 2)
 
+    def torso_label(self, pr, sk, pose):
+        pass  # her name is on the speaker
+
     def head_piece(self, pr, hx, hy, r, pose):
         pr.poly([(hx - r * 1.0, hy - r * 0.2), (hx - r * 0.8, hy - r * 0.85), (hx, hy - r * 1.1),
                  (hx + r * 0.8, hy - r * 0.85), (hx + r * 1.0, hy - r * 0.2), (hx + r * 0.4, hy - r * 0.55),
@@ -373,7 +417,6 @@ class DrevmawFigure(Figure):
             a = (t[0][0] + (t[3][0] - t[0][0]) * k, t[0][1] + (t[3][1] - t[0][1]) * k)
             b = (t[1][0] + (t[2][0] - t[1][0]) * (k - 0.12), t[1][1] + (t[2][1] - t[1][1]) * (k - 0.12))
             pr.line([a, b], light(self.base, 0.3), self.U * 0.018, None, 0)
-        Figure.on_torso(self, pr, sk, pose)
 
     def head_piece(self, pr, hx, hy, r, pose):
         gold, teal = (236, 192, 84, 255), (40, 120, 130, 255)
@@ -456,7 +499,7 @@ def standard_poses(fig):
 
 def _make_figure(cid, w, h, **over):
     if cid == "bf":
-        p = dict(height=h * 0.8, face=-1, label="BF", leg_len=0.30, torso_h=0.28, torso_w=0.27, hip_w=0.21,
+        p = dict(height=h * 0.98, ground=h - 10, face=-1, label="BF", leg_len=0.30, torso_h=0.28, torso_w=0.27, hip_w=0.21,
                  head_r=0.15, arm_len=0.30, limb_w=0.065, leg_col=(40, 48, 96), shoe_col=(230, 60, 70),
                  head_col=(250, 226, 200))
         p.update(over)
@@ -500,7 +543,7 @@ def sing_pose(fig, lane, strength=1.0):
     f = fig.face or 1
     s = strength
     # Figures whose cell is too narrow for a straight arm raise a bent one instead.
-    need = fig.torso_w / 2 + fig.arm_len + 0.05
+    need = fig.torso_w / 2 + fig.arm_len + 0.12
     bent = need > (min(fig.cx, fig.w - fig.cx) / fig.U)
     out = (135, 172) if bent else (78 * s, 100 * s)
     if lane == 0:       # left
@@ -550,20 +593,59 @@ def sing_marker(cv, fig, lane, strength, greyed=False, pose=None):
     off = [(-r - size * 0.8, 0), (-f * (r + size * 0.8), r + size * 0.7), (0, -r * 1.6 - size * 0.6),
            (r + size * 0.8, 0)][lane]
     m = size * 0.55 + 4
-    x = min(max(hx + off[0], m), fig.w - m)
-    y = min(max(hy + off[1], m), fig.h - m)
+
+    def place(x, y):
+        return min(max(x, m), fig.w - m), min(max(y, m), fig.h - m)
+
+    x, y = place(hx + off[0], hy + off[1])
+    # The figure's own lettering stays readable: the arrow moves out sideways, then up, until it is clear.
+    labels = label_boxes(fig.prims(pose))
+    away = -1 if (off[0] or -f) < 0 else 1
+    for step in range(1, 40):
+        if not any(_overlaps(arrow_box(x, y, size), b) for b in labels):
+            break
+        sx, sy = place(x + away * size * 0.15, y)
+        if (sx, sy) == (x, y):
+            sx, sy = place(x, y - size * 0.15)
+        x, y = sx, sy
     col = grey(LANE[lane], 0.8) if greyed else LANE[lane]
     pts = arrow_points(x, y, size, lane)
     cv.poly(pts, rgba(col, 235), rgba(INK, 235), max(1.5, size * 0.06))
 
 
-def render(fig, pose, label=None, extra=None, alpha=1.0):
-    """Draws one frame: the figure in its pose, effects, and the frame label."""
-    from .draw import frame_label
+def arrow_box(x, y, size):
+    half = size * 0.5 + 3
+    return x - half, y - half, x + half, y + half
+
+
+def label_boxes(pr):
+    """The boxes of a figure's texts, with their outline."""
+    from .draw import font
+    out = []
+    for it in pr.items:
+        if it[0] == "text":
+            (cx, cy), txt, size, stroke = it[1], it[2], it[3], it[5]
+            half_w = font(size, "bold").getlength(txt) / 2 + stroke + 2
+            half_h = size * 0.4 + stroke + 2
+            out.append((cx - half_w, cy - half_h, cx + half_w, cy + half_h))
+    return out
+
+
+def _overlaps(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+# Every figure frame keeps this many pixels clear on each side of its cell.
+MARGIN = 4
+
+
+def render(fig, pose, extra=None, alpha=1.0):
+    """Draws one frame: the figure in its pose and its effects."""
     cv = Canvas(fig.w, fig.h)
     pr = fig.prims(pose)
     if pose.rot:
         pr.rotate(fig.cx + pose.dx, fig.ground + pose.dy, pose.rot)
+        pr.rest_in(fig.w, fig.h, MARGIN)
     tint = None
     if pose.tint == "miss":
         tint = MISS_TINT
@@ -575,6 +657,4 @@ def render(fig, pose, label=None, extra=None, alpha=1.0):
         pr.draw(cv, tint)
     if extra:
         extra(cv)
-    if label:
-        frame_label(cv, label)
     return cv.finish()

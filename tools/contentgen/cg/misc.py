@@ -6,12 +6,12 @@ from PIL import ImageDraw
 
 from .atlas import Atlas
 from .common import save_png
-from .draw import INK, PAPER, LANE, GOLD, CHAR, Canvas, dark, mix, rgba, frame_label, rotate_about
+from .draw import INK, PAPER, LANE, GOLD, CHAR, Canvas, dark, draw_arrow, mix, rgba, rotate_about
 from .figures import make_figure, Pose
 from .chars import anim, effects
 from .ui import word, gradient
 from . import pixel as px
-from .stages import save_frames, save_layer, key_tag
+from .stages import save_frames, save_layer
 
 
 def pixel_box(w, h, fill, border, jag=False):
@@ -44,7 +44,6 @@ def dialogue_box(out, key, prefix, frames, fill, border, jag=False):
             for r in range(8):
                 tail[r, r // 2:10 - r // 2] = rgba(border)
             px.place(a, tail, 40, 64)
-        px.tiny_number(a, f"{k:02d}", W - 9, 2)
         imgs.append(px.to_image(a))
     save_frames(out, key, prefix, imgs, frames, "periphery")
 
@@ -64,7 +63,6 @@ def portrait(out, key, prefix, col, label, hair):
         b = np.asarray(face.finish()).copy()
         tag = px.pixel_text(label, 8, (255, 255, 255), INK, pad=0)
         px.place(b, tag, 65 - tag.shape[1] // 2, 112)
-        px.tiny_number(b, f"{k}", 124, 2)
         imgs.append(px.to_image(b))
     save_frames(out, key, prefix, imgs, 2, "periphery")
 
@@ -91,7 +89,6 @@ def dialogue(out):
             cv.rect((108, 92, 116, 100), rgba(INK))
             cv.rect((94, 114, 106, 118 + int(8 * t)), rgba(INK))
             a = np.asarray(cv.finish()).copy()
-            px.tiny_number(a, f"{k2:02d}", 190, 2)
             cache[k2] = px.to_image(a)
         imgs.append(cache[k2])
     save_frames(out, "shared/images/weeb/senpaiCrazy", "Senpai Pre Explosion", imgs, 2, "periphery")
@@ -115,7 +112,6 @@ def pause_alt(out):
     for i in range(12):
         cv.rect((i * 120, 0, i * 120 + 60, 720), rgba((44, 50, 104)))
     word(cv, (640, 120), "PAUSED", 110, PAPER, 9, "cond")
-    key_tag(cv, "pauseAlt/pauseBG", 20, 700)
     save_layer(out, "shared/images/pauseAlt/pauseBG.png", img, "periphery", opaque=True)
     fig = make_figure("bf", 500, 500)
     specs = [(Pose(tilt=8 * math.sin(k * math.pi / 2), dy=-6 * abs(math.sin(k * math.pi / 4)), mouth="grin",
@@ -147,7 +143,8 @@ def modchart_pictures(out):
         cv2 = Canvas(w, h, ss=1)
         cv2.img = img2
         cv2.d = ImageDraw.Draw(img2)
-        word(cv2, (w / 2, h / 2), f"{name} {w}x{h}", 56 * k, PAPER, 5 * k, "cond")
+        for lane in range(4):
+            draw_arrow(cv2, w / 2 + (lane - 1.5) * 130 * k, h / 2 + 10 * k, 110 * k, lane, LANE[lane], INK, 6 * k)
         rel = f"data/modchart-test/{name}.png"
         save_png(out, rel, img2.convert("RGB"))
         out.add(rel, "png", "periphery", width=w, height=h, exact=True, opaque=True)
@@ -158,14 +155,12 @@ def modchart_pictures(out):
         a = k / 8 * 360
         pts = rotate_about([(100, 30), (170, 100), (100, 170), (30, 100)], 100, 100, a)
         cv.poly(pts, rgba(LANE[k % 4]), rgba(INK), 5)
-        frame_label(cv, f"spin {k:04d}")
         spin.append(cv.finish())
     at.add_anim("spin", spin, 4)
     blink = []
     for k in range(2):
         cv = Canvas(200, 200)
         cv.circle(100, 100, 70, rgba(GOLD if k == 0 else dark(GOLD, 0.5)), rgba(INK), 5)
-        frame_label(cv, f"blink {k:04d}")
         blink.append(cv.finish())
     at.add_anim("blink", blink, 2)
     at.save_sparrow(out, "periphery")

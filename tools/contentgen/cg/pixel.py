@@ -82,18 +82,5 @@ def place(canvas, arr, x, y):
     canvas[y0:y1, x0:x1][sel] = src[sel]
 
 
-def tiny_number(canvas, txt, x, y, col=(255, 255, 255, 255)):
-    """A frame number in a 3x5 pixel font, so pixel frames can be told apart too."""
-    for i, ch in enumerate(txt):
-        bits = DIGITS_3x5.get(ch)
-        if bits is None:
-            continue
-        for k, b in enumerate(bits):
-            if b == "1":
-                px, py = x + i * 4 + k % 3, y + k // 3
-                if 0 <= py < canvas.shape[0] and 0 <= px < canvas.shape[1]:
-                    canvas[py, px] = col
-
-
 def to_image(arr):
     return Image.fromarray(arr, "RGBA")

@@ -1,4 +1,4 @@
-"""Stage layers: flat blocks with depth, each carrying its key so a tester can tell them apart."""
+"""Stage layers: flat blocks with depth."""
 import math
 
 import numpy as np
@@ -6,18 +6,11 @@ from PIL import Image, ImageDraw
 
 from .atlas import Atlas
 from .common import save_png, stable_seed
-from .draw import INK, LANE, GOLD, Canvas, dark, light, mix, rgba, frame_label
+from .draw import INK, LANE, GOLD, Canvas, dark, light, mix, rgba
 from .figures import make_figure, Pose
 from .chars import anim, effects, dance_pose
 from . import pixel as px
 from .ui import gradient
-
-
-def key_tag(cv, txt, x=None, y=None, size=22):
-    """The layer's key in small type, bottom-left unless placed."""
-    x = 14 if x is None else x
-    y = cv.h - 14 if y is None else y
-    cv.text((x, y), txt, size, (255, 255, 255, 200), "mono", "ls", 2, (0, 0, 0, 170))
 
 
 def vignette(img, strength=0.45):
@@ -136,7 +129,6 @@ def crypt(out):
     img.alpha_composite(Image.fromarray(sa, "RGBA"), (0, floor_y + 10))
     img = vignette(img, 0.55)
     cv = canvas_on(img)
-    key_tag(cv, "bg/crypt_wall", 20, H - 20, 26)
     save_layer(out, "shared/images/bg/crypt_wall.png", img, "main", opaque=True)
 
     def torch_frame(k, label):
@@ -154,7 +146,6 @@ def crypt(out):
         cv.poly([(40, 170), (80, 170), (76, 140), (60 + sway, top), (44, 140)], rgba((240, 120, 50)), rgba(INK), 2)
         cv.poly([(50, 170), (70, 170), (68, 150), (60 + sway * 0.6, 170 - 70 * flare), (52, 150)],
                 rgba((255, 220, 110)))
-        frame_label(cv, f"torch {label}", y=292)
         return cv.finish()
     save_frames(out, "shared/images/bg/torch", "torch", [torch_frame(k, f"{k:04d}") for k in range(8)], 4, "main")
 
@@ -171,7 +162,6 @@ def default_stage(out):
     for x in range(80, 2000, 220):
         cv.poly([(x - 30, 90), (x + 30, 90), (x + 160, 1100), (x - 160, 1100)], rgba((70, 62, 90)))
         cv.circle(x, 70, 26, rgba((255, 236, 170)), rgba(INK), 4)
-    key_tag(cv, "stageback", 20, 1080, 28)
     save_layer(out, "shared/images/stageback.png", img, "main", opaque=True)
     img = gradient(2000, 300, (120, 80, 56), (170, 118, 80))
     cv = canvas_on(img)
@@ -180,7 +170,6 @@ def default_stage(out):
     for y in (40, 110, 200):
         cv.line([(0, y), (2000, y)], rgba((96, 62, 44)), 3)
     cv.rect((0, 0, 2000, 14), rgba((70, 44, 32)))
-    key_tag(cv, "stagefront", 20, 285, 26)
     save_layer(out, "shared/images/stagefront.png", img, "main", opaque=True)
     cv = Canvas(2000, 1000, ss=1)
     red, deep = (176, 36, 56), (120, 20, 40)
@@ -197,7 +186,6 @@ def default_stage(out):
     for x in range(0, 2000, 100):
         cv.ellipse((x, 90, x + 100, 170), rgba(deep))
     cv.rect((0, 0, 2000, 24), rgba(GOLD))
-    key_tag(cv, "stagecurtains", 40, 60, 28)
     save_layer(out, "shared/images/stagecurtains.png", cv.finish(), "main", transparentMiddle=True)
 
 
@@ -221,14 +209,12 @@ def halloween(out):
 
     imgs = []
     cv = scene(0.0)
-    frame_label(cv, "halloweem bg 0000-0001", size=20)
     idle = cv.finish()
     imgs = [idle, idle]
     light_imgs = []
     for k, f in enumerate((0.9, 0.6, 0.3, 0.1)):
         cv = scene(f)
         cv.line([(1000 - k * 4, 0), (940, 200), (1010, 260), (930, 520)], rgba((255, 255, 255)), 10 - k * 2)
-        frame_label(cv, f"halloweem bg lightning strike {k:04d}", size=20)
         light_imgs.append(cv.finish())
     at = Atlas("week2/images/halloween_bg")
     at.add_anim("halloweem bg0", imgs, 2, fps=30, looped=True, stem="halloweem bg")
@@ -246,7 +232,6 @@ def philly(out):
     for _ in range(80):
         x, y = rng.uniform(0, 1400), rng.uniform(0, 400)
         cv.circle(x, y, rng.uniform(1, 3), rgba((255, 255, 240)))
-    key_tag(cv, "philly/sky")
     save_layer(out, "week3/images/philly/sky.png", sky, "periphery", opaque=True)
     city = Canvas(1400, 700, ss=1)
     windows = []
@@ -261,7 +246,6 @@ def philly(out):
                     windows.append((wx, wy, int(rng.integers(0, 5))))
                 city.rect((wx, wy, wx + 18, wy + 26), rgba((50, 46, 80)))
         x += bw
-    key_tag(city, "philly/city")
     save_layer(out, "week3/images/philly/city.png", city.finish(), "periphery")
     for i in range(5):
         cv = Canvas(1400, 700, ss=1)
@@ -274,7 +258,6 @@ def philly(out):
     for x in range(0, 2000, 200):
         cv.rect((x, 0, x + 20, 560), rgba((60, 50, 60)))
     cv.rect((0, 560, 2000, 620), rgba((50, 44, 50)))
-    key_tag(cv, "philly/behindTrain", 20, 540)
     save_layer(out, "week3/images/philly/behindTrain.png", img, "periphery", opaque=True)
     cv = Canvas(2000, 300, ss=1)
     for car in range(3):
@@ -283,14 +266,12 @@ def philly(out):
         for wx in range(x0 + 50, x0 + 620, 110):
             cv.rect((wx, 70, wx + 70, 150), rgba((230, 240, 250)), rgba(INK), 3)
         cv.rect((x0 + 10, 190, x0 + 650, 210), rgba(LANE[3]))
-    key_tag(cv, "philly/train", 30, 260)
     save_layer(out, "week3/images/philly/train.png", cv.finish(), "periphery")
     cv = Canvas(2000, 800, ss=1)
     cv.rect((0, 600, 2000, 800), rgba((60, 56, 66)))
     cv.rect((0, 600, 2000, 616), rgba((150, 146, 150)))
     for x in range(40, 2000, 260):
         cv.rect((x, 700, x + 140, 712), rgba((230, 220, 120)))
-    key_tag(cv, "philly/street", 20, 780)
     save_layer(out, "week3/images/philly/street.png", cv.finish(), "periphery")
 
 
@@ -300,7 +281,6 @@ def limo(out):
     cv.circle(1000, 640, 220, rgba((255, 220, 120)))
     cv.poly([(0, 1000), (0, 760), (400, 700), (900, 780), (1400, 690), (2000, 760), (2000, 1000)],
             rgba((90, 40, 90)))
-    key_tag(cv, "limo/limoSunset", 20, 980)
     save_layer(out, "week4/images/limo/limoSunset.png", img, "periphery", opaque=True)
     cv = Canvas(400, 150)
     cv.poly([(20, 110), (40, 60), (130, 50), (170, 20), (290, 20), (340, 60), (385, 70), (385, 110)],
@@ -308,7 +288,6 @@ def limo(out):
     for wx in (110, 300):
         cv.circle(wx, 115, 26, rgba((40, 36, 44)), rgba(INK), 4)
     cv.poly([(185, 30), (280, 30), (310, 60), (180, 60)], rgba((200, 230, 250)), rgba(INK), 3)
-    key_tag(cv, "limo/fastCarLol", 10, 146, 14)
     save_layer(out, "week4/images/limo/fastCarLol.png", cv.finish(), "periphery")
 
     def limo_frame(prefix, k, col, key):
@@ -322,7 +301,6 @@ def limo(out):
         for i in range(5):
             lx = (k * 90 + i * 410) % 2000
             cv.line([(lx, 320), (lx + 200, 320)], rgba((255, 255, 255, 180)), 6)
-        frame_label(cv, f"{prefix} {k:04d}", size=20)
         return cv.finish()
     save_frames(out, "week4/images/limo/bgLimo", "background limo pink",
                 [limo_frame("background limo pink", k, (236, 120, 190), "bgLimo") for k in range(2)], 2,
@@ -338,7 +316,8 @@ def limo(out):
         specs.append((dance_pose(fig, side, (i % 15) // 2 * 2 / 14), None))
     fig.autofit([p for p, _ in specs])
     save_frames(out, "week4/images/limo/limoDancer", "bg dancer sketch PINK",
-                anim(fig, "bg dancer sketch PINK", specs, effects), 30, "periphery", indices=True)
+                anim(fig, "bg dancer sketch PINK", specs, effects), 30, "periphery",
+                indices={"danceLeft": list(range(15)), "danceRight": list(range(15, 30))})
 
 
 def mall(out):
@@ -348,7 +327,6 @@ def mall(out):
         cv.rect((x, 200, x + 300, 560), rgba((120, 110, 140)), rgba(INK), 6)
         cv.rect((x + 20, 220, x + 280, 540), rgba((240, 230, 200)))
     cv.rect((0, 600, 2000, 640), rgba((230, 60, 70)))
-    key_tag(cv, "christmas/bgWalls", 20, 1180)
     save_layer(out, "week5/images/christmas/bgWalls.png", img, "periphery", opaque=True)
     cv = Canvas(2000, 1200, ss=1)
     for x0 in (300, 1300):
@@ -357,7 +335,6 @@ def mall(out):
         for k in range(10):
             t = k / 10
             cv.line([(x0 + 30 + 400 * t, 1150 - 650 * t), (x0 + 150 + 400 * t, 1150 - 650 * t)], rgba((90, 90, 110)), 4)
-    key_tag(cv, "christmas/bgEscalator", 20, 1180)
     save_layer(out, "week5/images/christmas/bgEscalator.png", cv.finish(), "periphery")
 
     def tree(evil):
@@ -380,7 +357,6 @@ def mall(out):
         else:
             for s in (-1, 1):
                 cv.circle(350 + s * 60, 520, 26, rgba((255, 230, 90)), rgba(INK), 4)
-        key_tag(cv, "christmas/evilTree" if evil else "christmas/christmasTree", 20, 1080)
         return cv.finish()
     save_layer(out, "week5/images/christmas/christmasTree.png", tree(False), "periphery")
     save_layer(out, "week5/images/christmas/evilTree.png", tree(True), "periphery")
@@ -392,7 +368,6 @@ def mall(out):
             pts.append((x, 230 + 40 * math.sin(x / 300)))
         pts.append((2600, 600))
         cv.poly(pts, rgba(col))
-        key_tag(cv, key, 20, 580)
         return cv.finish()
     save_layer(out, "week5/images/christmas/fgSnow.png", snow((244, 248, 255), "christmas/fgSnow"), "periphery")
     save_layer(out, "week5/images/christmas/evilSnow.png", snow((150, 130, 140), "christmas/evilSnow"),
@@ -401,7 +376,6 @@ def mall(out):
     cv = canvas_on(img)
     for x in range(100, 2000, 300):
         cv.rect((x, 300, x + 180, 1200), rgba((30, 8, 16)))
-    key_tag(cv, "christmas/evilBG", 20, 1180)
     save_layer(out, "week5/images/christmas/evilBG.png", img, "periphery", opaque=True)
 
     def crowd(prefix, key, rows, col):
@@ -414,7 +388,6 @@ def mall(out):
                     y = 260 + r * 160 + (12 if (i + k) % 2 else 0)
                     cv.rect((x - 50, y, x + 50, y + 200), rgba(dark(col, 0.1 * r)), rgba(INK), 4, radius=20)
                     cv.circle(x, y - 30, 40, rgba(light(col, 0.5)), rgba(INK), 4)
-            frame_label(cv, f"{prefix} {k:04d}", size=20)
             imgs.append(cv.finish())
         save_frames(out, key, prefix, imgs, 2, "periphery")
     crowd("Upper Crowd Bob", "week5/images/christmas/upperBop", 1, (120, 150, 220))
@@ -432,10 +405,7 @@ def pixel_scene(w, h, draw, key):
     img = Image.fromarray(arr, "RGBA")
     cv = canvas_on(img)
     draw(cv)
-    a = np.asarray(cv.img).copy()
-    tag = px.pixel_text(key, 8, (255, 255, 255), INK, pad=0)
-    px.place(a, tag[:, :w], 2, h - tag.shape[0] - 1)
-    return px.to_image(a)
+    return px.to_image(np.asarray(cv.img).copy())
 
 
 def school(out):
@@ -483,7 +453,6 @@ def school(out):
             cv.circle(96 + sway, 130, 34, rgba((240, 140, 180)))
             cv.circle(160 + sway, 130, 34, rgba((240, 140, 180)))
         a = np.asarray(pixel_scene(256, 256, tree, "weebTrees")).copy()
-        px.tiny_number(a, f"{k:02d}", 240, 2)
         at.add_frame(f"trees_{k}", px.to_image(a))
     at.save_packer(out, "periphery", 19)
 
@@ -496,7 +465,6 @@ def school(out):
             xx = int(x * 250 + k * 3) % 252
             yy = int(y * 140 + k * 6) % 140
             a[yy:yy + 2, xx:xx + 3] = rgba((255, 180, 210))
-        px.tiny_number(a, f"{k}", 250, 2)
         imgs.append(px.to_image(a))
     save_frames(out, "week6/images/weeb/petals", "PETALS ALL", imgs, 2, "periphery", looped=True)
 
@@ -517,12 +485,12 @@ def school(out):
                     a[y + 3, x + 2] = rgba(INK)
                     a[y + 3, x + 5] = rgba(INK)
                     a[y + 6, x + 3:x + 5] = rgba(INK)
-            px.tiny_number(a, f"{k:02d}", 90, 34)
             frames.append(px.to_image(a))
         return frames
     at = Atlas("week6/images/weeb/bgFreaks")
-    at.add_anim("BG girls group", girls(False), 30, indices=True)
-    at.add_anim("BG fangirls dissuaded", girls(True), 30, indices=True)
+    halves = {"danceLeft": list(range(14)), "danceRight": list(range(15, 30))}
+    at.add_anim("BG girls group", girls(False), 30, indices=halves)
+    at.add_anim("BG fangirls dissuaded", girls(True), 30, indices=halves)
     at.save_sparrow(out, "periphery")
 
     imgs = []
@@ -535,7 +503,6 @@ def school(out):
                 cv.rect((x, 66, x + 12, 80), rgba((250, 40, 60) if (x // 24 + k) % 3 else (120, 10, 20)))
             cv.rect((0, 140, 300, 170), rgba((30, 10, 16)))
         a = np.asarray(pixel_scene(300, 170, evil, "animatedEvilSchool")).copy()
-        px.tiny_number(a, f"{k}", 292, 2)
         imgs.append(px.to_image(a))
     save_frames(out, "week6/images/weeb/animatedEvilSchool", "background 2", imgs, 2, "periphery", looped=True)
 

@@ -7,13 +7,8 @@ from PIL import Image, ImageDraw
 from .atlas import Atlas, save_grid
 from .common import save_png, stable_seed
 from .draw import (INK, PAPER, LANE, LANE_NAME, DIRS, GOLD, Canvas, arrow_points, draw_arrow, dark, light,
-                   mix, rgba, font, frame_label)
+                   mix, rgba, font)
 from . import pixel as px
-
-
-def labelled(cv, txt):
-    frame_label(cv, txt)
-    return cv.finish()
 
 
 def gradient(w, h, top, bottom):
@@ -56,7 +51,7 @@ def note_frames(rune=False):
             cv.poly([(78.5, 52), (104, 78.5), (78.5, 105), (53, 78.5)], rgba(GOLD), rgba(INK), 3)
             cv.ellipse((64, 70, 93, 87), rgba(INK))
             cv.circle(78.5, 78.5, 5, rgba(GOLD))
-        frames.append((f"{name} alone", [labelled(cv, f"{name} alone 0000")]))
+        frames.append((f"{name} alone", [cv.finish()]))
     for lane in range(4):
         col = LANE[lane] if not rune else dark(LANE[lane], 0.38)
         name = LANE_NAME[lane]
@@ -86,14 +81,14 @@ def receptor_frames():
         cv = Canvas(157, 157)
         draw_arrow(cv, 78.5, 78.5, 146, lane, (150, 156, 176), (60, 64, 84), 8, shine=False)
         cv.poly(arrow_points(78.5, 78.5, 146, lane, inset=0.3), rgba((110, 116, 140)))
-        out.append((f"arrow{DIRS[lane]}", [labelled(cv, f"arrow{DIRS[lane]} 0000")], 1, 24, False))
+        out.append((f"arrow{DIRS[lane]}", [cv.finish()], 1, 24, False))
     for lane in range(4):
         d = DIRS[lane].lower()
         imgs = []
         for k, s in enumerate((0.86, 0.9, 0.93, 0.95)):
             cv = Canvas(157, 157)
             draw_arrow(cv, 78.5, 78.5, 146 * s, lane, mix(LANE[lane], (70, 70, 90), 0.45), INK, 8, shine=False)
-            imgs.append(labelled(cv, f"{d} press {k:04d}"))
+            imgs.append(cv.finish())
         out.append((f"{d} press", imgs, 2, 24, False))
     for lane in range(4):
         d = DIRS[lane].lower()
@@ -107,7 +102,7 @@ def receptor_frames():
                 sub.circle(112.5, 112.5, ring, rgba(light(LANE[lane], 0.6)))
             cv.layer(0.55 * g + 0.15, glow)
             draw_arrow(cv, 112.5, 112.5, 156 - k * 3, lane, light(LANE[lane], 0.5 * g), (255, 255, 255), 8)
-            imgs.append(labelled(cv, f"{d} confirm {k:04d}"))
+            imgs.append(cv.finish())
         out.append((f"{d} confirm", imgs, 2, 24, False))
     return out
 
@@ -191,7 +186,7 @@ def hud(out):
         for path in cracks:
             seg = path[:n]
             cv.line(seg, (250, 246, 236, 235), 3.5 - f * 0.2, (30, 24, 30, 210), 1.5)
-        imgs.append(labelled(cv, f"crumbling {f:04d}"))
+        imgs.append(cv.finish())
     at.add_anim("crumbling", imgs, 2, looped=True)
     at.save_sparrow(out, "main")
 
@@ -265,6 +260,37 @@ def glyph(ch, size, fill, outline, stroke, height=None, top=None):
     return crop
 
 
+# Plain (non-bold) text: letters are bottom-aligned at 110 in their line, digits and symbols hang from
+# 55 (55 + 50 for "." and "_"). Every plain glyph is cut around one baseline so that all of them share it.
+PLAIN_SIZE = 52
+PLAIN_STROKE = 2
+LINE_BOTTOM, HANG_TOP = 110, 55
+HANG_CELL = 66
+
+
+def plain_glyph(ch, above, below):
+    """One plain glyph, cropped tight horizontally, with exactly `above` rows over its baseline and
+    `below` rows under it."""
+    size, stroke = PLAIN_SIZE, PLAIN_STROKE
+    f = font(size * 2, "bold")
+    base = size * 2
+    big = Image.new("RGBA", (size * 4, size * 4), (0, 0, 0, 0))
+    d = ImageDraw.Draw(big)
+    d.text((size, base), ch, font=f, fill=rgba(INK), anchor="ls", stroke_width=stroke * 2,
+           stroke_fill=rgba((255, 255, 255)))
+    img = big.convert("RGBa").reduce(2).convert("RGBA")
+    x0, y0, x1, y1 = img.getbbox()
+    line = base // 2
+    if y0 < line - above or y1 > line + below:
+        raise ValueError(f"plain glyph {ch!r} does not fit {above} rows above and {below} below its baseline")
+    return img.crop((x0 - 1, line - above, x1 + 1, line + below))
+
+
+def plain_descent():
+    f = font(PLAIN_SIZE * 2, "bold")
+    return int(math.ceil(max(f.getbbox(c, anchor="ls")[3] for c in "gjpqy") / 2)) + PLAIN_STROKE
+
+
 def alphabet(out):
     at = Atlas("images/alphabet")
     # Bold capitals: every menu uses them. White with a dark outline, hung from the top.
@@ -275,19 +301,31 @@ def alphabet(out):
             cap_top = f.getbbox("H")[1] // 2
         g = glyph(ch, 60, (255, 255, 255), INK, 4, height=66, top=cap_top - 6)
         at.add_anim(f"{ch} bold", [g], 1, looped=True)
+    # Letters stand on their cell's bottom, so each cell ends the same depth under the baseline.
+    depth = plain_descent()
+    baseline = LINE_BOTTOM - depth
+
+    def letter(ch):
+        f = font(PLAIN_SIZE * 2, "bold")
+        top = int(math.ceil(-f.getbbox(ch, anchor="ls")[1] / 2)) + PLAIN_STROKE + 1
+        return plain_glyph(ch, top, depth)
+
     for ch in "abcdefghijklmnopqrstuvwxyz":
-        at.add_anim(f"{ch} lowercase", [glyph(ch, 58, INK, (255, 255, 255), 2)], 1, looped=True)
+        at.add_anim(f"{ch} lowercase", [letter(ch)], 1, looped=True)
     for ch in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
-        at.add_anim(f"{ch} capital", [glyph(ch, 58, INK, (255, 255, 255), 2)], 1, looped=True)
+        at.add_anim(f"{ch} capital", [letter(ch)], 1, looped=True)
+    hang = baseline - HANG_TOP
     for ch in "0123456789":
-        at.add_anim(ch, [glyph(ch, 56, INK, (255, 255, 255), 2, height=66, top=cap_top - 6)], 1, looped=True)
-    at.add_anim("space", [Image.new("RGBA", (30, 66), (0, 0, 0, 0))], 1, looped=True)
+        at.add_anim(ch, [plain_glyph(ch, hang, HANG_CELL - hang)], 1, looped=True)
+    at.add_anim("space", [Image.new("RGBA", (30, HANG_CELL), (0, 0, 0, 0))], 1, looped=True)
     for name, ch in (("exclamation point", "!"), ("apostraphie", "'"), ("question mark", "?"),
                      ("#", "#"), ("$", "$"), ("%", "%"), ("&", "&"), ("(", "("), (")", ")"), ("+", "+"),
                      ("-", "-"), ("@", "@"), ("^", "^"), ('"', '"')):
-        at.add_anim(name, [glyph(ch, 56, INK, (255, 255, 255), 2, height=66, top=cap_top - 6)], 1, looped=True)
+        at.add_anim(name, [plain_glyph(ch, hang, HANG_CELL - hang)], 1, looped=True)
+    # "." and "_" hang from 105, under the baseline: the layout leaves them no room above it.
     for name, ch in (("period", "."), ("_", "_")):
-        at.add_anim(name, [glyph(ch, 56, INK, (255, 255, 255), 2)], 1, looped=True)
+        img = glyph(ch, PLAIN_SIZE, INK, (255, 255, 255), PLAIN_STROKE)
+        at.add_anim(name, [img], 1, looped=True)
     at.save_sparrow(out, "main")
 
 
@@ -305,7 +343,7 @@ def loading(out):
             col = mix(GOLD, (70, 64, 90), min(1.0, lit / 4.0))
             cv.circle(150 + math.cos(a) * 64, 128 + math.sin(a) * 64, 15 - min(lit, 4), rgba(col), rgba(INK), 2)
         word(cv, (150, 255), "LOADING", 40, PAPER, 4)
-        imgs.append(labelled(cv, f"loading {k:04d}"))
+        imgs.append(cv.finish())
     at.add_anim("loading", imgs, 2, looped=True)
     at.save_sparrow(out, "main")
 
@@ -318,14 +356,13 @@ def title(out):
         word(cv, (350, 80), "VS.", 70 * s, PAPER, 6, "cond")
         word(cv, (350, 190), "MIREFANG", 150 * s, GOLD, 11, "cond")
         cv.rect((350 - 250 * s, 262, 350 + 250 * s, 270), rgba(LANE[2]), rgba(INK), 3, radius=3)
-        imgs.append(labelled(cv, f"Full text instance {k:04d}"))
+        imgs.append(cv.finish())
     at.add_anim("Full text instance", imgs, 2)
     at.save_sparrow(out, "main")
     cv = Canvas(600, 400)
     cv.rect((20, 20, 580, 380), rgba((52, 48, 70)), rgba(INK), 5, radius=30)
     cv.rect((40, 40, 560, 360), rgba((72, 66, 96)), None, 0, radius=20)
     word(cv, (300, 170), "PARTNER", 96, PAPER, 8, "cond")
-    cv.text((300, 270), "placeholder card", 32, rgba(light((72, 66, 96), 0.5)), "bold")
     save_png(out, "images/newgrounds_logo.png", cv.finish())
     out.add("images/newgrounds_logo.png", "png", "main", width=600, height=400)
 
@@ -380,14 +417,14 @@ def menus(out):
                     cv.text((300 + wob, 75), txt, size, rgba((255, 255, 255)), "cond", "mm", 9, rgba(LANE[2 - k % 2]))
                 else:
                     word(cv, (300 + wob * 0.5, 75), txt, 86, GOLD, 8, "cond")
-                imgs.append(labelled(cv, f"{key} {state} {k:04d}"))
+                imgs.append(cv.finish())
             at.add_anim(f"{key} {state}", imgs, 1, looped=True)
     at.save_sparrow(out, "main")
 
     cv = Canvas(850, 480)
     cv.rect((0, 0, 850, 480), rgba((40, 34, 60)), None, 0, radius=24)
     word(cv, (425, 170), "UPDATE NOTICE", 80, GOLD, 7, "cond")
-    cv.text((425, 300), "week54prototype", 34, rgba(PAPER), "mono")
+    cv.text((425, 300), "a newer build is out", 34, rgba(PAPER), "bold")
     save_png(out, "shared/images/week54prototype.png", cv.finish())
     out.add("shared/images/week54prototype.png", "png", "periphery", width=850, height=480)
     cv = Canvas(1000, 1000)

@@ -2,8 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 
 #include "core/Log.h"
@@ -27,6 +29,25 @@ bool readContent(const std::string& textOrPath, std::string& out) {
     return true;
 }
 
+// The number right after the prefix, else the name's trailing digits, else 0.
+long long orderNumber(const std::string& name, size_t prefixLength) {
+    size_t i = prefixLength, j = i;
+    while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j])))
+        ++j;
+    if (j == i) {
+        j = name.size();
+        i = j;
+        while (i > prefixLength && std::isdigit(static_cast<unsigned char>(name[i - 1])))
+            --i;
+        if (i == j) return 0;
+    }
+    // At most 18 digits fit; longer runs keep their first 18.
+    long long n = 0;
+    for (size_t k = i; k < j && k < i + 18; ++k)
+        n = n * 10 + (name[k] - '0');
+    return n;
+}
+
 bool isPath(const std::string& text) {
     return text.find('\n') == std::string::npos && text.find('=') == std::string::npos;
 }
@@ -42,6 +63,36 @@ int FlxAtlasFrames::indexOf(const std::string& name) const {
     for (size_t i = 0; i < frames.size(); ++i)
         if (frames[i].name == name) return static_cast<int>(i);
     return -1;
+}
+
+const std::vector<int>& FlxAtlasFrames::framesWithPrefix(const std::string& prefix) const {
+    if (byName.size() != frames.size()) {
+        byName.resize(frames.size());
+        std::iota(byName.begin(), byName.end(), 0);
+        std::stable_sort(byName.begin(), byName.end(), [this](int a, int b) {
+            return frames[static_cast<size_t>(a)].name < frames[static_cast<size_t>(b)].name;
+        });
+        prefixLookups.clear();
+    }
+    auto known = prefixLookups.find(prefix);
+    if (known != prefixLookups.end()) return known->second;
+
+    // Names starting with the prefix sit together in name order, from the first one not below it.
+    auto it = std::lower_bound(byName.begin(), byName.end(), prefix, [this](int i, const std::string& p) {
+        return frames[static_cast<size_t>(i)].name < p;
+    });
+    std::vector<std::pair<long long, int>> found;
+    for (; it != byName.end(); ++it) {
+        const std::string& n = frames[static_cast<size_t>(*it)].name;
+        if (n.compare(0, prefix.size(), prefix) != 0) break;
+        found.emplace_back(orderNumber(n, prefix.size()), *it);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<int> out;
+    out.reserve(found.size());
+    for (const auto& f : found)
+        out.push_back(f.second);
+    return prefixLookups.emplace(prefix, std::move(out)).first->second;
 }
 
 std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::placeholder() {

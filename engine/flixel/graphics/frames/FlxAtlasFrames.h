@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "flixel/graphics/FlxGraphic.h"
@@ -18,6 +19,11 @@ public:
     // Null when no frame has the name.
     const FlxFrame* getByName(const std::string& name) const;
     int indexOf(const std::string& name) const;
+    // Indices of the frames whose names start with prefix, ordered by the number right after the prefix
+    // (else the name's trailing digits), so "x9" comes before "x10"; ties keep file order. The names are
+    // sorted once per atlas and each prefix is looked up once, for every sprite on the atlas. The list
+    // stays valid until frames are added. Main thread only.
+    const std::vector<int>& framesWithPrefix(const std::string& prefix) const;
 
     // A sparrow atlas: the image (asset id, graphic or bitmap) and the XML (text, or a path/asset id).
     // Bad XML gives a log line and the placeholder.
@@ -37,4 +43,8 @@ public:
 
 private:
     static std::shared_ptr<FlxAtlasFrames> placeholder();
+
+    // Frame indices sorted by name; remade when the frame count changes.
+    mutable std::vector<int> byName;
+    mutable std::unordered_map<std::string, std::vector<int>> prefixLookups;
 };

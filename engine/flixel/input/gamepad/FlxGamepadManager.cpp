@@ -68,6 +68,11 @@ void FlxGamepadManager::reset() {
     lastActive = nullptr;
 }
 
+void FlxGamepadManager::releaseButtons() {
+    for (auto& pad : slots)
+        if (pad) pad->reset();
+}
+
 int FlxGamepadManager::numActiveGamepads() const {
     return static_cast<int>(
         std::count_if(slots.begin(), slots.end(), [](const auto& p) { return p != nullptr; }));

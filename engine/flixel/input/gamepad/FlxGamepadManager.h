@@ -30,8 +30,10 @@ public:
 
     void handleEvent(const backend::Event& event);
     void update();
-    // Forgets every pad (game start and shutdown); the backend announces connected pads again.
+    // Forgets every pad (shutdown); the backend announces connected pads again.
     void reset();
+    // Every button and stick of the connected pads released; the pads and their ids stay (game start).
+    void releaseButtons();
 
 private:
     std::vector<std::shared_ptr<FlxGamepad>> slots; // by id; null where a pad went

@@ -8,10 +8,20 @@
 FlxKeyboard::FlxKeyboard() : keys(FlxKey::MAX_CODE + 1) {}
 
 void FlxKeyboard::handleEvent(const backend::Event& event) {
-    if (event.type == backend::EventType::KeyDown)
-        keys.press(event.key);
-    else if (event.type == backend::EventType::KeyUp)
+    switch (event.type) {
+    case backend::EventType::KeyDown:
+        if (!event.repeat) keys.press(event.key);
+        if (enabled && event.key >= 0) onKeyDown.dispatch(KeyInput{event.key, event.timestamp, event.repeat});
+        break;
+    case backend::EventType::KeyUp:
         keys.release(event.key);
+        break;
+    case backend::EventType::TextInput:
+        if (enabled && !event.text.empty()) onTextInput.dispatch(event.text);
+        break;
+    default:
+        break;
+    }
 }
 
 void FlxKeyboard::update() {

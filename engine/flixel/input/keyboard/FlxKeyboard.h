@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Signal.h"
 #include "flixel/input/FlxButtonStates.h"
 #include "flixel/input/FlxInputState.h"
 
@@ -12,12 +13,25 @@ struct Event;
 
 // FlxG.keys: the polled keyboard state, changed once per frame from the frame's events.
 // Codes are FlxKey's; ANY (-2) asks about every key; NONE (-1) and unknown names are never true.
+//
+// The polled state and the stage's "keyDown" listeners see one press per key; the system's auto-repeat
+// and typed text reach only the listeners of the signals below (text fields), in arrival order.
 class FlxKeyboard {
 public:
     FlxKeyboard();
 
-    // Off: every query is false.
+    // Off: every query is false and the signals stay quiet.
     bool enabled = true;
+
+    struct KeyInput {
+        int keyCode = -1;     // FlxKey
+        double timestamp = 0; // game-clock ms
+        bool repeat = false;  // the system's auto-repeat of a held key
+    };
+    // Every key-down, the auto-repeats included (repeat = true). Listeners remove themselves when they go.
+    Signal<const KeyInput&> onKeyDown;
+    // Text as the system composed it from the keys (layout, shift, dead keys), UTF-8.
+    Signal<const std::string&> onTextInput;
 
     // Frame step 2: a key event in arrival order.
     void handleEvent(const backend::Event& event);

@@ -65,6 +65,10 @@ void FlxMouse::update() {
     if (FlxG::camera) worldPosition(*FlxG::camera, wx, wy);
     x = toInt32Safe(std::floor(wx));
     y = toInt32Safe(std::floor(wy));
+    if (backend::installed() && cursorShown != static_cast<int>(visible)) {
+        backend::current().showCursor(visible);
+        cursorShown = visible;
+    }
     FlxInputs::advance();
 }
 
@@ -72,6 +76,7 @@ void FlxMouse::reset() {
     buttons.reset();
     wheel = 0;
     pendingWheel = 0;
+    cursorShown = -1;
 }
 
 bool FlxMouse::overlaps(const FlxObject& object, const FlxCamera* camera) const {

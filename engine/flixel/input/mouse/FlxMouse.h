@@ -25,7 +25,7 @@ public:
     int screenY = 0;
     // Signed wheel steps of this frame.
     int wheel = 0;
-    // Whether the system cursor shows over the game.
+    // Whether the system cursor shows over the game; a change takes effect at the next update.
     bool visible = true;
 
     bool pressed() const { return buttons.pressed(LEFT); }
@@ -53,4 +53,5 @@ private:
     int windowX = 0, windowY = 0;
     double pendingWheel = 0;
     double gameX = 0, gameY = 0; // unrounded game-screen position
+    int cursorShown = -1;        // what the backend was last told; -1 after a reset (tell it again)
 };

@@ -11,9 +11,7 @@ void SoundFrontEnd::applyMasterVolume() {
 }
 
 void SoundFrontEnd::prune() {
-    for (auto& m : list.members)
-        if (m && m->isDestroyed()) m = nullptr;
-    list.members.erase(std::remove(list.members.begin(), list.members.end(), nullptr), list.members.end());
+    list.removeIf([](const std::shared_ptr<FlxSound>& m) { return !m || m->isDestroyed(); });
 }
 
 std::shared_ptr<FlxSound> SoundFrontEnd::load(const std::string& key, double vol, bool looped,
@@ -106,7 +104,7 @@ void SoundFrontEnd::onStateSwitch() {
 void SoundFrontEnd::shutdown() {
     for (auto& s : std::vector(list.members))
         if (s) s->destroy();
-    list.members.clear();
+    list.clear();
     if (music) music->destroy();
     music = nullptr;
     pausedByFocus.clear();
