@@ -199,6 +199,8 @@ TEST_F(MenuWidgetsTest, MenuCharacterDancesAndKeepsItsConfirmPose) {
     EXPECT_EQ(ch->animation.name(), "gf-left");
     ch->bopHead();
     EXPECT_EQ(ch->animation.name(), "gf-right");
+    ch->bopHead();
+    EXPECT_EQ(ch->animation.name(), "gf-left");
     ch->setCharacter("bf");
     ch->setCharacter("gf");
     EXPECT_EQ(ch->animation.name(), "gf-right") << "the dance phase survives a change of character";

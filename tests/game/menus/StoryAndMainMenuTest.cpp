@@ -89,6 +89,7 @@ TEST_F(MenusTest, BeatingAWeekUnlocksTheNextOnlyWhenItWasTheLast) {
     open<StoryMenuState>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
+        logging::clearRecorded();
         save().set("weekUnlocked", c.stored);
         StoryMenuState::weekUnlocked = std::vector<bool>(static_cast<size_t>(c.stored) + 1, true);
         StoryMenuState::unlockNextWeek(0);
@@ -146,7 +147,8 @@ TEST_F(MenusTest, ChoosingAWeekStartsARunWithFreshCounters) {
 
 TEST_F(MenusTest, AMissingWeekChartAlertsAndStaysOnTheMenu) {
     auto menu = open<StoryMenuState>();
-    menu->curDifficulty = 7;
+    // A content tree without the week's charts.
+    openfl::Assets::setRoot(workDir.str());
     menu->selectWeek();
     ASSERT_EQ(game->alerts().size(), 1u);
     EXPECT_EQ(game->alerts()[0].message, "Failed to load the song! Does the JSON exist?");

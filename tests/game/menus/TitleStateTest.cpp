@@ -108,9 +108,9 @@ TEST_F(TitleStateTest, IntroCreditsFollowTheBeatForBothWatermarkVariants) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.watermarks);
-        Main::watermarks = c.watermarks;
         TitleState::initialized = false;
         start();
+        Main::watermarks = c.watermarks;
         ASSERT_TRUE(FlxG::sound.music);
         for (const auto& [beat, texts] : c.beats) {
             runToBeat(beat);
