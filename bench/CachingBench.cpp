@@ -4,6 +4,7 @@
 //   bench-CachingBench [asset root, default "."]
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -99,6 +100,21 @@ double oggdec(const std::vector<std::string>& files, size_t atOnce) {
 }
 #endif
 
+// Resident memory of the process in MiB (Linux); -1 elsewhere.
+double residentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +141,8 @@ int main(int argc, char** argv) {
     std::printf("preload, 1 loader thread:     %.3f s\n", preload(1));
     // The screen's own choice: one thread per core but the one the frame loop keeps.
     std::printf("preload, %2u loader threads:   %.3f s\n", std::max(1u, cores - 1), preload(0));
+    // The decoded songs stay in the sound cache, as they do for the rest of a game.
+    std::printf("resident memory after preloading: %.1f MiB\n", residentMiB());
 #ifndef _WIN32
     std::printf("oggdec, one file at a time:   %.3f s\n", oggdec(files, 1));
     std::printf("oggdec, %2u files at a time:   %.3f s\n", cores, oggdec(files, cores));

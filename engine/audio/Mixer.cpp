@@ -226,6 +226,8 @@ void Mixer::shutdown() {
 }
 
 void Mixer::advanceWithoutDevice(double elapsed) {
+    // Voices made before this backend was installed go to its device as soon as there is one.
+    if (!device && !slots.empty()) ensureDevice();
     deviceLost();
     if (device || !(elapsed > 0) || !std::isfinite(elapsed)) return;
     pendingFrames += elapsed * kSampleRate;

@@ -127,9 +127,15 @@ ReadResult readResampled(OggVorbis_File& vf, int channels, int sourceRate, int t
     return r;
 }
 
-// Whether the last whole page of the stream carries the end-of-stream mark. A file cut short loses
-// it, while its remaining pages still give a plausible declared length.
-bool endsWithEndOfStream(const std::vector<uint8_t>& bytes) {
+// The last whole page of the stream. A file cut short loses its end-of-stream mark, and the granule
+// position of the last page says how many frames the stream should give (vorbisfile's own total
+// leaves out pages lost at the start).
+struct LastPage {
+    bool endOfStream = false;
+    int64_t granule = -1;
+};
+
+LastPage lastPage(const std::vector<uint8_t>& bytes) {
     constexpr size_t header = 27;
     for (size_t at = bytes.size() >= header ? bytes.size() - header + 1 : 0; at-- > 0;) {
         if (std::memcmp(bytes.data() + at, "OggS", 4) != 0) continue;
@@ -139,9 +145,12 @@ bool endsWithEndOfStream(const std::vector<uint8_t>& bytes) {
         for (size_t i = 0; i < segments; ++i)
             body += bytes[at + header + i];
         if (at + header + segments + body > bytes.size()) continue;
-        return (bytes[at + 5] & 0x04) != 0;
+        uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i)
+            granule = (granule << 8) | bytes[at + 6 + static_cast<size_t>(i)];
+        return {(bytes[at + 5] & 0x04) != 0, static_cast<int64_t>(granule)};
     }
-    return false;
+    return {};
 }
 
 std::string seconds(int64_t frames, long rate) {
@@ -172,15 +181,18 @@ std::shared_ptr<PcmBuffer> decode(OggVorbis_File& vf, const std::vector<uint8_t>
                              ? readDirect(vf, channels, *out)
                              : readResampled(vf, channels, static_cast<int>(rate), targetRate, *out);
     ov_clear(&vf);
+    const LastPage last = lastPage(bytes);
+    const int64_t expected = std::max<int64_t>(declared, last.granule);
     if (out->samples.empty()) {
-        if (error) *error = r.broken || r.holes > 0 ? "damaged Ogg Vorbis data, no audio decoded" : "no audio in the stream";
+        const bool damaged = r.broken || r.holes > 0 || expected > 0 || !last.endOfStream;
+        if (error) *error = damaged ? "no audio could be decoded: the file is damaged or cut short" : "no audio in the stream";
         return nullptr;
     }
     const std::string what = name.empty() ? "sound bytes" : name;
-    if (r.broken || (declared > 0 && r.frames < declared))
-        TRACE(what + ": decoding ended early, " + seconds(r.frames, rate) +
-              (declared > 0 ? " of " + seconds(declared, rate) : std::string()) + " decoded");
-    else if (!endsWithEndOfStream(bytes))
+    if (r.broken || r.frames < expected)
+        TRACE(what + ": damaged audio, " + seconds(r.frames, rate) +
+              (expected > 0 ? " of " + seconds(expected, rate) : std::string()) + " decoded");
+    else if (!last.endOfStream)
         TRACE(what + ": the file is cut short, " + seconds(r.frames, rate) + " decoded");
     if (r.holes > 0) TRACE(what + ": skipped " + std::to_string(r.holes) + " damaged stretches");
     out->samples.shrink_to_fit();

@@ -77,7 +77,7 @@ void FlxGame::onRemovedFromStage() {
 void FlxGame::requestSwitch(std::shared_ptr<FlxState> next) {
     if (!next) return;
     if (std::this_thread::get_id() == mainThread) {
-        if (current && !current->switchTo(next)) return;
+        if (current && !consultSwitch(next)) return;
         std::lock_guard lock(switchMutex);
         requested = std::move(next);
         requestNeedsConsult = false;
@@ -86,6 +86,12 @@ void FlxGame::requestSwitch(std::shared_ptr<FlxState> next) {
         requested = std::move(next);
         requestNeedsConsult = true;
     }
+}
+
+bool FlxGame::consultSwitch(const std::shared_ptr<FlxState>& next) {
+    // An out-transition started here is the current screen's, even when an overlay asked for the switch.
+    FlxState::OwnerScope scope(current->ownerId());
+    return current->switchTo(next);
 }
 
 void FlxGame::frameStart() {
@@ -99,7 +105,7 @@ void FlxGame::frameStart() {
         requestNeedsConsult = false;
     }
     if (!next) return;
-    if (consult && current && !current->switchTo(next)) return;
+    if (consult && current && !consultSwitch(next)) return;
     performSwitch(std::move(next));
 }
 

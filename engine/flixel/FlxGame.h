@@ -62,6 +62,7 @@ private:
     void frameStart();
     void onBackendEvent(const backend::Event& e);
     void step();
+    bool consultSwitch(const std::shared_ptr<FlxState>& next);
     void performSwitch(std::shared_ptr<FlxState> next);
     void shutdown();
 };

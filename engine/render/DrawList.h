@@ -21,12 +21,20 @@ struct Vertex {
     float orr, og, ob, oa;
 };
 
+// A scissor rectangle in target pixels (y down); a negative width means none.
+struct Clip {
+    int x = 0, y = 0, width = -1, height = -1;
+    bool none() const { return width < 0; }
+    bool operator==(const Clip&) const = default;
+};
+
 // What has to stay the same for quads to share one draw call.
 struct BatchState {
     TextureId texture = WHITE_TEXTURE;
     const ShaderProgram* shader = nullptr; // null = the standard program
     BlendMode blend = BlendMode::Normal;
     bool smooth = false;
+    Clip clip;
     bool operator==(const BatchState&) const = default;
 };
 
@@ -53,7 +61,7 @@ public:
         ++batches.back().quadCount;
     }
     // A solid axis-aligned rectangle in 0xAARRGGBB.
-    void addFill(float x, float y, float w, float h, uint32_t argb);
+    void addFill(float x, float y, float w, float h, uint32_t argb, const Clip& clip = {});
 
     // Corners in order top-left, top-right, bottom-right, bottom-left.
     std::vector<Vertex> vertices;

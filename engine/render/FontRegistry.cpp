@@ -20,10 +20,25 @@ struct Families {
     };
 };
 
-std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+// The open fonts; whatever is still open when the process ends is closed with the font library, so
+// nothing of it is left behind.
+struct OpenFonts {
+    std::map<std::pair<std::string, int>, TTF_Font*> byFileAndSize;
+    void close() {
+        for (auto& [key, font] : byFileAndSize)
+            if (font) TTF_CloseFont(font);
+        byFileAndSize.clear();
+        if (TTF_WasInit()) TTF_Quit();
+    }
+    ~OpenFonts() { close(); }
+};
+
+OpenFonts& fontTable() {
+    static OpenFonts fonts;
     return fonts;
 }
+
+std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() { return fontTable().byFileAndSize; }
 
 bool isFile(const std::string& p) {
     std::error_code ec;
@@ -79,10 +94,6 @@ TTF_Font* FontRegistry::open(const std::string& file, int size) {
     return font;
 }
 
-void FontRegistry::closeAll() {
-    for (auto& [key, font] : openFonts())
-        if (font) TTF_CloseFont(font);
-    openFonts().clear();
-}
+void FontRegistry::closeAll() { fontTable().close(); }
 
 } // namespace render

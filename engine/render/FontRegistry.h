@@ -15,7 +15,8 @@ public:
     static std::string defaultFont();
     // Null when the file cannot be opened.
     static _TTF_Font* open(const std::string& file, int size);
-    // Closes every open font (shutdown, tests).
+    // Closes every open font and the font library (the renderer's teardown, the end of the process);
+    // the next text opens them again.
     static void closeAll();
 
 private:

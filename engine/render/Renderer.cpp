@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cctype>
 
+#include "render/FontRegistry.h"
+
 namespace render {
 
 namespace {
@@ -119,9 +121,21 @@ Renderer::Renderer() : gen(nextGeneration++) { activeRenderer = this; }
 
 Renderer::~Renderer() {
     if (activeRenderer == this) activeRenderer = nullptr;
+    // Text is drawn only while a renderer lives; its fonts go with it (the game's shutdown).
+    FontRegistry::closeAll();
 }
 
 Renderer* Renderer::active() { return activeRenderer; }
+
+void Renderer::uploadOpaqueBgrx(TextureId texture, int width, int height, const uint8_t* bgrx) {
+    if (width <= 0 || height <= 0 || !bgrx) return;
+    bgrxScratch.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (size_t i = 0; i < bgrxScratch.size(); ++i) {
+        const uint8_t* p = bgrx + i * 4;
+        bgrxScratch[i] = 0xFF000000u | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+    }
+    uploadTexture(texture, width, height, bgrxScratch.data());
+}
 
 void Renderer::draw(TextureId target, int width, int height, const DrawList& list, uint32_t clearArgb,
                     bool keep) {

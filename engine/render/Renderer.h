@@ -35,6 +35,9 @@ public:
     // Pixels are 0xAARRGGBB, straight alpha, rows top-down.
     virtual TextureId createTexture(int width, int height) = 0;
     virtual void uploadTexture(TextureId texture, int width, int height, const uint32_t* argb) = 0;
+    // An opaque picture from 32-bit rows in B, G, R, unused byte order (a video frame), alpha taken as 255.
+    // The default converts and calls uploadTexture; a backend may take the bytes as they are.
+    virtual void uploadOpaqueBgrx(TextureId texture, int width, int height, const uint8_t* bgrx);
     virtual void deleteTexture(TextureId texture) = 0;
     // A texture that can also be drawn into (a camera's image, a filter pass).
     virtual TextureId createTarget(int width, int height) = 0;
@@ -74,6 +77,7 @@ private:
     DrawList window;
     int winW = 0, winH = 0;
     FrameStats frame;
+    std::vector<uint32_t> bgrxScratch;
 };
 
 } // namespace render

@@ -31,16 +31,6 @@ double msAtBeat(double beat) {
     return ((beat - seg->startBeat) / (seg->bpm / 60) + seg->startTime) * 1000;
 }
 
-// The title becomes the chart's song name, and song names become folder and file names.
-std::string plainName(const std::string& title) {
-    std::string name = title;
-    for (char& c : name)
-        if (c == '/' || c == '\\' || c == ':' || c == '\0') c = '_';
-    name = strings::replace(name, "..", "_");
-    if (name == ".") name = "_";
-    return name;
-}
-
 } // namespace
 
 std::optional<std::string> SMFile::pathOf(std::string_view folder, std::string_view fileName) {
@@ -234,7 +224,8 @@ std::string SMFile::convertToGRB(const std::string& saveTo) {
         }
     }
 
-    Song song(plainName(header.TITLE), std::move(sections), bpm);
+    // The title as it is: every path made from a song name goes through Paths::songFolder.
+    Song song(header.TITLE, std::move(sections), bpm);
     song.player2 = "gf";
     song.gfVersion = "gf";
     song.noteStyle = "normal";

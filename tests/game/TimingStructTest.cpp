@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "Event.h"
 #include "SongClock.h"
@@ -127,6 +128,55 @@ TEST(TempoSegments, AChartsEventObjectsBuildTheSameWayAndAFirstChangeAfterBeatZe
     EXPECT_DOUBLE_EQ(TimingStruct::AllTimings[0].startBeat, 8);
     EXPECT_DOUBLE_EQ(TimingStruct::AllTimings[0].startTime, 0);
     EXPECT_EQ(TimingStruct::getTimingAtBeat(4), nullptr);
+}
+
+// The first segment in list order that holds the point, found by walking the whole list.
+const TimingStruct* firstAtBeat(double beat) {
+    for (const TimingStruct& t : TimingStruct::AllTimings)
+        if (t.startBeat <= beat && beat <= t.endBeat) return &t;
+    return nullptr;
+}
+const TimingStruct* firstAtTime(double ms) {
+    for (const TimingStruct& t : TimingStruct::AllTimings)
+        if (ms >= t.startTime * 1000 && ms < (t.startTime + t.length) * 1000) return &t;
+    return nullptr;
+}
+
+TEST(TempoSegments, LookupsFindTheFirstSegmentInListOrderOnEveryKindOfList) {
+    SongClock clock;
+    struct Case {
+        const char* what;
+        std::function<void()> build;
+    } cases[] = {
+        {"many segments, two at one beat, a late start",
+         [] {
+             std::vector<Event> events;
+             for (int i = 0; i < 40; ++i)
+                 events.emplace_back("t", 2.0 * i + (i == 7 ? -2 : 0), 90 + 7 * (i % 5), "BPM Change");
+             TimingStruct::buildFromEvents(events, 1.5);
+         }},
+        {"built by hand out of order",
+         [] {
+             TimingStruct::addTiming(8, 120, 16, 4);
+             TimingStruct::addTiming(0, 60, 8, 0);
+             TimingStruct::addTiming(4, 200, -1, 2);
+         }},
+        {"one endless segment", [] { TimingStruct::addTiming(0, 150, -1, 0); }},
+        {"none", [] {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingStruct::clearTimings();
+        c.build();
+        for (double beat = -1; beat <= 90; beat += 0.25)
+            EXPECT_EQ(TimingStruct::getTimingAtBeat(beat), firstAtBeat(beat)) << "beat " << beat;
+        for (double ms = -500; ms <= 60000; ms += 37.5)
+            EXPECT_EQ(TimingStruct::getTimingAtTimestamp(ms), firstAtTime(ms)) << ms << " ms";
+        for (const TimingStruct& t : TimingStruct::AllTimings) {
+            EXPECT_EQ(TimingStruct::getTimingAtBeat(t.startBeat), firstAtBeat(t.startBeat));
+            EXPECT_EQ(TimingStruct::getTimingAtTimestamp(t.startTime * 1000), firstAtTime(t.startTime * 1000));
+        }
+    }
 }
 
 } // namespace

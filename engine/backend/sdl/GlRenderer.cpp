@@ -245,6 +245,13 @@ void GlRenderer::uploadTexture(render::TextureId texture, int width, int height,
     auto it = textures.find(texture);
     if (it == textures.end() || width <= 0 || height <= 0 || !argb) return;
     Texture& t = it->second;
+    if (t.bgrxSwizzle) {
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
+        t.bgrxSwizzle = false;
+    }
     scratch.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     std::transform(argb, argb + scratch.size(), scratch.begin(), premultiply);
     glBindTexture(GL_TEXTURE_2D, t.texture);
@@ -257,6 +264,29 @@ void GlRenderer::uploadTexture(render::TextureId texture, int width, int height,
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                         scratch.data());
+    }
+}
+
+void GlRenderer::uploadOpaqueBgrx(render::TextureId texture, int width, int height, const uint8_t* bgrx) {
+    auto it = textures.find(texture);
+    if (it == textures.end() || width <= 0 || height <= 0 || !bgrx) return;
+    Texture& t = it->second;
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    // The bytes go up as they are, in the texture's own order (no conversion by us or the driver); the
+    // sampler swaps red and blue back and reads the unused byte as opaque.
+    if (!t.bgrxSwizzle) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+        t.bgrxSwizzle = true;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (t.width != width || t.height != height) {
+        t.width = width;
+        t.height = height;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bgrx);
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bgrx);
     }
 }
 
@@ -292,6 +322,8 @@ void GlRenderer::drawList(render::TextureId target, int width, int height, const
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
+    // Clearing obeys the scissor; a list starts without one.
+    glDisable(GL_SCISSOR_TEST);
     if (!keep) {
         const float a = static_cast<float>(clearArgb >> 24) / 255.0f;
         glClearColor(static_cast<float>((clearArgb >> 16) & 0xFF) / 255.0f * a,
@@ -316,7 +348,19 @@ void GlRenderer::drawList(render::TextureId target, int width, int height, const
     glActiveTexture(GL_TEXTURE0);
 
     const Program* bound = nullptr;
+    render::Clip clip;
     for (const auto& batch : list.batches) {
+        if (!(batch.state.clip == clip)) {
+            clip = batch.state.clip;
+            if (clip.none()) {
+                glDisable(GL_SCISSOR_TEST);
+            } else {
+                glEnable(GL_SCISSOR_TEST);
+                // Targets keep row 0 at the top; the window counts rows from the bottom.
+                const int y = target != 0 ? clip.y : height - clip.y - clip.height;
+                glScissor(clip.x, y, std::max(0, clip.width), std::max(0, clip.height));
+            }
+        }
         const Program& p = programFor(batch.state.shader);
         if (&p != bound) {
             glUseProgram(p.program);
@@ -337,6 +381,7 @@ void GlRenderer::drawList(render::TextureId target, int width, int height, const
             GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
             reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstQuad) * 6 * sizeof(uint32_t)));
     }
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -17,6 +17,7 @@ public:
 
     render::TextureId createTexture(int width, int height) override;
     void uploadTexture(render::TextureId texture, int width, int height, const uint32_t* argb) override;
+    void uploadOpaqueBgrx(render::TextureId texture, int width, int height, const uint8_t* bgrx) override;
     void deleteTexture(render::TextureId texture) override;
     render::TextureId createTarget(int width, int height) override;
     bool readPixels(render::TextureId target, int x, int y, int width, int height,
@@ -35,6 +36,8 @@ private:
         GLuint framebuffer = 0;
         int width = 0;
         int height = 0;
+        // Holds a video frame's bytes as they came (see uploadOpaqueBgrx).
+        bool bgrxSwizzle = false;
     };
     struct Program {
         GLuint program = 0;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "core/Numbers.h"
+
 namespace backend {
 
 bool SdlAudio::open(int sampleRate, int bufferFrames, AudioPull p) {
@@ -86,18 +88,21 @@ int64_t SdlBackend::epochMs() {
 }
 
 void SdlBackend::sleepUntil(double ms) {
-    // Wait in short slices and take the events in between, so a press that comes while the loop waits
-    // is stamped within a slice of its arrival instead of at the next frame. The last stretch spins so
-    // the cap holds without oversleeping.
-    constexpr double slice = 0.5;
+    // Wait for events rather than just sleep, so a press that comes while the loop waits is taken and
+    // stamped the moment it arrives instead of at the next frame. The last stretch sleeps in short
+    // slices and then spins, so the cap holds without oversleeping.
     for (;;) {
         pumpEvents();
         const double left = ms - nowMs();
         if (left <= 0) return;
-        if (left > 1.0)
-            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(std::min(slice, left - 0.5) * 1000)));
-        else
+        SDL_Event e;
+        if (left > 2.5) {
+            if (SDL_WaitEventTimeout(&e, toInt32Safe(left - 1.5)) == 1) take(e, nowMs());
+        } else if (left > 1.0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        } else {
             std::this_thread::yield();
+        }
     }
 }
 
@@ -200,17 +205,20 @@ DisplayMode SdlBackend::displayMode() const {
     return {mode.w, mode.h, mode.refresh_rate};
 }
 
+void SdlBackend::take(const SDL_Event& e, double at) {
+    Event ev;
+    if (translate(e, ev)) {
+        ev.timestamp = at;
+        pending.push_back(std::move(ev));
+    }
+}
+
 void SdlBackend::pumpEvents() {
     SDL_PumpEvents();
     const double at = nowMs();
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        Event ev;
-        if (translate(e, ev)) {
-            ev.timestamp = at;
-            pending.push_back(std::move(ev));
-        }
-    }
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        take(e, at);
 }
 
 void SdlBackend::pollEvents(std::vector<Event>& out) {

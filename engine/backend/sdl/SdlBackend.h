@@ -14,6 +14,7 @@ public:
     void close() override;
     bool isOpen() const override { return device != 0; }
     int sampleRate() const override { return rate; }
+    SDL_AudioDeviceID id() const { return device; }
     // Frames per device buffer that SDL granted.
     int bufferFrames() const { return granted; }
     void lock() override;
@@ -76,6 +77,7 @@ private:
     std::vector<Event> pending;
 
     bool translate(const SDL_Event& e, Event& out);
+    void take(const SDL_Event& e, double at);
     SdlVideo videoDevice;
     SdlAudio audioDevice;
 };

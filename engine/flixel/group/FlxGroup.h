@@ -5,7 +5,6 @@
 #include <limits>
 #include <memory>
 #include <numeric>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -14,8 +13,9 @@
 // An ordered list of members that updates and draws them in slot order. Slots may be null: remove without
 // splice leaves a hole that the next add fills, so positions of the others never move.
 //
-// Cost: add, remove and contains are O(1) amortised (an index of members, and the holes kept in order so
-// that add still fills the first one); a splice or an insert that shifts still moves the later slots.
+// Cost: contains is O(1) and add and remove are O(1) amortised plus O(log holes) (an index of members and
+// a min-heap of the holes, so that add still fills the first one); a splice or an insert that shifts
+// still moves the later slots, as the slot rules ask.
 // Walks (forEach, update, draw, ...) copy nothing: they visit the members present when the walk began,
 // in slot order, skip those removed on the way and never the ones added on the way. A member removed
 // during a walk stays alive until the walk ends, so a callback may remove (and destroy) the member it is
@@ -42,15 +42,18 @@ public:
     int maxSize;
 
     int length() const { return static_cast<int>(slots.size()); }
-    Member operator[](int i) const { return i >= 0 && i < length() ? slots[static_cast<size_t>(i)] : nullptr; }
+    Member operator[](int i) const {
+        return i >= 0 && i < length() ? slots[static_cast<size_t>(i)] : nullptr;
+    }
 
     // Ignores null and members already in; fills the first empty slot, else appends.
     virtual Member add(Member obj) {
         if (!obj || contains(obj)) return obj;
         size_t slot;
         if (!holes.empty()) {
-            slot = *holes.begin();
-            holes.erase(holes.begin());
+            std::pop_heap(holes.begin(), holes.end(), std::greater<>());
+            slot = holes.back();
+            holes.pop_back();
         } else {
             if (maxSize > 0 && length() >= maxSize) return obj;
             slot = slots.size();
@@ -67,7 +70,8 @@ public:
         if (!obj || contains(obj)) return obj;
         const size_t at = static_cast<size_t>(std::clamp(pos, 0, length()));
         if (at < slots.size() && !slots[at]) {
-            holes.erase(at);
+            holes.erase(std::find(holes.begin(), holes.end(), at));
+            std::make_heap(holes.begin(), holes.end(), std::greater<>());
         } else {
             slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
             entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
@@ -83,16 +87,17 @@ public:
         if (!obj) return nullptr;
         auto it = index.find(obj.get());
         if (it == index.end()) return nullptr;
-        Member kept = obj; // obj may be a slot that is about to move
         const size_t slot = slotOf(it->second);
+        // Taken out of the slot first: obj may be that very slot.
+        Member kept = std::move(slots[slot]);
         if (splice) {
             slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(slot));
             entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(slot));
             shifted(slot, false);
         } else {
-            slots[slot] = nullptr;
             entries[slot] = nullptr;
-            holes.insert(slot);
+            holes.push_back(slot);
+            std::push_heap(holes.begin(), holes.end(), std::greater<>());
         }
         retire(it);
         return kept;
@@ -254,8 +259,9 @@ private:
     Index index;
     // Beside slots: each member's entry, null for a hole.
     std::vector<Entry*> entries;
-    // Empty slots, in order: add takes the first.
-    std::set<size_t> holes;
+    // Empty slots as a min-heap: add takes the first. Shifting every hole past a point by one keeps
+    // the heap in order, so splices and inserts can move them in place.
+    std::vector<size_t> holes;
     // Entries removed while a walk runs: the member stays alive (and a callback's reference valid) until
     // the last walk ends.
     std::vector<typename Index::node_type> graveyard;
@@ -296,7 +302,7 @@ private:
             if (entries[i])
                 entries[i]->slot = i;
             else
-                holes.insert(holes.end(), i);
+                holes.push_back(i); // ascending, so already a min-heap
         }
         dirtyFrom = npos;
     }
@@ -304,22 +310,29 @@ private:
     // A slot was inserted at (or erased from) position at: later slots moved by one.
     void shifted(size_t at, bool inserted) {
         dirtyFrom = std::min(dirtyFrom, at);
-        auto from = inserted ? holes.lower_bound(at) : holes.upper_bound(at);
-        std::vector<size_t> moved(from, holes.end());
-        holes.erase(from, holes.end());
-        for (size_t h : moved)
-            holes.insert(holes.end(), inserted ? h + 1 : h - 1);
+        for (size_t& h : holes) {
+            if (inserted && h >= at)
+                ++h;
+            else if (!inserted && h > at)
+                --h;
+        }
         for (Walk* w : walks) {
             if (w->frozen) continue;
             if (inserted) {
-                if (at < w->next) ++w->next, ++w->end;
-                else if (at < w->end) ++w->end;
+                if (at < w->next)
+                    ++w->next, ++w->end;
+                else if (at < w->end)
+                    ++w->end;
                 if (w->current != npos && at <= w->current) ++w->current;
             } else {
-                if (at < w->next) --w->next, --w->end;
-                else if (at < w->end) --w->end;
-                if (w->current == at) w->current = npos;
-                else if (w->current != npos && at < w->current) --w->current;
+                if (at < w->next)
+                    --w->next, --w->end;
+                else if (at < w->end)
+                    --w->end;
+                if (w->current == at)
+                    w->current = npos;
+                else if (w->current != npos && at < w->current)
+                    --w->current;
             }
         }
     }

@@ -8,13 +8,9 @@
 #include "core/Properties.h"
 #include "flixel/FlxState.h"
 #include "flixel/util/FlxColor.h"
+#include "flixel/util/FlxTimer.h"
 
 FlxTweenManager FlxTween::globalManager;
-
-namespace {
-// Summed frame times fall a hair short of the duration they add up to; see FlxTimer.
-constexpr double kEndTolerance = 1e-9;
-} // namespace
 
 void FlxTweenManager::add(const std::shared_ptr<FlxTween>& tween) {
     if (!tween || tween->inManager) return;
@@ -174,7 +170,7 @@ void FlxTween::update(double elapsed) {
     }
     FlxState::OwnerScope scope(owner);
     seconds += elapsed;
-    if (seconds < startDelay - kEndTolerance) return;
+    if (seconds < startDelay - FlxTimer::endTolerance) return;
     if (!started) {
         started = true;
         if (startFn) startFn(*this);
@@ -182,7 +178,7 @@ void FlxTween::update(double elapsed) {
         if (cancelled) return;
     }
     const double run = seconds - startDelay;
-    const bool done = duration <= 0 || run >= duration - kEndTolerance;
+    const bool done = duration <= 0 || run >= duration - FlxTimer::endTolerance;
     fraction = done ? 1 : std::clamp(run / duration, 0.0, 1.0);
     if (applyFn) applyFn(*this, done ? 1 : (ease ? ease(fraction) : fraction));
     if (onUpdate) onUpdate(*this);

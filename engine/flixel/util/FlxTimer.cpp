@@ -6,12 +6,6 @@
 
 FlxTimerManager FlxTimer::globalManager;
 
-namespace {
-// Frame times summed in doubles fall a hair short of the interval they add up to (30 frames of 1/60 s
-// make 0.49999999999999994 s); without the tolerance such a timer would fire one frame late.
-constexpr double kEndTolerance = 1e-9;
-} // namespace
-
 void FlxTimerManager::add(const std::shared_ptr<FlxTimer>& timer) {
     if (!timer) return;
     timer->inManager = true;
@@ -108,8 +102,8 @@ void FlxTimer::cancel() {
 void FlxTimer::update(double elapsed) {
     counter += elapsed;
     // A zero interval fires once a frame rather than spinning for ever.
-    bool once = time <= kEndTolerance;
-    while (counter >= time - kEndTolerance && active && !finished) {
+    bool once = time <= endTolerance;
+    while (counter >= time - endTolerance && active && !finished) {
         counter = once ? 0 : std::max(0.0, counter - time);
         ++loopsDone;
         if (loops > 0 && loopsDone >= loops) finished = true;

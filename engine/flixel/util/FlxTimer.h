@@ -40,6 +40,9 @@ public:
     using Callback = std::function<void(FlxTimer&)>;
 
     static FlxTimerManager globalManager;
+    // Frame times summed in doubles fall a hair short of the interval they add up to (30 frames of 1/60 s
+    // make 0.49999999999999994 s): an end this close (in seconds) counts as reached. Tweens use it too.
+    static constexpr double endTolerance = 1e-9;
 
     // A started timer; the manager holds it until it finishes or is cancelled.
     static std::shared_ptr<FlxTimer> startNew(double time, Callback onComplete, int loops = 1);

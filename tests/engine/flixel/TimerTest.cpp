@@ -109,11 +109,8 @@ TEST_F(Timers, IntervalsEndingOnAFrameBoundaryFireOnThatFrame) {
         double fps;
         std::vector<int> frames;
     } cases[] = {
-        {0.5, 1, 60, {30}},
-        {0.5, 3, 60, {30, 60, 90}},
-        {0.1, 4, 60, {6, 12, 18, 24}},
-        {2.0, 1, 120, {240}},
-        {1.0 / 3, 2, 60, {20, 40}},
+        {0.5, 1, 60, {30}},   {0.5, 3, 60, {30, 60, 90}}, {0.1, 4, 60, {6, 12, 18, 24}},
+        {2.0, 1, 120, {240}}, {1.0 / 3, 2, 60, {20, 40}},
     };
     for (const auto& c : cases) {
         std::vector<int> fired;

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/InputTestSupport.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxGame.h"
+#include "flixel/FlxState.h"
 #include "flixel/input/FlxInputState.h"
 #include "flixel/input/gamepad/FlxGamepadInputID.h"
 #include "flixel/input/gamepad/FlxGamepadManager.h"
+#include "lime/app/Application.h"
+#include "openfl/Lib.h"
+#include "support/HeadlessScope.h"
 
 namespace {
 
@@ -116,6 +122,46 @@ TEST_F(Pads, SticksAndTriggersReadAsButtonsPastHalfWay) {
     frame({padAxis(1, FlxGamepad::AXIS_RIGHT_TRIGGER, 1.0)});
     EXPECT_TRUE(pad->justPressed(id::RIGHT_TRIGGER));
     EXPECT_DOUBLE_EQ(pad->axis(FlxGamepad::AXIS_RIGHT_TRIGGER), 1.0);
+}
+
+int padsAtCreate = -1;
+struct CountsPads : FlxState {
+    void create() override { padsAtCreate = FlxG::gamepads.numActiveGamepads(); }
+};
+
+// The real start-up order: the pads are there before the game, the backend announces them with its
+// first events, and the first screen (the player settings) looks for them in its create.
+TEST(PadsAtStart, PadsConnectedBeforeTheGameStartsAreThereForTheFirstScreen) {
+    const struct {
+        std::vector<backend::Event> before;
+        int pads;
+    } cases[] = {
+        {{padAdded(100)}, 1},
+        {{padAdded(100), padAdded(205)}, 2},
+        {{padAdded(100), padAdded(205), padRemoved(100)}, 1},
+        {{}, 0},
+    };
+    for (const auto& c : cases) {
+        HeadlessScope headless;
+        openfl::Lib::reset();
+        for (const auto& e : c.before)
+            headless->inject(e);
+        padsAtCreate = -1;
+        auto game = std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<CountsPads>(), 1, 60, 60, true);
+        openfl::Lib::current()->addChild(game);
+        EXPECT_EQ(padsAtCreate, c.pads) << c.before.size() << " events before start";
+        // The first frame delivers those announcements again with the rest: nothing changes.
+        headless->inject(padDown(205, id::A));
+        headless->advance(1.0 / 60);
+        lime::Application::current().frame();
+        EXPECT_EQ(FlxG::gamepads.numActiveGamepads(), c.pads);
+        if (c.pads == 2) {
+            ASSERT_TRUE(FlxG::gamepads.getByID(1));
+            EXPECT_TRUE(FlxG::gamepads.getByID(1)->justPressed(id::A)) << "the pad keeps its id";
+        }
+        openfl::Lib::reset();
+        game.reset();
+    }
 }
 
 } // namespace

@@ -153,4 +153,51 @@ TEST(KeyEvents, StageListenersGetEachEventAtItsOwnTimeAndThePolledStateFollows) 
     openfl::Lib::stage().removeEventListener(handle);
 }
 
+// A text field (the chart editor's) takes the typed text and the auto-repeat of a held key; the play
+// screen's stage listener and the polled state still see one press.
+TEST(KeyEvents, TypedTextAndAutoRepeatReachOnlyTheKeyboardsListeners) {
+    TestGame game(FlxGame::factoryOf<Blank>());
+    int stageDowns = 0;
+    auto handle = openfl::Lib::stage().addEventListener(openfl::KeyboardEvent::KEY_DOWN,
+                                                        [&](const openfl::Event&) { ++stageDowns; });
+    std::vector<std::string> field;
+    auto keyHandle = FlxG::keys.onKeyDown.add([&](const FlxKeyboard::KeyInput& k) {
+        field.push_back(std::to_string(k.keyCode) + (k.repeat ? " again at " : " at ") +
+                        std::to_string(static_cast<int>(k.timestamp)));
+    });
+    auto textHandle = FlxG::keys.onTextInput.add([&](const std::string& t) { field.push_back("text " + t); });
+
+    auto repeat = [](double atMs) {
+        backend::Event e = inputtest::keyDown(FlxKey::BACKSPACE, atMs);
+        e.repeat = true;
+        return e;
+    };
+    backend::Event typed;
+    typed.type = backend::EventType::TextInput;
+    typed.text = "\xC3\xA9"; // é
+    typed.timestamp = 5;
+    game.backend().inject(inputtest::keyDown(FlxKey::BACKSPACE, 2));
+    game.backend().inject(typed);
+    game.backend().inject(repeat(10));
+    game.step();
+    EXPECT_TRUE(FlxG::keys.justPressed(FlxKey::BACKSPACE));
+    game.backend().inject(repeat(20));
+    game.backend().inject(repeat(30));
+    game.step();
+    EXPECT_FALSE(FlxG::keys.justPressed(FlxKey::BACKSPACE)) << "a repeat is no new press";
+    EXPECT_TRUE(FlxG::keys.pressed(FlxKey::BACKSPACE));
+    EXPECT_EQ(stageDowns, 1);
+    EXPECT_EQ(field, (std::vector<std::string>{"8 at 2", "text \xC3\xA9", "8 again at 10", "8 again at 20",
+                                               "8 again at 30"}));
+
+    FlxG::keys.enabled = false;
+    game.backend().inject(repeat(40));
+    game.step();
+    EXPECT_EQ(field.size(), 5u) << "a disabled keyboard stays quiet";
+    FlxG::keys.enabled = true;
+    FlxG::keys.onKeyDown.remove(keyHandle);
+    FlxG::keys.onTextInput.remove(textHandle);
+    openfl::Lib::stage().removeEventListener(handle);
+}
+
 } // namespace

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "Paths.h"
 #include "core/Log.h"
 #include "engine/TempFolder.h"
+#include "openfl/display/BitmapData.h"
 #include "openfl/utils/Assets.h"
 #include "sys/File.h"
 #include "sys/FileSystem.h"
@@ -157,6 +159,49 @@ TEST_F(AssetTree, RootComesFromTheEnvironmentWhenNotSet) {
     const auto file = Assets::resolve("assets/images/logo.png");
     std::filesystem::current_path(cwd);
     EXPECT_EQ(file, "assets/images/logo.png");
+}
+
+// Ids come from charts, scripts and replays: a loader must never reach a file outside the asset folders
+// through one. Plain paths open only when the caller names them so (a file the user chose, a fixture).
+TEST_F(AssetTree, LoadersOpenOnlyAssetFilesUnlessAPlainPathIsNamedOnPurpose) {
+    const std::filesystem::path secret = temp.path() / "outside/secret.png";
+    std::filesystem::create_directories(secret.parent_path());
+    std::filesystem::copy_file("tests/fixtures/graphics/atlas.png", secret);
+    const struct {
+        std::string id;
+        std::string file;
+        bool logged;
+    } cases[] = {
+        {"assets/images/logo.png", temp / "assets/images/logo.png", false},
+        {"shared:assets/shared/images/characters/GF_assets.xml",
+         temp / "assets/shared/images/characters/GF_assets.xml", false},
+        // A missing asset still names its place in the tree, so the loader's own message says what is gone.
+        {"assets/images/gone.png", temp / "assets/images/gone.png", false},
+        {"assets/images/../../outside/secret.png", "", true},
+        {"shared:assets/shared/../../outside/secret.png", "", true},
+        {"../outside/secret.png", "", true},
+        {"assets\\images\\..\\..\\outside\\secret.png", "", true},
+        {secret.generic_string(), "", true},
+        {"outside/secret.png", "", false},
+        {"source/Paths.cpp", "", false},
+        {"tests/fixtures/graphics/atlas.png", "tests/fixtures/graphics/atlas.png",
+         false}, // the tests' folder
+        {"tests/fixtures/../../outside.png", "", true},
+    };
+    for (const auto& c : cases) {
+        logging::clearRecorded();
+        EXPECT_EQ(Assets::fileFor(c.id), c.file) << c.id;
+        EXPECT_EQ(logging::recordedContains("refused \"" + c.id + "\""), c.logged) << c.id;
+    }
+
+    // The measured case: a name with ".." through the path rules loaded an image from outside the tree.
+    EXPECT_EQ(openfl::BitmapData::fromFile(Assets::fileFor(Paths::image("../../outside/secret"))), nullptr);
+    EXPECT_EQ(openfl::BitmapData::fromFile(Assets::fileFor(Paths::image("../../../outside/secret"))),
+              nullptr);
+
+    // Named on purpose, the same file opens.
+    EXPECT_EQ(Assets::fileFor(Assets::filePath(secret.generic_string())), secret.generic_string());
+    EXPECT_NE(openfl::BitmapData::fromFile(Assets::fileFor(secret.generic_string())), nullptr);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ std::shared_ptr<FlxSound> loaded(const std::string& id, bool looped = false) {
 TEST_F(Sound, DecodedLengthsMatchTheGeneratedFixtures) {
     EXPECT_DOUBLE_EQ(loaded(kTone)->length(), 1000.0);
     EXPECT_DOUBLE_EQ(loaded(kBlip)->length(), 100.0);
-    // Mono 22.05 kHz is doubled and resampled: within a frame of 500 ms.
+    // Mono 22.05 kHz is resampled: within a frame of 500 ms.
     EXPECT_NEAR(loaded(kMono)->length(), 500.0, 1000.0 / 44100 + 1e-9);
 }
 

@@ -57,6 +57,24 @@ TEST_F(MixerDirect, SumsPlayingVoicesWithTheirVolumesAndClipsTheTotal) {
     EXPECT_FLOAT_EQ(pull(1)[1], 0.0f) << "silence is written, not left over";
 }
 
+TEST_F(MixerDirect, AMonoSoundIsSpreadToBothSidesAndEndsAfterItsOwnFrames) {
+    auto& m = Mixer::instance();
+    auto pcm = std::make_shared<PcmBuffer>();
+    pcm->sampleRate = Mixer::kSampleRate;
+    pcm->channels = 1;
+    for (int16_t v : {8192, -8192, 16384, 0})
+        pcm->samples.push_back(v);
+    auto v = m.create(pcm);
+    EXPECT_EQ(m.frames(v), 4);
+    m.setPlaying(v, true);
+    auto out = pull(6);
+    const float expected[] = {0.25f, 0.25f, -0.25f, -0.25f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0};
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(out[i], expected[i]) << "sample " << i;
+    EXPECT_EQ(m.takeCompletions(v), 1);
+    EXPECT_EQ(m.position(v), 4);
+}
+
 TEST_F(MixerDirect, EndsAndLoopWrapsAreCountedOnTheFrameTheyHappen) {
     auto& m = Mixer::instance();
     auto once = m.create(constant(10, 1000));

@@ -4,6 +4,7 @@
 
 #include "../../engine/TempFolder.h"
 #include "../SongClock.h"
+#include "Paths.h"
 #include "Song.h"
 #include "core/Json.h"
 #include "core/Strings.h"
@@ -160,14 +161,19 @@ TEST_F(StepManiaConversion, ARejectedFileStillGivesAChartWithNoSectionsOrEvents)
     EXPECT_EQ(json::write(song["eventObjects"]), "[]");
 }
 
-TEST_F(StepManiaConversion, ATitleThatIsNotAPlainNameIsMadeOneForTheChart) {
+TEST_F(StepManiaConversion, TheTitleIsTheSongNameAndItsFoldersStayOnePlainName) {
     SMFile file(strings::split("#TITLE:../../Up/Out\\Here;\n#MUSIC:x.ogg;\n#BPMS:0=120;\n\n//--\n#NOTES:\n"
                                "     dance-single:\n     :\n     a:\n     1:\n     0:\n1000\n;\n",
                                "\n"));
     ASSERT_TRUE(file.isValid);
     EXPECT_EQ(file.header.TITLE, "../../Up/Out\\Here");
     const json::Value song = convert(file);
-    EXPECT_EQ(song["song"], "____Up_Out_Here");
+    EXPECT_EQ(song["song"], "../../Up/Out\\Here");
+    // Every folder of the song comes from the one song-name rule.
+    const std::string name = song["song"].get<std::string>();
+    EXPECT_EQ(Paths::songFolder(name), "..-..-up-out-here");
+    EXPECT_EQ(Paths::inst(name), "songs:assets/songs/..-..-up-out-here/Inst.ogg");
+    EXPECT_EQ(Paths::chart(name, name), "assets/data/..-..-up-out-here/..-..-up-out-here.json");
 }
 
 TEST_F(StepManiaConversion, AFailedWriteIsLoggedAndTheChartTextIsStillReturned) {

@@ -24,9 +24,9 @@ public:
     bool enabled = true;
 
     struct KeyInput {
-        int keyCode = -1;       // FlxKey
-        double timestamp = 0;   // game-clock ms
-        bool repeat = false;    // the system's auto-repeat of a held key
+        int keyCode = -1;     // FlxKey
+        double timestamp = 0; // game-clock ms
+        bool repeat = false;  // the system's auto-repeat of a held key
     };
     // Every key-down, the auto-repeats included (repeat = true). Listeners remove themselves when they go.
     Signal<const KeyInput&> onKeyDown;

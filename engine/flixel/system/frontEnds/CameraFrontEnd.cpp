@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Numbers.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
 #include "openfl/filters/ShaderFilter.h"
@@ -75,15 +76,78 @@ void CameraFrontEnd::beginDraw() {
         cam->canvas.clear();
 }
 
+namespace {
+
+bool hasShaderFilter(const FlxCamera& cam) {
+    for (const auto& filter : cam.filters) {
+        auto* sf = dynamic_cast<openfl::filters::ShaderFilter*>(filter.get());
+        if (sf && sf->shader) return true;
+    }
+    return false;
+}
+
+// A camera can draw straight into the window when its image would land there unchanged: no filter pass,
+// not turned, fully opaque. Drawing over the window is then the same as drawing over its own cleared
+// image and compositing that, for the normal blend; other blends see what is under them, so they need
+// the camera's own image unless its background hides the window anyway.
+bool drawsDirect(const FlxCamera& cam) {
+    if (cam.angle != 0 || cam.alpha < 1 || hasShaderFilter(cam)) return false;
+    if ((cam.bgColor >> 24) == 0xFF) return true;
+    for (const auto& batch : cam.canvas.batches)
+        if (batch.state.blend != render::BlendMode::Normal) return false;
+    return true;
+}
+
+int pixelEdge(double v) { return toInt32Safe(std::ceil(v - 0.5)); }
+
+} // namespace
+
 void CameraFrontEnd::endDraw() {
     auto* r = render::Renderer::active();
     if (!r) return;
     const GameArea area = gameArea(r->windowWidth(), r->windowHeight());
     auto& window = r->windowList();
-    auto copy = list;
-    for (auto& cam : copy) {
+    for (size_t c = 0; c < list.size(); ++c) {
+        FlxCamera* cam = list[c].get();
         if (!cam->exists || !cam->visible || cam->width <= 0 || cam->height <= 0) continue;
         cam->drawFX();
+        const FlxPoint shake = cam->shakeOffset();
+        if (drawsDirect(*cam)) {
+            // The camera's quads moved and scaled onto the window, inside its viewport.
+            const double s = area.scale;
+            const double ox = area.x + (cam->x + shake.x) * s, oy = area.y + (cam->y + shake.y) * s;
+            const double gw = FlxG::width * s, gh = FlxG::height * s;
+            const int left = std::max(pixelEdge(ox), pixelEdge(area.x));
+            const int top = std::max(pixelEdge(oy), pixelEdge(area.y));
+            const int right = std::min(pixelEdge(ox + cam->width * s), pixelEdge(area.x + gw));
+            const int bottom = std::min(pixelEdge(oy + cam->height * s), pixelEdge(area.y + gh));
+            if (right <= left || bottom <= top) continue;
+            render::Clip clip;
+            // A view over the whole game area needs no scissor: the letterbox covers what spills out.
+            const bool whole = cam->x + shake.x <= 0 && cam->y + shake.y <= 0 &&
+                               cam->x + shake.x + cam->width >= FlxG::width &&
+                               cam->y + shake.y + cam->height >= FlxG::height;
+            if (!whole) clip = {left, top, right - left, bottom - top};
+            window.addFill(static_cast<float>(left), static_cast<float>(top),
+                           static_cast<float>(right - left), static_cast<float>(bottom - top), cam->bgColor,
+                           clip);
+            const auto& canvas = cam->canvas;
+            for (const auto& batch : canvas.batches) {
+                render::BatchState state = batch.state;
+                state.clip = clip;
+                for (uint32_t q = batch.firstQuad; q < batch.firstQuad + batch.quadCount; ++q) {
+                    render::Vertex corners[4];
+                    for (int i = 0; i < 4; ++i) {
+                        corners[i] = canvas.vertices[q * 4 + static_cast<uint32_t>(i)];
+                        corners[i].x = static_cast<float>(ox + corners[i].x * s);
+                        corners[i].y = static_cast<float>(oy + corners[i].y * s);
+                    }
+                    window.addQuad(state, corners);
+                }
+            }
+            continue;
+        }
+
         render::TextureId image = cam->renderTarget();
         r->draw(image, cam->width, cam->height, cam->canvas, cam->bgColor, false);
 
@@ -106,7 +170,6 @@ void CameraFrontEnd::endDraw() {
         }
 
         // The camera's image on the window: moved by x/y and shake, turned about its centre.
-        const FlxPoint shake = cam->shakeOffset();
         const double cx = cam->x + shake.x + cam->width / 2.0, cy = cam->y + shake.y + cam->height / 2.0;
         const double rad = cam->angle * M_PI / 180.0, cs = std::cos(rad), sn = std::sin(rad);
         const double hw = cam->width / 2.0, hh = cam->height / 2.0;

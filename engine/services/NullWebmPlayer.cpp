@@ -1,0 +1,64 @@
+#include "services/NullWebmPlayer.h"
+
+#include "core/Log.h"
+#include "openfl/Lib.h"
+#include "services/WebmInfo.h"
+
+namespace services {
+
+bool NullWebmPlayer::load(const std::string& path, bool) {
+    const auto info = WebmInfo::read(path);
+    if (!info) {
+        TRACE("cannot read the video " + path);
+        return false;
+    }
+    length = info->durationMs;
+    position = 0;
+    running = false;
+    bitmapData = std::make_shared<openfl::BitmapData>(info->width > 0 ? info->width : 1,
+                                                      info->height > 0 ? info->height : 1, false, 0xFF000000);
+    followStage();
+    return true;
+}
+
+void NullWebmPlayer::play() {
+    running = true;
+    playPending = true;
+    lastTick = openfl::Lib::getTimer();
+}
+
+void NullWebmPlayer::stop() {
+    running = false;
+    position = 0;
+    fire(STOP);
+}
+
+void NullWebmPlayer::restart() {
+    position = 0;
+    paused = false;
+    fire(RESTART);
+    play();
+}
+
+void NullWebmPlayer::changePlaying(bool playing) {
+    paused = !playing;
+    lastTick = openfl::Lib::getTimer();
+}
+
+void NullWebmPlayer::removePause() { changePlaying(true); }
+
+void NullWebmPlayer::frame() {
+    const int now = openfl::Lib::getTimer();
+    if (running && !paused) position += now - lastTick;
+    lastTick = now;
+    if (playPending) {
+        playPending = false;
+        fire(PLAY);
+    }
+    if (running && position >= length) {
+        running = false;
+        fire(COMPLETE);
+    }
+}
+
+} // namespace services

@@ -1,0 +1,297 @@
+#include "DiffOverview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Conductor.h"
+#include "Note.h"
+#include "Paths.h"
+#include "core/Log.h"
+#include "core/Numbers.h"
+#include "flixel/FlxCamera.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxSprite.h"
+#include "flixel/input/FlxKey.h"
+#include "flixel/input/gamepad/FlxGamepad.h"
+#include "flixel/input/gamepad/FlxGamepadInputID.h"
+#include "flixel/math/FlxMath.h"
+#include "flixel/sound/FlxSound.h"
+#include "flixel/tweens/FlxEase.h"
+#include "flixel/tweens/FlxTween.h"
+
+bool DiffOverview::openedPreview = false;
+std::shared_ptr<FlxTypedGroup<FlxSprite>> DiffOverview::playerStrums;
+
+DiffOverview::DiffOverview(json::Value song, uint32_t bgColor) : FlxSubState(bgColor), SONG(std::move(song)) {}
+
+namespace {
+
+struct ReceptorAnimations {
+    const char* staticPrefix;
+    const char* pressPrefix;
+    const char* confirmPrefix;
+};
+
+constexpr ReceptorAnimations receptorTable[4] = {
+    {"arrowLEFT", "left press", "left confirm"},
+    {"arrowDOWN", "down press", "down confirm"},
+    {"arrowUP", "up press", "up confirm"},
+    {"arrowRIGHT", "right press", "right confirm"},
+};
+
+} // namespace
+
+void DiffOverview::create() {
+    if (!SONG.is_object()) {
+        // Nothing to preview: leave the menu as it was.
+        TRACE("no chart to preview");
+        close();
+        return;
+    }
+    Conductor::songPosition = 0;
+    Conductor::lastSongPos = 0;
+
+    camHUD = std::make_shared<FlxCamera>();
+    camHUD->bgColor = 0;
+    auto below = std::make_shared<FlxCamera>();
+    FlxG::cameras.add(below);
+    FlxG::cameras.add(camHUD);
+    previousDefaults = FlxCamera::defaultCameras;
+    FlxCamera::defaultCameras = {below};
+    ownCameras = {below, camHUD};
+
+    playerStrums = std::make_shared<FlxTypedGroup<FlxSprite>>();
+
+    strumLine = std::make_shared<FlxSprite>(0, FlxG::height * 0.5 - 295);
+    strumLine->makeGraphic(FlxG::width, 10);
+    strumLine->scrollFactor.set(0, 0);
+
+    blackBox = std::make_shared<FlxSprite>(0, 0);
+    blackBox->makeGraphic(FlxG::width, FlxG::height, 0xFF000000);
+    blackBox->alpha = 0;
+    add(blackBox);
+
+    openedPreview = true;
+
+    for (int lane = 0; lane < 4; ++lane)
+        makeReceptor(lane);
+
+    add(playerStrums);
+    generateSong();
+
+    playerStrums->setCameras({camHUD});
+    notes->setCameras({camHUD});
+    blackBox->setCameras({camHUD});
+
+    blackBox->x = playerStrums->members[0]->x;
+    blackBox->y = strumLine->y;
+    camHUD->zoom = 0.6;
+    camHUD->alpha = 0;
+    camHUD->height = 5000;
+    camHUD->x += 280;
+    blackBox->y -= 100;
+    blackBox->x -= 100;
+
+    FlxTween::tween(blackBox, {{"alpha", 0.5}}, 1, {.ease = FlxEase::expoInOut});
+    FlxTween::tween(camHUD, {{"alpha", 1}}, 0.5, {.ease = FlxEase::expoInOut});
+    TRACE("pog");
+}
+
+void DiffOverview::makeReceptor(int lane) {
+    auto babyArrow = std::make_shared<FlxSprite>(0, strumLine->y);
+    babyArrow->setFrames(Paths::getSparrowAtlas("NOTE_assets", std::string("shared")));
+    babyArrow->animation.addByPrefix("green", "arrowUP");
+    babyArrow->animation.addByPrefix("blue", "arrowDOWN");
+    babyArrow->animation.addByPrefix("purple", "arrowLEFT");
+    babyArrow->animation.addByPrefix("red", "arrowRIGHT");
+    babyArrow->antialiasing = FlxG::save.getBool("antialiasing");
+    babyArrow->setGraphicSize(toInt32Safe(babyArrow->width * 0.7));
+    babyArrow->x += lane * Note::swagWidth;
+    const ReceptorAnimations& a = receptorTable[lane];
+    babyArrow->animation.addByPrefix("static", a.staticPrefix);
+    babyArrow->animation.addByPrefix("pressed", a.pressPrefix, 24, false);
+    babyArrow->animation.addByPrefix("confirm", a.confirmPrefix, 24, false);
+    babyArrow->updateHitbox();
+    babyArrow->scrollFactor.set(0, 0);
+    babyArrow->y -= 10;
+    babyArrow->alpha = 1;
+    babyArrow->ID = lane;
+    playerStrums->add(babyArrow);
+    babyArrow->animation.play("static");
+    babyArrow->x += 50;
+    babyArrow->x += FlxG::width * 0.5;
+}
+
+void DiffOverview::generateSong() {
+    Conductor::changeBPM(json::getNumber(SONG, "bpm"));
+    const std::string songName = json::getString(SONG, "song");
+    voiced = json::getBool(SONG, "needsVoices");
+    vocals = voiced ? FlxG::sound.load(Paths::voices(songName)) : std::make_shared<FlxSound>();
+    TRACE("loaded vocals");
+    FlxG::sound.list.add(vocals);
+
+    notes = std::make_shared<FlxTypedGroup<Note>>();
+    add(notes);
+
+    const double offset = FlxG::save.getNumber("offset").value_or(0);
+    const json::Value& sections = json::get(SONG, "notes");
+    if (sections.is_array()) {
+        for (const json::Value& section : sections) {
+            const json::Value& entries = json::get(section, "sectionNotes");
+            if (!entries.is_array()) continue;
+            const bool mustHit = json::getBool(section, "mustHitSection");
+            for (const json::Value& entry : entries) {
+                if (!entry.is_array() || entry.size() < 2) continue;
+                const auto time0 = json::asNumber(entry[0]);
+                const auto lane0 = json::asNumber(entry[1]);
+                if (!time0 || !lane0) continue;
+                const double time = std::max(0.0, *time0 + offset);
+                const int lane = toInt32Safe(std::fmod(*lane0, 4));
+                const bool gottaHit = *lane0 > 3 ? !mustHit : mustHit;
+                // The opponent's side is not previewed.
+                if (!gottaHit) continue;
+                auto prev = unspawnNotes.empty() ? nullptr : unspawnNotes.back();
+                auto note = std::make_shared<Note>(time, lane, prev, false, true);
+                note->baseStrum = std::floor(*time0 + 0.5);
+                note->sustainLength = entry.size() > 2 ? json::asNumber(entry[2]).value_or(0) : 0;
+                note->scrollFactor.set(0, 0);
+                unspawnNotes.push_back(note);
+                const int pieces = toInt32Safe(std::floor(note->sustainLength / Conductor::stepCrochet));
+                for (int k = 0; k < pieces; ++k) {
+                    auto piece = std::make_shared<Note>(time + Conductor::stepCrochet * k + Conductor::stepCrochet,
+                                                        lane, unspawnNotes.back(), true, true);
+                    piece->scrollFactor.set(0, 0);
+                    piece->mustPress = true;
+                    piece->x += FlxG::width * 0.5;
+                    unspawnNotes.push_back(piece);
+                }
+                note->mustPress = true;
+                note->x += FlxG::width * 0.5;
+            }
+        }
+    }
+    std::stable_sort(unspawnNotes.begin(), unspawnNotes.end(),
+                     [](const auto& a, const auto& b) { return sortByShit(a, b) < 0; });
+    Conductor::mapBPMChanges(SONG);
+    Conductor::changeBPM(json::getNumber(SONG, "bpm"));
+
+    FlxG::sound.playMusic(Paths::inst(songName), 1, false);
+    if (FlxG::sound.music) FlxG::sound.music->onComplete = [this] { endSong(); };
+    vocals->play();
+}
+
+int DiffOverview::sortByShit(const std::shared_ptr<Note>& a, const std::shared_ptr<Note>& b) {
+    if (a->strumTime < b->strumTime) return -1;
+    if (a->strumTime > b->strumTime) return 1;
+    return 0;
+}
+
+void DiffOverview::update(double elapsed) {
+    FlxSubState::update(elapsed);
+    if (frames < 10) {
+        ++frames;
+        return;
+    }
+    if (stopDoingShit || !SONG.is_object()) return;
+
+    updateCurStep();
+    if (currentStep != oldStep && currentStep > 0) stepHit();
+
+    if (FlxG::keys.pressed(FlxKey::SPACE)) {
+        stopDoingShit = true;
+        quit();
+    }
+    if (!stopDoingShit && FlxG::gamepads.lastActive && FlxG::gamepads.lastActive->justPressed(FlxGamepadInputID::X)) {
+        stopDoingShit = true;
+        quit();
+    }
+    if (stopDoingShit) return;
+
+    // A chart without voices runs on the instrumental, or its notes would never move.
+    const bool clockRuns = voiced ? vocals->playing() : FlxG::sound.music && FlxG::sound.music->playing();
+    if (clockRuns) Conductor::songPosition += elapsed * 1000;
+
+    if (!unspawnNotes.empty() && unspawnNotes.front()->strumTime - Conductor::songPosition < 3500) {
+        notes->add(unspawnNotes.front());
+        unspawnNotes.erase(unspawnNotes.begin());
+    }
+
+    const double speed = FlxMath::roundDecimal(json::getNumber(SONG, "speed"), 2);
+    const double half = Note::swagWidth / 2;
+    // Notes that reach the receptors go after the walk, never while the group is being walked.
+    std::vector<std::shared_ptr<Note>> done;
+    for (const auto& daNote : notes->members) {
+        if (!daNote || !daNote->exists || !daNote->alive) continue;
+        daNote->visible = daNote->active = !daNote->tooLate;
+        const auto s = playerStrums->members[static_cast<size_t>(std::clamp(std::abs(daNote->noteData), 0, 3))];
+        daNote->y = s->y - (Conductor::songPosition - daNote->strumTime) * 0.45 * speed;
+        if (daNote->isSustainNote) {
+            daNote->y -= daNote->height / 2;
+            const bool held = !daNote->mustPress || daNote->wasGoodHit ||
+                              (daNote->prevNote->wasGoodHit && !daNote->canBeHit);
+            if (held && daNote->y + daNote->offset.y * daNote->scale.y <= strumLine->y + half) {
+                const double r = (s->y + half - daNote->y) / daNote->scale.y;
+                daNote->clipRect = FlxRect{0, r, daNote->width / daNote->scale.x, daNote->height / daNote->scale.y - r};
+            }
+        }
+        daNote->visible = s->visible;
+        daNote->x = s->x;
+        if (!daNote->isSustainNote) daNote->angle = s->angle;
+        daNote->alpha = s->alpha;
+        if (strumLine->y > daNote->y && daNote->mustPress && (daNote->canBeHit || daNote->tooLate))
+            done.push_back(daNote);
+    }
+    for (const auto& daNote : done) {
+        daNote->wasGoodHit = true;
+        vocals->volume = 1;
+        daNote->kill();
+        notes->remove(daNote, true);
+        daNote->destroy();
+    }
+}
+
+void DiffOverview::updateCurStep() {
+    BpmChangeEntry last;
+    for (const BpmChangeEntry& entry : Conductor::bpmChangeMap)
+        if (Conductor::songPosition >= entry.songTime) last = entry;
+    currentStep = last.stepTime + toInt32Safe(std::floor((Conductor::songPosition - last.songTime) / Conductor::stepCrochet));
+}
+
+void DiffOverview::stepHit() {
+    if (FlxG::sound.music && std::fabs(FlxG::sound.music->time() - Conductor::songPosition) > 20) {
+        TRACE("resync");
+        resyncVocals();
+    }
+    oldStep = currentStep;
+}
+
+void DiffOverview::resyncVocals() {
+    vocals->pause();
+    if (FlxG::sound.music) {
+        FlxG::sound.music->play();
+        Conductor::songPosition = FlxG::sound.music->time();
+    }
+    vocals->setTime(Conductor::songPosition);
+    vocals->play();
+}
+
+void DiffOverview::quit() {
+    FlxTween::tween(blackBox, {{"alpha", 0}}, 1, {.ease = FlxEase::expoInOut});
+    // Closing at the end of the fade hands the input back to the menu.
+    std::weak_ptr<FlxBasic> self = weak_from_this();
+    FlxTween::tween(camHUD, {{"alpha", 0}}, 1, {.ease = FlxEase::expoInOut, .onComplete = [self](FlxTween&) {
+                        if (auto me = std::dynamic_pointer_cast<DiffOverview>(self.lock()); me && me->exists) me->close();
+                    }});
+    vocals->fadeOut(1, 0);
+    openedPreview = false;
+}
+
+void DiffOverview::destroy() {
+    // Each preview adds two cameras; the menu gets its own back when one closes.
+    for (const auto& camera : ownCameras)
+        FlxG::cameras.remove(camera);
+    if (!ownCameras.empty()) FlxCamera::defaultCameras = previousDefaults;
+    ownCameras.clear();
+    if (openedPreview && !stopDoingShit) openedPreview = false;
+    FlxSubState::destroy();
+}

@@ -1,0 +1,128 @@
+#include "WebmHandler.h"
+
+#include <cstdlib>
+
+#include "GlobalVideo.h"
+#include "MP4Handler.h"
+#include "core/Log.h"
+#include "services/NullWebmPlayer.h"
+#include "sys/FileSystem.h"
+#include "vlc/VlcWebmPlayer.h"
+
+std::function<std::shared_ptr<services::WebmPlayer>()> WebmHandler::makeWebmPlayer =
+    []() -> std::shared_ptr<services::WebmPlayer> {
+    const char* backend = std::getenv("MIREFANG_BACKEND");
+    if (!(backend && std::string(backend) == "headless")) {
+        auto vlc = std::make_shared<VlcWebmPlayer>();
+        if (vlc->ready()) return vlc;
+    }
+    return std::make_shared<services::NullWebmPlayer>();
+};
+
+void WebmHandler::source(const std::string& path) {
+    if (!path.empty()) vidPath = path;
+}
+
+std::string WebmHandler::checkedPath() const {
+    const auto path = MP4Handler::checkFile(vidPath);
+    if (!path || !sys::FileSystem::isFile(*path)) {
+        TRACE("no background video at " + vidPath + "; the song goes on without one");
+        return "";
+    }
+    return *path;
+}
+
+void WebmHandler::makePlayer() {
+    const std::string path = checkedPath();
+    if (path.empty()) return;
+    auto player = makeWebmPlayer ? makeWebmPlayer() : nullptr;
+    if (!player || !player->load(path, false)) return;
+    std::weak_ptr<WebmHandler> self = weak_from_this();
+    auto on = [&](const char* type, void (WebmHandler::*fn)()) {
+        player->addEventListener(type, [self, fn](const openfl::Event&) {
+            if (auto h = self.lock()) ((*h).*fn)();
+        });
+    };
+    on(services::WebmPlayer::PLAY, &WebmHandler::onPlay);
+    on(services::WebmPlayer::COMPLETE, &WebmHandler::onEnd);
+    on(services::WebmPlayer::STOP, &WebmHandler::onStop);
+    on(services::WebmPlayer::RESTART, &WebmHandler::onRestart);
+    player->visible = false;
+    webm = std::move(player);
+    initialized = true;
+}
+
+void WebmHandler::updatePlayer() {
+    if (!webm) return;
+    const std::string path = checkedPath();
+    if (!path.empty()) webm->load(path, false);
+}
+
+void WebmHandler::play() {
+    if (initialized && webm) webm->play();
+}
+
+void WebmHandler::stop() {
+    if (initialized && webm) webm->stop();
+}
+
+void WebmHandler::restart() {
+    if (initialized && webm) webm->restart();
+}
+
+void WebmHandler::pause() {
+    if (webm) webm->changePlaying(false);
+    paused = true;
+}
+
+void WebmHandler::resume() {
+    if (webm) webm->changePlaying(true);
+    paused = false;
+}
+
+void WebmHandler::togglePause() {
+    if (paused)
+        resume();
+    else
+        pause();
+}
+
+void WebmHandler::clearPause() {
+    paused = false;
+    if (webm) webm->removePause();
+}
+
+void WebmHandler::hide() {
+    if (webm) webm->visible = false;
+}
+
+void WebmHandler::show() {
+    if (webm) webm->visible = true;
+}
+
+void WebmHandler::alpha() {
+    if (webm) webm->alpha = GlobalVideo::daAlpha1;
+}
+
+void WebmHandler::unalpha() {
+    if (webm) webm->alpha = GlobalVideo::daAlpha2;
+}
+
+void WebmHandler::update(double) {
+    if (!webm) return;
+    webm->x = GlobalVideo::calc(0);
+    webm->y = GlobalVideo::calc(1);
+    webm->setWidth(GlobalVideo::calc(2));
+    webm->setHeight(GlobalVideo::calc(3));
+}
+
+void WebmHandler::onPlay() { played = true; }
+
+void WebmHandler::onStop() { stopped = true; }
+
+void WebmHandler::onRestart() { restarted = true; }
+
+void WebmHandler::onEnd() {
+    TRACE("IT ENDED!");
+    ended = true;
+}

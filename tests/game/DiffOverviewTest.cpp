@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Conductor.h"
+#include "DiffOverview.h"
+#include "Note.h"
+#include "SettingsSlot.h"
+#include "SongClock.h"
+#include "audio/SoundCache.h"
+#include "flixel/FlxCamera.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxState.h"
+#include "flixel/input/FlxKey.h"
+#include "support/TestGame.h"
+
+namespace {
+
+// A chart of the tutorial's audio: [time, lane, sustain] notes in one section per list.
+json::Value chart(const std::vector<std::pair<bool, std::vector<json::Value>>>& sections, bool needsVoices = true) {
+    json::Value song = {{"song", "Tutorial"}, {"bpm", 100}, {"speed", 1}, {"needsVoices", needsVoices},
+                        {"notes", json::Value::array()}};
+    for (const auto& [mustHit, notes] : sections) {
+        json::Value section = {{"mustHitSection", mustHit}, {"lengthInSteps", 16}, {"sectionNotes", notes}};
+        song["notes"].push_back(section);
+    }
+    return song;
+}
+
+class Preview : public SettingsSlot {
+protected:
+    void TearDown() override {
+        game.reset();
+        FlxG::sound.shutdown();
+        audio::SoundCache::instance().clear();
+        DiffOverview::openedPreview = false;
+        DiffOverview::playerStrums.reset();
+        SettingsSlot::TearDown();
+    }
+
+    std::shared_ptr<DiffOverview> open(json::Value song) {
+        game = TestGame::start<FlxState>();
+        game->step();
+        auto preview = std::make_shared<DiffOverview>(std::move(song));
+        game->state()->openSubState(preview);
+        return preview;
+    }
+
+    SongClock clock;
+    std::unique_ptr<TestGame> game;
+};
+
+TEST_F(Preview, WithoutAChartItClosesAtOnceAndLeavesTheCameras) {
+    auto preview = open(nullptr);
+    const size_t cameras = FlxG::cameras.list.size();
+    game->step();
+    game->step();
+    EXPECT_EQ(game->state()->subState, nullptr);
+    EXPECT_EQ(FlxG::cameras.list.size(), cameras);
+    EXPECT_FALSE(DiffOverview::openedPreview);
+    EXPECT_TRUE(game->logged("no chart to preview"));
+}
+
+TEST_F(Preview, OnlyThePlayersSideIsPreviewed) {
+    auto preview = open(chart({{false, {json::Value::array({100, 1, 0}), json::Value::array({200, 5, 0})}},
+                               {true, {json::Value::array({300, 2, 0}), json::Value::array({400, 6, 0})}}}));
+    game->step();
+    ASSERT_EQ(preview->unspawnNotes.size(), 2u);
+    EXPECT_EQ(preview->unspawnNotes[0]->strumTime, 200);
+    EXPECT_EQ(preview->unspawnNotes[0]->noteData, 1);
+    EXPECT_EQ(preview->unspawnNotes[1]->strumTime, 300);
+    for (const auto& n : preview->unspawnNotes)
+        EXPECT_TRUE(n->mustPress);
+    EXPECT_TRUE(DiffOverview::openedPreview);
+    // Receptors at the right half of the screen.
+    ASSERT_EQ(DiffOverview::playerStrums->length(), 4);
+    EXPECT_EQ(DiffOverview::playerStrums->members[0]->x, 690);
+    EXPECT_EQ(DiffOverview::playerStrums->members[3]->x, 1026);
+    EXPECT_EQ(DiffOverview::playerStrums->members[0]->y, 55);
+}
+
+TEST_F(Preview, TenWarmUpFramesThenOneNoteSpawnsPerFrame) {
+    auto preview = open(chart({{true, {json::Value::array({3000, 0, 0}), json::Value::array({3000, 1, 0}),
+                                       json::Value::array({3000, 2, 0})}}}));
+    for (int frame = 1; frame <= 10; ++frame) {
+        game->step();
+        EXPECT_EQ(preview->frames, frame);
+        EXPECT_EQ(Conductor::songPosition, 0) << "frame " << frame;
+        EXPECT_EQ(preview->notes->length(), 0) << "frame " << frame;
+    }
+    for (int spawned = 1; spawned <= 3; ++spawned) {
+        game->step();
+        EXPECT_EQ(preview->notes->length(), spawned);
+        EXPECT_EQ(preview->unspawnNotes.size(), static_cast<size_t>(3 - spawned));
+    }
+    EXPECT_GT(Conductor::songPosition, 0);
+}
+
+TEST_F(Preview, HoldingSpaceLeavesAndTheOverlayClosesAfterItsFade) {
+    const size_t menuCameras = 1;
+    auto preview = open(chart({{true, {json::Value::array({5000, 0, 0})}}}));
+    for (int frame = 1; frame <= 10; ++frame)
+        game->step();
+    EXPECT_EQ(FlxG::cameras.list.size(), menuCameras + 2);
+    game->keyDown(FlxKey::SPACE, game->nowMs());
+    game->step();
+    EXPECT_TRUE(preview->stopDoingShit);
+    EXPECT_FALSE(DiffOverview::openedPreview);
+    const double position = Conductor::songPosition;
+    game->stepFor(0.5);
+    EXPECT_EQ(Conductor::songPosition, position); // nothing moves any more
+    game->stepFor(0.6);
+    EXPECT_EQ(game->state()->subState, nullptr);
+    EXPECT_EQ(FlxG::cameras.list.size(), menuCameras);
+}
+
+TEST_F(Preview, AChartWithoutVoicesRunsOnTheInstrumental) {
+    auto preview = open(chart({{true, {json::Value::array({2000, 3, 0})}}}, false));
+    game->stepFor(0.5);
+    ASSERT_EQ(preview->notes->length(), 1);
+    const auto note = preview->notes->members[0];
+    const double y = note->y;
+    game->stepFor(0.5);
+    EXPECT_GT(Conductor::songPosition, 300);
+    EXPECT_LT(note->y, y);
+}
+
+} // namespace

@@ -1,0 +1,446 @@
+#include "PlayState.h"
+
+#include <cmath>
+
+#include "BrylEngineData.h"
+#include "Character.h"
+#include "Boyfriend.h"
+#include "Conductor.h"
+#include "HealthIcon.h"
+#include "Note.h"
+#include "Paths.h"
+#include "PlayStateChangeables.h"
+#include "PlayerSettings.h"
+#include "Replay.h"
+#include "SettingsSlot.h"
+#include "flixel/FlxCamera.h"
+#include "flixel/FlxG.h"
+#include "flixel/input/FlxKey.h"
+#include "flixel/sound/FlxSound.h"
+#include "flixel/text/FlxText.h"
+#include "flixel/ui/FlxBar.h"
+#include "openfl/Lib.h"
+#include "flixel/util/FlxTimer.h"
+#include "support/TestGame.h"
+
+namespace {
+
+// A section of notes: {time, lane, sustain}.
+json::Value section(bool mustHit, std::vector<std::array<double, 3>> notes) {
+    json::Value list = json::Value::array();
+    for (auto& n : notes) list.push_back(json::Value::array({n[0], n[1], n[2]}));
+    return json::Value::object(
+        {{"lengthInSteps", 16}, {"mustHitSection", mustHit}, {"sectionNotes", std::move(list)}, {"bpm", 100}});
+}
+
+json::Value chart(std::vector<json::Value> sections, const std::string& song = "Tutorial") {
+    json::Value notes = json::Value::array();
+    for (auto& s : sections) notes.push_back(std::move(s));
+    return json::Value::object({{"song", song},
+                                {"notes", std::move(notes)},
+                                {"bpm", 100},
+                                {"speed", 1},
+                                {"needsVoices", false},
+                                {"player1", "bf"},
+                                {"player2", "dad"},
+                                {"stage", "stage"},
+                                {"validScore", false}});
+}
+
+// The real play screen on the headless backend, over the game's own assets.
+class PlayScreen : public SettingsSlot {
+protected:
+    void SetUp() override {
+        SettingsSlot::SetUp();
+        PlayerSettings::init();
+        BrylEngineData::initSave();
+        PlayState::isStoryMode = false;
+        PlayState::storyWeek = 0;
+        PlayState::startTime = 0;
+        PlayState::loadRep = false;
+        PlayState::songOffset = 0;
+        Paths::setCurrentLevel("week0");
+    }
+    void TearDown() override {
+        game.reset();
+        PlayState::SONG = nullptr;
+        SettingsSlot::TearDown();
+    }
+
+    std::shared_ptr<PlayState> start(json::Value song) {
+        PlayState::SONG = std::move(song);
+        game = TestGame::start<PlayState>();
+        return game->stateAs<PlayState>();
+    }
+
+    // Frames until the song has started.
+    void playToStart(PlayState& ps) {
+        for (int i = 0; i < 600 && !ps.songStarted; ++i) game->step(1.0 / 60);
+        ASSERT_TRUE(ps.songStarted);
+    }
+
+    std::unique_ptr<TestGame> game;
+};
+
+TEST_F(PlayScreen, AFreshScreenStartsFromItsOwnDefaultsAndResetsTheSongCounters) {
+    PlayState::misses = 4;
+    PlayState::sicks = 3;
+    PlayState::highestCombo = 9;
+    PlayState::inResults = true;
+    PlayState::storyDifficulty = 1;
+    PlayState::campaignSicks = 7;
+    auto ps = start(chart({section(false, {})}));
+    EXPECT_EQ(ps->health, 2.0);
+    EXPECT_TRUE(ps->canPause);
+    EXPECT_TRUE(ps->fc);
+    EXPECT_FALSE(ps->talking); // the count-in has started
+    EXPECT_TRUE(ps->idleToBeat);
+    EXPECT_EQ(ps->idleBeat, 2);
+    EXPECT_EQ(ps->gfSpeed, 1);
+    EXPECT_EQ(ps->trainCars, 8);
+    EXPECT_EQ(ps->lightningOffset, 8);
+    EXPECT_DOUBLE_EQ(ps->defaultCamZoom, 0.9); // the default stage's
+    EXPECT_EQ(PlayState::misses, 0);
+    EXPECT_EQ(PlayState::sicks, 0);
+    EXPECT_EQ(PlayState::highestCombo, 0);
+    EXPECT_FALSE(PlayState::inResults);
+    EXPECT_EQ(PlayState::campaignSicks, 7); // week totals are the menus' business
+    EXPECT_EQ(PlayState::instance, ps.get());
+    EXPECT_TRUE(ps->startingSong);
+    EXPECT_TRUE(ps->generatedMusic);
+}
+
+TEST_F(PlayScreen, FieldsByNameAreTypedAndTheBeatDivisorsStayAtOneOrMore) {
+    auto ps = start(chart({section(false, {})}));
+    // Every writable scalar member answers its own kind.
+    for (const char* name : {"health", "accuracy", "songLength", "defaultCamZoom", "songTime", "offsetTest"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(ps->set(name, ScriptValue(1.25)));
+        EXPECT_EQ(ps->get(name).number(), 1.25);
+        EXPECT_FALSE(ps->set(name, ScriptValue("text")));
+    }
+    for (const char* name : {"combo", "songScore", "curSection", "nps", "maxNPS", "trainCars", "curLight"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(ps->set(name, ScriptValue(7)));
+        EXPECT_EQ(ps->get(name).number(), 7);
+        EXPECT_FALSE(ps->set(name, ScriptValue(true)));
+    }
+    for (const char* name : {"camZooming", "cannotDie", "fc", "paused", "usedTimeTravel", "inCutscene"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(ps->set(name, ScriptValue(true)));
+        EXPECT_EQ(ps->get(name).boolean(), true);
+        EXPECT_FALSE(ps->set(name, ScriptValue(3)));
+    }
+    EXPECT_TRUE(ps->set("curSong", ScriptValue("Renamed")));
+    EXPECT_EQ(ps->curSong, "Renamed");
+    EXPECT_FALSE(ps->set("curSong", ScriptValue(1)));
+    // Objects read as objects and cannot be replaced by a number.
+    EXPECT_NE(ps->get("iconP1").object(), nullptr);
+    EXPECT_FALSE(ps->set("iconP1", ScriptValue(1)));
+    // An unknown name is none and refuses writes.
+    EXPECT_TRUE(ps->get("noSuchField").isNone());
+    EXPECT_FALSE(ps->set("noSuchField", ScriptValue(1)));
+    // Divisors of the beat reactions.
+    EXPECT_TRUE(ps->set("idleBeat", ScriptValue(0)));
+    EXPECT_EQ(ps->idleBeat, 1);
+    EXPECT_TRUE(ps->set("gfSpeed", ScriptValue(-3)));
+    EXPECT_EQ(ps->gfSpeed, 1);
+    ps->beatHit(); // no modulo by zero
+    // Statics by name.
+    EXPECT_TRUE(PlayState::setStatic("storyWeek", ScriptValue(3)));
+    EXPECT_EQ(PlayState::storyWeek, 3);
+    EXPECT_FALSE(PlayState::setStatic("storyWeek", ScriptValue("three")));
+    EXPECT_TRUE(PlayState::getStatic("nothing").isNone());
+    EXPECT_EQ(PlayState::getStatic("songRate").number(), 1.5);
+    PlayState::storyWeek = 0;
+}
+
+TEST(PlayStateRules, StageAndGirlfriendFollowTheChartThenTheWeek) {
+    struct Case {
+        json::Value song;
+        int week;
+        const char* stage;
+        const char* gf;
+    };
+    const Case cases[] = {
+        {json::Value::object({{"song", "x"}, {"stage", "crypt"}}), 5, "crypt", "gf-christmas"},
+        {json::Value::object({{"song", "x"}}), 2, "halloween", "gf"},
+        {json::Value::object({{"song", "x"}}), 3, "philly", "gf"},
+        {json::Value::object({{"song", "x"}}), 4, "limo", "gf-car"},
+        {json::Value::object({{"song", "Winter Horrorland"}}), 5, "mallEvil", "gf-christmas"},
+        {json::Value::object({{"song", "Cocoa"}}), 5, "mall", "gf-christmas"},
+        {json::Value::object({{"song", "Thorns"}}), 6, "schoolEvil", "gf-pixel"},
+        {json::Value::object({{"song", "Roses"}}), 6, "school", "gf-pixel"},
+        {json::Value::object({{"song", "x"}}), 0, "stage", "gf"},
+        {json::Value::object({{"song", "x"}, {"gfVersion", "pico"}}), 4, "limo", "gf"},
+        {json::Value::object({{"song", "x"}, {"gfVersion", "gf-pixel"}}), 0, "stage", "gf-pixel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        EXPECT_EQ(PlayState::stageKeyFor(c.song, c.week), c.stage);
+        EXPECT_EQ(PlayState::gfVersionFor(c.song, c.week), c.gf);
+    }
+}
+
+TEST_F(PlayScreen, NotesTakeTheirSideFromTheSectionAndTheirPiecesFromTheHold) {
+    FlxG::save.set("offset", -30);
+    auto ps = start(chart({section(true, {{10, 0, 0}, {600, 5, 0}, {1200, 2, 375}}),
+                           section(false, {{2400, 1, 135}, {3000, 6, 0}})}));
+    ASSERT_EQ(ps->unspawnNotes.size(), 7u);
+    struct Want {
+        double time;
+        int lane;
+        bool player;
+        bool piece;
+    };
+    // 375 ms at 150 ms a step is 2.5 steps: two pieces; 135 ms is under a step: none, yet a parent.
+    const Want want[] = {{0, 0, true, false},      {570, 1, false, false},   {1170, 2, true, false},
+                         {1320, 2, true, true},    {1470, 2, true, true},    {2370, 1, false, false},
+                         {2970, 2, true, false}};
+    size_t i = 0;
+    for (const Want& w : want) {
+        SCOPED_TRACE(i);
+        const auto& n = ps->unspawnNotes[i++];
+        EXPECT_DOUBLE_EQ(n->strumTime, w.time);
+        EXPECT_EQ(n->noteData, w.lane);
+        EXPECT_EQ(n->mustPress, w.player);
+        EXPECT_EQ(n->isSustainNote, w.piece);
+    }
+    EXPECT_TRUE(ps->unspawnNotes[5]->isParent);
+    EXPECT_TRUE(ps->unspawnNotes[5]->children.empty());
+    auto& head = ps->unspawnNotes[2];
+    ASSERT_EQ(head->children.size(), 2u);
+    EXPECT_EQ(ps->unspawnNotes[4]->parent, head);
+    EXPECT_EQ(ps->unspawnNotes[4]->spotInLine, 1);
+}
+
+TEST_F(PlayScreen, OptimizeLeavesTheOpponentWithoutNotesOrReceptors) {
+    FlxG::save.set("optimize", true);
+    auto ps = start(chart({section(false, {{600, 0, 300}, {900, 4, 0}})}));
+    ASSERT_EQ(ps->unspawnNotes.size(), 1u);
+    EXPECT_TRUE(ps->unspawnNotes[0]->mustPress);
+    EXPECT_EQ(PlayState::cpuStrums->length(), 0);
+    ASSERT_EQ(PlayState::strumLineNotes->length(), 4);
+    EXPECT_TRUE(PlayState::curStage.empty());
+    FlxG::save.set("optimize", false);
+}
+
+TEST_F(PlayScreen, ReceptorsSitOnTheirLanesAndFadeInOneAfterAnother) {
+    auto ps = start(chart({section(false, {})}));
+    ASSERT_EQ(PlayState::strumLineNotes->length(), 8);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        auto s = (*PlayState::strumLineNotes)[i];
+        const double lane = 50 + 112 * (i % 4) + (i >= 4 ? 640 : 0);
+        EXPECT_DOUBLE_EQ(s->x, lane);
+        EXPECT_EQ(s->ID, i % 4);
+    }
+    // Lane 3 of a side starts 1.1 s after the call and runs 1 s.
+    game->stepFor(1.0, 60);
+    EXPECT_GT((*PlayState::strumLineNotes)[0]->alpha, 0.0);
+    EXPECT_EQ((*PlayState::strumLineNotes)[3]->alpha, 0.0);
+    game->stepFor(1.3, 60);
+    EXPECT_EQ((*PlayState::strumLineNotes)[3]->alpha, 1.0);
+}
+
+TEST_F(PlayScreen, DownscrollMovesTheHudToTheOtherEdge) {
+    FlxG::save.set("downscroll", true);
+    auto ps = start(chart({section(false, {})}));
+    EXPECT_DOUBLE_EQ(ps->strumLine->y, 555);
+    EXPECT_DOUBLE_EQ(ps->healthBarBG->y, 50);
+    EXPECT_DOUBLE_EQ(ps->brylEngineWatermark->y, 720 * 0.9 + 45);
+    EXPECT_DOUBLE_EQ(ps->botPlayState->y, ps->healthBarBG->y + 100);
+    FlxG::save.set("downscroll", false);
+}
+
+TEST_F(PlayScreen, TheCountInRunsFiveTicksABeatApartAndStartsTheSongAtZero) {
+    auto ps = start(chart({section(false, {})}));
+    EXPECT_DOUBLE_EQ(Conductor::songPosition, -3000);
+    ASSERT_NE(ps->startTimer, nullptr);
+    game->stepFor(0.6 * 4 + 0.05, 100);
+    EXPECT_EQ(ps->startTimer->elapsedLoops(), 4);
+    EXPECT_FALSE(ps->songStarted);
+    playToStart(*ps);
+    EXPECT_GE(Conductor::songPosition, 0);
+    EXPECT_TRUE(ps->startTimer->finished);
+}
+
+TEST_F(PlayScreen, NotesMeetTheirReceptorAtTheirTimeInBothDirections) {
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down);
+        FlxG::save.set("downscroll", down);
+        auto ps = start(chart({section(true, {{4000, 1, 0}})}));
+        playToStart(*ps);
+        game->step(1.0 / 60);
+        auto n = ps->notes->members[0];
+        ASSERT_NE(n, nullptr);
+        auto strum = (*PlayState::playerStrums)[1];
+        const double expected = 0.45 * (n->strumTime - Conductor::songPosition) * 1; // chart speed 1
+        if (down)
+            EXPECT_NEAR(n->y, strum->y - expected, 1e-6);
+        else
+            EXPECT_NEAR(n->y, strum->y + expected, 1e-6);
+        EXPECT_DOUBLE_EQ(n->x, strum->x);
+        game.reset();
+    }
+    FlxG::save.set("downscroll", false);
+}
+
+TEST_F(PlayScreen, TheOpponentSingsItsNotesAndTheLastHoldPieceStaysSilent) {
+    auto ps = start(chart({section(false, {{300, 2, 150}})}));
+    playToStart(*ps);
+    ASSERT_EQ(ps->notes->length(), 2);
+    game->stepFor(0.35, 60);
+    EXPECT_EQ(PlayState::dad->currentAnim(), "singUP");
+    EXPECT_EQ(ps->notes->length(), 1); // the head is gone
+    PlayState::dad->playAnim("idle", true);
+    game->stepFor(0.2, 60);
+    EXPECT_EQ(ps->notes->length(), 0);
+    EXPECT_EQ(PlayState::dad->currentAnim(), "idle"); // the last piece makes no sound
+}
+
+TEST_F(PlayScreen, APlayerNoteThatGoesByCostsAMissAndHealth) {
+    FlxG::save.set("ghost", true);
+    auto ps = start(chart({section(true, {{300, 0, 0}})}));
+    playToStart(*ps);
+    game->stepFor(0.7, 60);
+    EXPECT_EQ(PlayState::misses, 1);
+    EXPECT_NEAR(ps->health, 1.8, 1e-9);
+    EXPECT_EQ(ps->notes->length(), 0);
+}
+
+TEST_F(PlayScreen, APressIsJudgedAtItsOwnTimeNotAtTheFrame) {
+    auto ps = start(chart({section(true, {{1000, 0, 0}})}));
+    playToStart(*ps);
+    // Frames of 1/30 s until the next frame would pass 1060, then a press between frames, 60 ms late.
+    while (Conductor::songPosition + 1000.0 / 30 < 1060) game->step(1.0 / 30);
+    ASSERT_LT(Conductor::songPosition, 1060);
+    const double frameClock = ps->lastFrameClock;
+    const double pressAt = frameClock + (1060 - Conductor::songPosition);
+    game->keyDown(FlxKey::LEFT, pressAt);
+    game->step(1.0 / 30);
+    ASSERT_EQ(ps->saveNotes.size(), 1u);
+    EXPECT_NEAR(ps->saveNotes[0][3], 60, 1e-6);
+    EXPECT_EQ(ps->saveJudge[0], "good");
+    ASSERT_EQ(ps->replayAna->anaArray.size(), 1u);
+    EXPECT_NEAR(ps->replayAna->anaArray[0].hitTime, 1060, 1e-6);
+}
+
+TEST_F(PlayScreen, PressReleasePressInOneFrameHitsANoteOnce) {
+    auto ps = start(chart({section(true, {{1000, 0, 0}, {1300, 0, 0}})}));
+    playToStart(*ps);
+    while (Conductor::songPosition < 990) game->step(1.0 / 60);
+    const double t = game->nowMs();
+    game->keyDown(FlxKey::LEFT, t + 1);
+    game->keyUp(FlxKey::LEFT, t + 2);
+    game->keyDown(FlxKey::LEFT, t + 3);
+    game->step(1.0 / 60);
+    EXPECT_EQ(ps->saveNotes.size(), 1u);
+    EXPECT_EQ(PlayState::sicks, 1);
+    EXPECT_EQ(ps->combo, 1);
+}
+
+TEST_F(PlayScreen, StackedNotesUnderTwoMillisecondsGoWithOnePress) {
+    for (double gap : {1.5, 2.5}) {
+        SCOPED_TRACE(gap);
+        auto ps = start(chart({section(true, {{1000, 0, 0}, {1000 + gap, 0, 0}})}));
+        playToStart(*ps);
+        while (Conductor::songPosition < 995) game->step(1.0 / 60);
+        game->keyDown(FlxKey::LEFT, game->nowMs());
+        game->step(1.0 / 60);
+        EXPECT_EQ(ps->saveNotes.size(), 1u);
+        EXPECT_EQ(ps->notes->length(), gap < 2 ? 0 : 1);
+        game.reset();
+    }
+}
+
+TEST_F(PlayScreen, AnEmptyPressCostsHealthOnlyWithGhostTappingOff) {
+    for (bool ghost : {true, false}) {
+        SCOPED_TRACE(ghost);
+        FlxG::save.set("ghost", ghost);
+        auto ps = start(chart({section(true, {{5000, 0, 0}})}));
+        game->keyDown(FlxKey::DOWN, game->nowMs()); // before the start: ignored either way
+        game->step(1.0 / 60);
+        game->keyUp(FlxKey::DOWN, game->nowMs());
+        playToStart(*ps);
+        game->keyDown(FlxKey::DOWN, game->nowMs());
+        game->step(1.0 / 60);
+        EXPECT_NEAR(ps->health, ghost ? 2.0 : 1.8, 1e-9);
+        EXPECT_EQ(PlayState::misses, ghost ? 0 : 1);
+        EXPECT_EQ(ps->replayAna->anaArray.size(), ghost ? 0u : 1u);
+        game.reset();
+    }
+}
+
+TEST_F(PlayScreen, BotPlayHitsEveryPlayerNoteBySelf) {
+    FlxG::save.set("botplay", true);
+    auto ps = start(chart({section(true, {{300, 0, 0}, {600, 1, 0}, {900, 2, 0}})}));
+    playToStart(*ps);
+    game->stepFor(1.2, 60);
+    EXPECT_EQ(PlayState::misses, 0);
+    EXPECT_EQ(ps->saveNotes.size(), 3u);
+    for (auto& e : ps->saveNotes) EXPECT_LT(std::abs(e[3]), 45);
+    FlxG::save.set("botplay", false);
+}
+
+TEST_F(PlayScreen, TheVoicesResyncPastTwentyMilliseconds) {
+    auto song = chart({section(false, {})}, "Tutorial");
+    song["needsVoices"] = true;
+    auto ps = start(song);
+    playToStart(*ps);
+    game->stepFor(0.5, 60);
+    auto& music = *FlxG::sound.music;
+    for (double drift : {20.0, 20.5}) {
+        SCOPED_TRACE(drift);
+        const double t = music.time();
+        Conductor::songPosition = t - drift;
+        ps->stepHit();
+        if (drift > 20)
+            EXPECT_DOUBLE_EQ(Conductor::songPosition, music.time());
+        else
+            EXPECT_DOUBLE_EQ(Conductor::songPosition, t - drift);
+    }
+}
+
+TEST_F(PlayScreen, ClosingTheScreenLeavesNoListenerOrTimerThatCallsIt) {
+    auto ps = start(chart({section(true, {{3000, 0, 0}})}));
+    std::weak_ptr<PlayState> weak = ps;
+    ps.reset();
+    FlxG::switchState(std::make_shared<FlxState>());
+    game->step(1.0 / 60);
+    EXPECT_TRUE(weak.expired() || weak.lock()->isDestroyed());
+    // Key events and the old count-in's timer reach nothing.
+    game->keyDown(FlxKey::LEFT, game->nowMs());
+    game->stepFor(3, 60);
+    EXPECT_EQ(PlayState::instance, nullptr);
+}
+
+TEST_F(PlayScreen, BeatsPulseTheCameraAndBounceTheIcons) {
+    FlxG::save.set("camzoom", true);
+    auto ps = start(chart({section(false, {})}));
+    ps->camZooming = true;
+    const double zoom = ps->camGame->zoom;
+    const double icon = ps->iconP1->width;
+    ps->curBeat = 4;
+    ps->beatHit();
+    EXPECT_NEAR(ps->camGame->zoom, zoom + 0.015, 1e-9);
+    EXPECT_NEAR(ps->iconP1->width, icon + 30, 1);
+    ps->curBeat = 5;
+    const double after = ps->camGame->zoom;
+    ps->beatHit();
+    EXPECT_DOUBLE_EQ(ps->camGame->zoom, after);
+    ps->camGame->zoom = 1.36;
+    ps->curBeat = 8;
+    ps->beatHit();
+    EXPECT_DOUBLE_EQ(ps->camGame->zoom, 1.36);
+}
+
+TEST(PlayStateRules, TheFollowRateUsesTheFrameCapUntilTheCounterHasCounted) {
+    // No main object: the counter reads nothing, so the stage's frame cap stands in.
+    openfl::Lib::reset();
+    openfl::Lib::stage().setFrameRate(120);
+    EXPECT_DOUBLE_EQ(PlayState::followLerp(), 0.04 * (30.0 / 120));
+    openfl::Lib::reset();
+}
+
+} // namespace
