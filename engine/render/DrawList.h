@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,16 @@ public:
             batches.push_back({state, static_cast<uint32_t>(vertices.size() / 4), 0});
         vertices.insert(vertices.end(), corners, corners + 4);
         ++batches.back().quadCount;
+    }
+    // Many quads of one state at once (corners four by four); returns the index of the first vertex.
+    size_t addQuads(const BatchState& state, const Vertex* corners, uint32_t quads) {
+        if (quads == 0) return vertices.size();
+        if (batches.empty() || !(batches.back().state == state))
+            batches.push_back({state, static_cast<uint32_t>(vertices.size() / 4), 0});
+        const size_t first = vertices.size();
+        vertices.insert(vertices.end(), corners, corners + static_cast<size_t>(quads) * 4);
+        batches.back().quadCount += quads;
+        return first;
     }
     // A solid axis-aligned rectangle in 0xAARRGGBB.
     void addFill(float x, float y, float w, float h, uint32_t argb, const Clip& clip = {});

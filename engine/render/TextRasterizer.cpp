@@ -92,7 +92,8 @@ inline uint32_t mul255(uint32_t a, uint32_t b) {
 // Scratch masks, kept between redraws (text is drawn on the main thread only).
 struct Masks {
     std::vector<uint8_t> text, border;
-    std::vector<uint16_t> clear; // how much of what is under each border copy still shows, 0..255
+    // How much of what is under one border copy, and under all of them, still shows (0..255).
+    std::vector<uint16_t> through, clear;
 };
 Masks& scratch() {
     static Masks m;
@@ -166,13 +167,16 @@ void rasterizeTextInto(openfl::BitmapData& into, const std::string& text, const 
     const uint32_t borderAlpha = f.borderColor >> 24;
     m.border.assign(n, 0);
     if (bordered) {
+        m.through.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            m.through[i] = static_cast<uint16_t>(255 - mul255(m.text[i], borderAlpha));
         m.clear.assign(n, 255);
         for (auto [dx, dy] : borderOffsets(f)) {
             for (int y = std::max(0, dy); y < std::min(h, h + dy); ++y) {
-                const uint8_t* src = m.text.data() + static_cast<size_t>(y - dy) * static_cast<size_t>(w);
+                const uint16_t* src = m.through.data() + static_cast<size_t>(y - dy) * static_cast<size_t>(w);
                 uint16_t* dst = m.clear.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
                 for (int x = std::max(0, dx); x < std::min(w, w + dx); ++x)
-                    dst[x] = static_cast<uint16_t>(mul255(dst[x], 255 - mul255(src[x - dx], borderAlpha)));
+                    dst[x] = static_cast<uint16_t>(mul255(dst[x], src[x - dx]));
             }
         }
         for (size_t i = 0; i < n; ++i)

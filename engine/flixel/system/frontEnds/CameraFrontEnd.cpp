@@ -135,14 +135,12 @@ void CameraFrontEnd::endDraw() {
             for (const auto& batch : canvas.batches) {
                 render::BatchState state = batch.state;
                 state.clip = clip;
-                for (uint32_t q = batch.firstQuad; q < batch.firstQuad + batch.quadCount; ++q) {
-                    render::Vertex corners[4];
-                    for (int i = 0; i < 4; ++i) {
-                        corners[i] = canvas.vertices[q * 4 + static_cast<uint32_t>(i)];
-                        corners[i].x = static_cast<float>(ox + corners[i].x * s);
-                        corners[i].y = static_cast<float>(oy + corners[i].y * s);
-                    }
-                    window.addQuad(state, corners);
+                const size_t first =
+                    window.addQuads(state, canvas.vertices.data() + static_cast<size_t>(batch.firstQuad) * 4,
+                                    batch.quadCount);
+                for (size_t v = first; v < window.vertices.size(); ++v) {
+                    window.vertices[v].x = static_cast<float>(ox + window.vertices[v].x * s);
+                    window.vertices[v].y = static_cast<float>(oy + window.vertices[v].y * s);
                 }
             }
             continue;
