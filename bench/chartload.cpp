@@ -80,10 +80,11 @@ double upgradeWithTempoEventsMs(int count) {
     for (int i = 0; i < count; ++i) {
         const double bpm = 120 + i % 7;
         events.push_back(Event("t", 4.0 * i, bpm, "BPM Change").toJson());
-        song["notes"].push_back({{"lengthInSteps", 16},
-                                 {"changeBPM", false},
-                                 {"bpm", bpm},
-                                 {"sectionNotes", json::Value::array({json::Value::array({i * 100.0, 1, 0})})}});
+        song["notes"].push_back(
+            {{"lengthInSteps", 16},
+             {"changeBPM", false},
+             {"bpm", bpm},
+             {"sectionNotes", json::Value::array({json::Value::array({i * 100.0, 1, 0})})}});
     }
     TimingStruct::buildFromEvents(events);
     return millisecondsOf(

@@ -57,10 +57,16 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
 class PlayScene : public FlxState {
 public:
     static PlayScene* current;
+    // Off: every note stays active and visible and moves by itself, so the engine skips the off-screen
+    // ones. On: a walk over the notes places them from the song time and makes the off-screen ones
+    // inactive and invisible, as a play screen keeps its notes.
+    static bool placeByWalk;
 
     std::shared_ptr<FlxCamera> camHUD, camSustains, camNotes;
     std::shared_ptr<FlxTypedGroup<FlxSprite>> notes;
     std::vector<FlxSprite*> noteList;
+    std::vector<double> noteStart;
+    double songTime = 0;
     std::vector<std::shared_ptr<FlxSprite>> receptors;
     std::shared_ptr<FlxBar> healthBar;
     std::shared_ptr<FlxSprite> iconP1, iconP2;
@@ -90,6 +96,14 @@ public:
     }
 
     void update(double elapsed) override {
+        if (placeByWalk) {
+            songTime += elapsed;
+            for (size_t i = 0; i < noteList.size(); ++i) {
+                FlxSprite* n = noteList[i];
+                n->y = noteStart[i] - songTime * SCROLL_SPEED;
+                n->active = n->visible = n->y < FlxG::height && n->y + n->height > 0;
+            }
+        }
         FlxState::update(elapsed);
         ++frame;
         // What the play screen does every frame: the health moves, the icons follow the bar, the score
@@ -202,7 +216,8 @@ private:
             n->setGraphicSize(toInt32Safe(n->width * 0.7));
             n->updateHitbox();
             n->animation.play(std::string(COLORS[lane % 4]) + (sustain ? "hold" : "Scroll"));
-            n->velocity.y = -SCROLL_SPEED;
+            if (!placeByWalk) n->velocity.y = -SCROLL_SPEED;
+            noteStart.push_back(n->y);
             n->cameras = {sustain ? camSustains : camNotes};
             noteList.push_back(n.get());
             const auto a0 = Clock::now();
@@ -251,6 +266,7 @@ private:
 };
 
 PlayScene* PlayScene::current = nullptr;
+bool PlayScene::placeByWalk = false;
 
 struct Figures {
     double updateMs = 0, listMs = 0, submitMs = 0;
@@ -329,6 +345,14 @@ int main() {
     double buildMs = 0, groupMs = 0, atlasMs = 0, textMs = 0;
     const Figures cpu = run(FRAMES, buildMs, groupMs, atlasMs, textMs);
     backend::uninstall();
+    PlayScene::placeByWalk = true;
+    backend::install(std::make_unique<backend::HeadlessBackend>());
+    backend::current().openWindow({});
+    double walkBuild = 0, walkGroup = 0, walkAtlas = 0, walkText = 0;
+    const Figures walk = run(FRAMES, walkBuild, walkGroup, walkAtlas, walkText);
+    backend::uninstall();
+    PlayScene::placeByWalk = false;
+    const double walkMs = (walk.updateMs + walk.listMs) / FRAMES;
     const double frameMs = (cpu.updateMs + cpu.listMs) / FRAMES;
     std::printf("headless renderer (counts, draws nothing):\n");
     std::printf("  atlas load (once):                 %8.3f ms\n", atlasMs);
@@ -344,6 +368,12 @@ int main() {
     std::printf("  score line change:                 %8.3f ms   goal <= %.2f ms    %s\n", textMs,
                 GOAL_TEXT_MS, verdict(textMs <= GOAL_TEXT_MS));
     std::printf("  notes on screen:                   %d to %d\n", cpu.fewestOnScreen, cpu.mostOnScreen);
+    std::printf(
+        "  the same with off-screen notes inactive and invisible, placed by a walk as a play screen does:\n");
+    std::printf("  update + draw lists per frame:     %8.3f ms   goal <= %.2f ms    %s\n", walkMs,
+                GOAL_FRAME_MS, verdict(walkMs <= GOAL_FRAME_MS));
+    std::printf("    update (with the walk):          %8.3f ms\n", walk.updateMs / FRAMES);
+    std::printf("    draw lists:                      %8.3f ms\n", walk.listMs / FRAMES);
 
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     auto sdl = std::make_unique<backend::SdlBackend>();

@@ -1,7 +1,7 @@
 // The JSON reader on any text; what it accepts must write and read back as the same tree (member order,
 // Int vs Float), in both writers' layouts.
-#include "FuzzSupport.h"
 #include "core/Json.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto value = json::parse(fuzzing::textOf(data, size));

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "BlankState.h"
+#include "TitleState.h"
 #include "BrylEngineData.h"
 #include "Paths.h"
 #include "PlayerSettings.h"
@@ -247,7 +247,7 @@ void Caching::update(double elapsed) {
             loader->stop();
             TRACE(FlxG::bitmap.checkCache("GF_assets") ? "true" : "false");
             switched = true;
-            FlxG::switchState(std::make_shared<BlankState>());
+            FlxG::switchState(std::make_shared<TitleState>());
         }
     }
     MusicBeatState::update(elapsed);

@@ -59,7 +59,8 @@ void Conductor::mapBPMChanges(const json::Value& song) {
                     compared = sectionBpm;
                     const double entryBpm = sectionBpm.value_or(0);
                     if (usableTempo(entryBpm)) curBPM = entryBpm;
-                    bpmChangeMap.push_back({toInt32Safe(static_cast<double>(totalSteps)), entryBpm, totalPos});
+                    bpmChangeMap.push_back(
+                        {toInt32Safe(static_cast<double>(totalSteps)), entryBpm, totalPos});
                 }
             }
             // A section without a length counts as the usual 16 steps.

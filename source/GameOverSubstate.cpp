@@ -3,45 +3,85 @@
 #include "BlankState.h"
 #include "Boyfriend.h"
 #include "Conductor.h"
+#include "Controls.h"
 #include "LoadingState.h"
 #include "Paths.h"
 #include "PlayState.h"
-#include "Controls.h"
 #include "PlayerSettings.h"
+#include "core/Json.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
+#include "flixel/FlxObject.h"
 #include "flixel/sound/FlxSound.h"
+#include "flixel/util/FlxTimer.h"
 
 GameOverSubstate::GameOverSubstate(double x, double y) : x(x), y(y) {}
 
 void GameOverSubstate::create() {
+    std::string id = "bf";
+    const json::Value& p1 = json::get(PlayState::SONG, "player1");
+    if (p1.is_string() && p1.get<std::string>() == "bf-pixel") {
+        stageSuffix = "-pixel";
+        id = "bf-pixel-dead";
+    }
     Conductor::songPosition = 0;
-    bf = std::make_shared<Boyfriend>(x, y, "bf");
-    bf->scrollFactor.set(0, 0);
+    bf = std::make_shared<Boyfriend>(x, y, id);
     add(bf);
-    FlxG::sound.play(Paths::sound("grb_loss_sfx"));
+    const FlxPoint mid = bf->getGraphicMidpoint();
+    camFollow = std::make_shared<FlxObject>(mid.x, mid.y, 1, 1);
+    add(camFollow);
+    FlxG::sound.play(Paths::sound("grb_loss_sfx" + stageSuffix));
     Conductor::changeBPM(100);
+    if (FlxG::camera) {
+        FlxG::camera->scroll.set(0, 0);
+        FlxG::camera->target.reset();
+    }
     bf->playAnim("firstDeath");
 }
 
 void GameOverSubstate::update(double elapsed) {
     MusicBeatSubstate::update(elapsed);
-    // A character without the death animation counts as finished, so the loop music still starts.
-    const bool deathDone = bf->currentAnim() != "firstDeath" || bf->animation.finished();
-    if (!loopStarted && deathDone) {
-        loopStarted = true;
-        FlxG::sound.playMusic(Paths::music("gameOver"));
-    }
     auto controls = PlayerSettings::player1 ? PlayerSettings::player1->controls : nullptr;
-    if (!controls || isEnding) return;
-    if (controls->ACCEPT()) {
+    if (controls && controls->ACCEPT()) endBullshit();
+    if (FlxG::save.getBool("InstantRespawn") && !isEnding) {
         isEnding = true;
-        bf->playAnim("deathConfirm", true);
-        if (FlxG::sound.music) FlxG::sound.music->stop();
-        FlxG::sound.play(Paths::music("gameOverEnd"));
         LoadingState::loadAndSwitchState(std::make_shared<PlayState>());
-    } else if (controls->BACK()) {
-        if (FlxG::sound.music) FlxG::sound.music->stop();
-        FlxG::switchState(std::make_shared<BlankState>());
+        return;
     }
+    if (controls && controls->BACK()) {
+        if (FlxG::sound.music) FlxG::sound.music->stop();
+        PlayState::loadRep = false;
+        FlxG::switchState(std::make_shared<BlankState>());
+        return;
+    }
+    const std::string anim = bf->currentAnim();
+    if (anim == "firstDeath" && bf->animation.curAnim && bf->animation.curAnim->curFrame == 12 && FlxG::camera)
+        FlxG::camera->follow(camFollow, FlxCameraFollowStyle::LOCKON, 0.01);
+    // A character without the death animation has nothing to wait for: the tune starts at once.
+    const bool deathOver = (anim == "firstDeath" && bf->animation.finished()) || !bf->animation.exists("firstDeath");
+    if (!startVibin && !isEnding && deathOver) {
+        FlxG::sound.playMusic(Paths::music("gameOver" + stageSuffix));
+        startVibin = true;
+    }
+    if (FlxG::sound.music && FlxG::sound.music->playing()) Conductor::songPosition = FlxG::sound.music->time();
+}
+
+void GameOverSubstate::beatHit() {
+    MusicBeatSubstate::beatHit();
+    if (startVibin && !isEnding) bf->playAnim("deathLoop", true);
+}
+
+void GameOverSubstate::endBullshit() {
+    if (isEnding) return;
+    PlayState::startTime = 0;
+    isEnding = true;
+    bf->playAnim("deathConfirm", true);
+    if (FlxG::sound.music) FlxG::sound.music->stop();
+    FlxG::sound.play(Paths::music("gameOverEnd" + stageSuffix));
+    std::weak_ptr<GameOverSubstate> self = std::static_pointer_cast<GameOverSubstate>(shared_from_this());
+    FlxTimer::startNew(0.7, [self](FlxTimer&) {
+        auto s = self.lock();
+        if (!s || s->isDestroyed() || !FlxG::camera) return;
+        FlxG::camera->fade(0xFF000000, 2, false, [] { LoadingState::loadAndSwitchState(std::make_shared<PlayState>()); });
+    });
 }

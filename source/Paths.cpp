@@ -79,7 +79,8 @@ namespace {
 std::string oneComponent(std::string name) {
     for (char& c : name)
         if (c == '/' || c == '\\' || c == ':' || c == '\0') c = '-';
-    if (name.find_first_not_of('.') == std::string::npos) name = std::string(std::max<size_t>(name.size(), 1), '-');
+    if (name.find_first_not_of('.') == std::string::npos)
+        name = std::string(std::max<size_t>(name.size(), 1), '-');
     return name;
 }
 

@@ -19,11 +19,13 @@
 #include "EtternaFunctions.h"
 #include "HealthIcon.h"
 #include "Highscore.h"
+#include "KeyBinds.h"
 #include "HelperFunctions.h"
 #include "LoadingState.h"
 #include "Main.h"
 #include "ModchartState.h"
 #include "Note.h"
+#include "NoteGroup.h"
 #include "Paths.h"
 #include "PauseSubState.h"
 #include "PlayStateChangeables.h"
@@ -1003,7 +1005,7 @@ void PlayState::generateSong(const std::string&) {
         songLength = FlxG::sound.music->length();
     }
 
-    notes = std::make_shared<FlxTypedGroup<Note>>();
+    notes = std::make_shared<NoteGroup>();
     add(notes);
 
     readOffsetFile();
@@ -1195,6 +1197,17 @@ void PlayState::stepHit() {
 // ---------------------------------------------------------------------------------------------------------
 // The frame
 
+template <class Fn>
+void PlayState::eachLivingNote(Fn&& fn) {
+    // By index rather than over a copy: the pass runs over every note every frame.
+    auto& list = notes->members;
+    for (size_t i = 0; i < list.size();) {
+        NotePtr n = list[i];
+        if (n && n->exists && n->alive) fn(n);
+        if (i < list.size() && list[i] == n) ++i;
+    }
+}
+
 void PlayState::update(double elapsed) {
     if (generatedMusic) {
         for (auto& n : notes->members) {
@@ -1340,9 +1353,9 @@ void PlayState::update(double elapsed) {
     if (generatedMusic) {
         if (const json::Value* section = sectionAt(curStep / 16)) {
             closestNotes.clear();
-            notes->forEachAlive([this](const NotePtr& n) {
-                if (n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit) closestNotes.push_back(n);
-            });
+            for (const NotePtr& n : notes->members)
+                if (n && n->exists && n->alive && n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit)
+                    closestNotes.push_back(n);
             // Exact strum times, ties in group order.
             std::stable_sort(closestNotes.begin(), closestNotes.end(),
                              [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
@@ -1408,7 +1421,10 @@ void PlayState::update(double elapsed) {
     if (generatedMusic) {
         std::array<bool, 4> held{};
         if (controls) held = {controls->LEFT(), controls->DOWN(), controls->UP(), controls->RIGHT()};
-        notes->forEachAlive([this, &held](const NotePtr& n) { notePass(n, held); });
+        passSpeed = scrollSpeedInUse();
+        passPixel = songText("noteStyle") == "pixel";
+        passTutorial = songText("song") == "Tutorial";
+        eachLivingNote([this, &held](const NotePtr& n) { notePass(n, held); });
     }
 
     if (FlxG::save.getBool("cpuStrums")) {
@@ -1491,6 +1507,8 @@ void PlayState::confirmStrum(const std::shared_ptr<FlxSprite>& strum, const Note
 }
 
 void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held) {
+    // A note not yet near the screen stays hidden where it is until it comes into the window.
+    if (!daNote->active && daNote->strumTime - Conductor::songPosition >= 2650) return;
     if (daNote->tooLate) {
         daNote->active = false;
         daNote->visible = false;
@@ -1500,7 +1518,7 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
     }
 
     const int lane = std::clamp(std::abs(daNote->noteData), 0, 3);
-    const double speed = scrollSpeedInUse();
+    const double speed = passSpeed;
     auto strumOf = [&](bool player) -> std::shared_ptr<FlxSprite> {
         return player ? (*playerStrums)[lane] : (*strumLineNotes)[lane];
     };
@@ -1552,7 +1570,7 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
     }
 
     if (!daNote->mustPress && daNote->wasGoodHit) {
-        if (songText("song") != "Tutorial") camZooming = true;
+        if (!passTutorial) camZooming = true;
         std::string altAnim;
         if (const json::Value* s = sectionAt(curStep / 16); s && songBool(*s, "p1AltAnim")) altAnim = "-alt";
         if (daNote->isAlt) {
@@ -1591,7 +1609,7 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
 
     if (daNote->isSustainNote) {
         daNote->x += daNote->width / 2 + 20;
-        if (songText("noteStyle") == "pixel") daNote->x -= 11;
+        if (passPixel) daNote->x -= 11;
     }
 
     if (daNote->isSustainNote && daNote->wasGoodHit && Conductor::songPosition >= daNote->strumTime) {
@@ -2215,15 +2233,69 @@ void PlayState::keyShit() {
 
     const bool anyHeld = std::find(holdArray.begin(), holdArray.end(), true) != holdArray.end();
     if (anyHeld && generatedMusic) {
-        notes->forEachAlive([this, &holdArray](const NotePtr& n) {
+        eachLivingNote([this, &holdArray](const NotePtr& n) {
             if (n->isSustainNote && n->canBeHit && n->mustPress && holdArray[static_cast<size_t>(n->noteData)] &&
                 n->sustainActive)
                 goodNoteHit(n);
         });
     }
 
+    const bool anyPressed = std::find(pressArray.begin(), pressArray.end(), true) != pressArray.end();
+    if (KeyBinds::gamepad && !FlxG::keys.justPressed(FlxKey::ANY)) {
+        std::array<std::optional<Ana>, 4> records;
+        for (int i = 0; i < 4; ++i)
+            if (pressArray[static_cast<size_t>(i)])
+                records[static_cast<size_t>(i)] = Ana(Conductor::songPosition, std::nullopt, false, "miss", i);
+        if (anyPressed && generatedMusic) {
+            boyfriend->holdTimer = 0;
+            std::vector<NotePtr> possible;
+            std::array<bool, 4> seen{};
+            for (const NotePtr& n : notes->members) {
+                if (!n || !n->exists || !n->alive) continue;
+                if (!(n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit)) continue;
+                const size_t lane = static_cast<size_t>(std::clamp(n->noteData, 0, 3));
+                if (seen[lane]) continue;
+                seen[lane] = true;
+                possible.push_back(n);
+            }
+            // Exact strum times, ties in group order.
+            std::stable_sort(possible.begin(), possible.end(),
+                             [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
+            const bool ghost = FlxG::save.getBool("ghost");
+            if (!possible.empty()) {
+                if (!ghost)
+                    for (int i = 0; i < 4; ++i)
+                        if (pressArray[static_cast<size_t>(i)] && !seen[static_cast<size_t>(i)]) noteMiss(i, nullptr);
+                std::array<bool, 4> handled{};
+                for (const NotePtr& n : possible) {
+                    const size_t lane = static_cast<size_t>(std::clamp(n->noteData, 0, 3));
+                    if (!pressArray[lane] || handled[lane]) continue;
+                    handled[lane] = true;
+                    scoreTxt->color = 0xFFFFFFFF;
+                    auto& r = records[lane];
+                    if (r) {
+                        r->hit = true;
+                        r->hitJudge = judgeWithSafeZone(Conductor::songPosition - n->strumTime);
+                        r->nearestNote = std::vector<double>{n->strumTime, static_cast<double>(n->noteData),
+                                                             n->sustainLength};
+                    }
+                    goodNoteHit(n);
+                }
+            } else if (!ghost) {
+                // Nothing to hit: each pressed lane is a miss. A hit is never also booked as a miss.
+                for (int i = 0; i < 4; ++i)
+                    if (pressArray[static_cast<size_t>(i)]) noteMiss(i, nullptr);
+            }
+        }
+        if (!loadRep)
+            for (auto& r : records)
+                if (r) replayAna->anaArray.push_back(*r);
+    }
+
     if (PlayStateChangeables::botPlay) {
-        notes->forEachAlive([this](const NotePtr& n) {
+        eachLivingNote([this](const NotePtr& n) {
+            // Notes outside the visible window are neither near nor late enough to press.
+            if (!n->active) return;
             const double offset = Conductor::songPosition - n->strumTime;
             n->rating = judgeWithSafeZone(offset);
             if (!n->mustPress || !(n->rating == "sick" || offset > 0)) return;
@@ -2244,7 +2316,8 @@ void PlayState::keyShit() {
     if (boyfriend->holdTimer > Conductor::stepCrochet * 4 * 0.001 && (!anyHeld || PlayStateChangeables::botPlay)) {
         const std::string anim = boyfriend->currentAnim();
         if (startsWith(anim, "sing") && !endsWith(anim, "miss") &&
-            (boyfriend->animation.frameIndex() >= 10 || boyfriend->animation.finished()))
+            ((boyfriend->animation.curAnim && boyfriend->animation.curAnim->curFrame >= 10) ||
+             boyfriend->animation.finished()))
             boyfriend->playAnim("idle");
     }
 

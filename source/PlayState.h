@@ -27,6 +27,7 @@ class ModchartState;
 class Replay;
 class Analysis;
 class Note;
+class NoteGroup;
 class WiggleEffect;
 class BackgroundDancer;
 class BackgroundGirls;
@@ -93,7 +94,7 @@ public:
     std::string storyDifficultyText, iconRPC, detailsText, detailsPausedText;
     std::shared_ptr<FlxSound> vocals;
     double originalX = 0;
-    std::shared_ptr<FlxTypedGroup<Note>> notes;
+    std::shared_ptr<NoteGroup> notes;
     std::vector<NotePtr> unspawnNotes;
     std::shared_ptr<FlxSprite> strumLine;
     int curSection = 0;
@@ -274,6 +275,10 @@ private:
     // Notes and pop-up pieces to destroy at the end of the frame, once no list refers to them.
     std::vector<std::shared_ptr<FlxBasic>> pendingDestroy;
     int countdownTick = 0;
+    // Read once a frame for the note pass.
+    double passSpeed = 1;
+    bool passPixel = false;
+    bool passTutorial = false;
 
     std::weak_ptr<PlayState> weakSelf();
     std::shared_ptr<FlxTimer> startOwnTimer(double seconds, std::function<void(PlayState&, FlxTimer&)> fn,
@@ -290,6 +295,9 @@ private:
     void buildTimings();
     void countdownStep();
     void notePass(const NotePtr& note, const std::array<bool, 4>& held);
+    // Runs fn over the living notes in group order; fn may remove the note it is given.
+    template <class Fn>
+    void eachLivingNote(Fn&& fn);
     void followSinger();
     void lightsIntro(std::shared_ptr<FlxSprite> blackScreen);
     void openDeath();

@@ -88,8 +88,9 @@ json::Value& Song::conversionChecks(json::Value& song) {
         TRACE("conversion stuff skipped: the chart is not an object");
         return song;
     }
-    // The chart's tempo; nothing for an absent one, which differs from every section's tempo.
-    std::optional<double> currentBpm = json::asNumber(json::get(song, "bpm"));
+    // The chart's tempo (0 when absent); nothing once a section changed to an absent one, which then
+    // differs from every tempo.
+    std::optional<double> currentBpm = json::getNumber(song, "bpm");
     const bool hasSections = json::get(song, "notes").is_array();
     const size_t sectionCount = hasSections ? song["notes"].size() : 0;
     const json::Value& nameValue = json::get(song, "song");
@@ -98,8 +99,7 @@ json::Value& Song::conversionChecks(json::Value& song) {
           formatNumber(static_cast<int64_t>(sectionCount)));
 
     if (!json::has(song, "eventObjects"))
-        song["eventObjects"] =
-            json::Value::array({Event("Init BPM", 0, currentBpm.value_or(0), "BPM Change").toJson()});
+        song["eventObjects"] = json::Value::array({Event("Init BPM", 0, *currentBpm, "BPM Change").toJson()});
 
     json::Value events = json::Value::array();
     if (song["eventObjects"].is_array())
@@ -123,8 +123,8 @@ json::Value& Song::conversionChecks(json::Value& song) {
             if (!sectionBpm || !currentBpm || *sectionBpm != *currentBpm) {
                 TRACE("converting changebpm for section " + formatNumber(currentIndex));
                 currentBpm = sectionBpm;
-                song["eventObjects"].push_back(Event("GRB BPM Change " + formatNumber(currentIndex), eventBeat,
-                                                     sectionBpm.value_or(0), "BPM Change")
+                song["eventObjects"].push_back(Event("GRB BPM Change " + formatNumber(currentIndex),
+                                                     eventBeat, sectionBpm.value_or(0), "BPM Change")
                                                    .toJson());
             }
         }

@@ -9,6 +9,7 @@
 #include "core/JsonObject.h"
 
 // JSON over an ordered tree: member order, unknown members and Int vs Float survive a read and a write.
+// Objects keep a hash index beside their member list, so reading an object of n keys costs O(n).
 namespace json {
 
 using Value = nlohmann::basic_json<JsonObject>;

@@ -40,7 +40,8 @@ public:
     JsonObject(It first, It last, const Allocator& alloc = Allocator()) : members_(alloc) {
         insert(first, last);
     }
-    JsonObject(std::initializer_list<value_type> init, const Allocator& alloc = Allocator()) : members_(alloc) {
+    JsonObject(std::initializer_list<value_type> init, const Allocator& alloc = Allocator())
+        : members_(alloc) {
         insert(init.begin(), init.end());
     }
 
@@ -113,7 +114,8 @@ public:
     template <class K>
     const_iterator find(const K& key) const {
         const auto it = index_.find(std::string_view(key));
-        return it == index_.end() ? members_.end() : members_.begin() + static_cast<difference_type>(it->second);
+        return it == index_.end() ? members_.end()
+                                  : members_.begin() + static_cast<difference_type>(it->second);
     }
     template <class K>
     size_type count(const K& key) const {
@@ -133,7 +135,8 @@ public:
         const auto offset = first - members_.cbegin();
         if (first == last) return members_.begin() + offset;
         for (auto it = first; it != last; ++it)
-            if (auto found = index_.find(std::string_view(it->first)); found != index_.end()) index_.erase(found);
+            if (auto found = index_.find(std::string_view(it->first)); found != index_.end())
+                index_.erase(found);
         // The keys are const, so the vector cannot shift its elements: rebuild the tail in place.
         Container rest;
         rest.reserve(members_.size() - static_cast<size_type>(last - first));

@@ -1,8 +1,8 @@
 #include "render/Renderer.h"
 
 #include <atomic>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 
 #include "render/FontRegistry.h"
 
@@ -11,6 +11,7 @@ namespace render {
 namespace {
 Renderer* activeRenderer = nullptr;
 std::atomic<uint64_t> nextGeneration{1};
+std::atomic<int> limit{Renderer::DEFAULT_TEXTURE_LIMIT};
 
 // Replaces every whole-word occurrence of from with to.
 void replaceWord(std::string& s, const std::string& from, const std::string& to) {
@@ -120,7 +121,10 @@ const char* FRAGMENT_BODY = R"(void main() {
 Renderer::Renderer() : gen(nextGeneration++) { activeRenderer = this; }
 
 Renderer::~Renderer() {
-    if (activeRenderer == this) activeRenderer = nullptr;
+    if (activeRenderer == this) {
+        activeRenderer = nullptr;
+        setTextureLimit(DEFAULT_TEXTURE_LIMIT);
+    }
     // Text is drawn only while a renderer lives; its fonts go with it (the game's shutdown).
     FontRegistry::closeAll();
 }
@@ -135,6 +139,12 @@ void Renderer::uploadOpaqueBgrx(TextureId texture, int width, int height, const 
         bgrxScratch[i] = 0xFF000000u | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
     }
     uploadTexture(texture, width, height, bgrxScratch.data());
+}
+
+int Renderer::textureLimit() { return limit.load(std::memory_order_relaxed); }
+
+void Renderer::setTextureLimit(int pixels) {
+    if (pixels > 0) limit.store(pixels, std::memory_order_relaxed);
 }
 
 void Renderer::draw(TextureId target, int width, int height, const DrawList& list, uint32_t clearArgb,

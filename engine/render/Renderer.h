@@ -32,6 +32,11 @@ public:
     // Distinguishes one renderer's texture ids from the next one's.
     uint64_t generation() const { return gen; }
 
+    // The widest and tallest image the renderer takes, readable from any thread (image loaders refuse
+    // larger ones before decoding them). Without a renderer, a common hardware limit.
+    static int textureLimit();
+    static constexpr int DEFAULT_TEXTURE_LIMIT = 16384;
+
     // Pixels are 0xAARRGGBB, straight alpha, rows top-down.
     virtual TextureId createTexture(int width, int height) = 0;
     virtual void uploadTexture(TextureId texture, int width, int height, const uint32_t* argb) = 0;
@@ -69,6 +74,8 @@ public:
     static std::string completeVertex(const std::string& source);
 
 protected:
+    // Backends that know their limit set it once they are up.
+    static void setTextureLimit(int pixels);
     virtual void drawList(TextureId target, int width, int height, const DrawList& list, uint32_t clearArgb,
                           bool keep) = 0;
 

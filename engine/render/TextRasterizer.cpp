@@ -57,34 +57,82 @@ std::vector<std::string> splitLines(TTF_Font* font, const std::string& text, con
     return out;
 }
 
-// One line in one colour, blended into the bitmap at (x, y).
-void stamp(openfl::BitmapData& into, SDL_Surface* line, int x, int y) {
+// Coverage of one line (0..255), laid into the mask at (x, y).
+void stampCoverage(std::vector<uint8_t>& mask, int maskW, int maskH, SDL_Surface* line, int x, int y) {
     SDL_LockSurface(line);
     for (int row = 0; row < line->h; ++row) {
+        const int ty = y + row;
+        if (ty < 0 || ty >= maskH) continue;
         const auto* px =
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(line->pixels) + row * line->pitch);
-        for (int col = 0; col < line->w; ++col)
-            if (px[col] >> 24) into.blendPixel(x + col, y + row, px[col]);
+        uint8_t* out = mask.data() + static_cast<size_t>(ty) * static_cast<size_t>(maskW);
+        const int c0 = std::max(0, -x), c1 = std::min(line->w, maskW - x);
+        for (int col = c0; col < c1; ++col)
+            out[x + col] = std::max(out[x + col], static_cast<uint8_t>(px[col] >> 24));
     }
     SDL_UnlockSurface(line);
 }
 
-SDL_Surface* renderLine(TTF_Font* font, const std::string& s, uint32_t argb) {
+// White text, so its alpha is the coverage; colours are applied when the masks are combined.
+SDL_Surface* renderLine(TTF_Font* font, const std::string& s) {
     if (s.empty()) return nullptr;
-    SDL_Color c{static_cast<Uint8>((argb >> 16) & 0xFF), static_cast<Uint8>((argb >> 8) & 0xFF),
-                static_cast<Uint8>(argb & 0xFF), static_cast<Uint8>(argb >> 24)};
-    SDL_Surface* raw = TTF_RenderUTF8_Blended(font, s.c_str(), c);
-    if (!raw) return nullptr;
+    SDL_Surface* raw = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!raw || raw->format->format == SDL_PIXELFORMAT_ARGB8888) return raw;
     SDL_Surface* argbSurface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
     return argbSurface;
 }
 
+// a·b/255, rounded, for 0..255 values.
+inline uint32_t mul255(uint32_t a, uint32_t b) {
+    const uint32_t v = a * b + 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+// Scratch masks, kept between redraws (text is drawn on the main thread only).
+struct Masks {
+    std::vector<uint8_t> text, border;
+    std::vector<uint16_t> clear; // how much of what is under each border copy still shows, 0..255
+};
+Masks& scratch() {
+    static Masks m;
+    return m;
+}
+
+// Where the border copies of the text go.
+std::vector<std::pair<int, int>> borderOffsets(const TextFormat& f) {
+    std::vector<std::pair<int, int>> offsets;
+    if (f.border == TextBorder::Shadow) {
+        const int d = toInt32Safe(std::round(f.borderSize));
+        offsets.emplace_back(d, d);
+        return offsets;
+    }
+    const int steps = std::max(1, toInt32Safe(std::round(f.borderSize * f.borderQuality)));
+    for (int i = 1; i <= steps; ++i) {
+        const int d = toInt32Safe(std::round(f.borderSize * i / steps));
+        if (f.border == TextBorder::OutlineFast)
+            offsets.insert(offsets.end(), {{-d, -d}, {d, -d}, {-d, d}, {d, d}});
+        else
+            offsets.insert(offsets.end(),
+                           {{-d, -d}, {0, -d}, {d, -d}, {-d, 0}, {d, 0}, {-d, d}, {0, d}, {d, d}});
+    }
+    return offsets;
+}
+
 } // namespace
 
 std::shared_ptr<openfl::BitmapData> rasterizeText(const std::string& text, const TextFormat& f) {
+    auto bmp = std::make_shared<openfl::BitmapData>(1, 1, true, 0);
+    rasterizeTextInto(*bmp, text, f);
+    return bmp;
+}
+
+void rasterizeTextInto(openfl::BitmapData& into, const std::string& text, const TextFormat& f) {
     TTF_Font* font = FontRegistry::open(FontRegistry::resolve(f.font), std::max(1, f.size));
-    if (!font) return std::make_shared<openfl::BitmapData>(std::max(1, f.fieldWidth), 1, true, 0);
+    if (!font) {
+        into.resize(std::max(1, f.fieldWidth), 1);
+        return;
+    }
     const std::vector<std::string> lines = splitLines(font, text, f);
     const int skip = TTF_FontLineSkip(font);
     std::vector<int> widths;
@@ -98,46 +146,59 @@ std::shared_ptr<openfl::BitmapData> rasterizeText(const std::string& text, const
     const int inner = f.fieldWidth > 0 ? f.fieldWidth - 2 * GUTTER : widest;
     const int w = (f.fieldWidth > 0 ? f.fieldWidth : widest + 2 * GUTTER) + 2 * pad;
     const int h = static_cast<int>(lines.size()) * skip + 2 * GUTTER + 2 * pad;
-    auto bmp = std::make_shared<openfl::BitmapData>(w, h, true, 0);
+    const size_t n = static_cast<size_t>(std::max(0, w)) * static_cast<size_t>(std::max(0, h));
 
-    // Offsets of the border copies.
-    std::vector<std::pair<double, double>> offsets;
-    if (bordered) {
-        if (f.border == TextBorder::Shadow) {
-            offsets.emplace_back(f.borderSize, f.borderSize);
-        } else {
-            const int steps = std::max(1, toInt32Safe(std::round(f.borderSize * f.borderQuality)));
-            for (int i = 1; i <= steps; ++i) {
-                const double d = f.borderSize * i / steps;
-                if (f.border == TextBorder::OutlineFast) {
-                    offsets.insert(offsets.end(), {{-d, -d}, {d, -d}, {-d, d}, {d, d}});
-                } else {
-                    offsets.insert(offsets.end(),
-                                   {{-d, -d}, {0, -d}, {d, -d}, {-d, 0}, {d, 0}, {-d, d}, {0, d}, {d, d}});
-                }
-            }
-        }
-    }
-
-    const uint32_t textColor = 0xFF000000u | (f.color & 0xFFFFFF);
+    // The text's coverage: one rendering per line, the colours come later.
+    Masks& m = scratch();
+    m.text.assign(n, 0);
     for (size_t i = 0; i < lines.size(); ++i) {
         int lx = GUTTER + pad;
         if (f.align == TextAlign::Center) lx += (inner - widths[i]) / 2;
         if (f.align == TextAlign::Right) lx += inner - widths[i];
         const int ly = GUTTER + pad + static_cast<int>(i) * skip;
-        if (bordered) {
-            if (SDL_Surface* b = renderLine(font, lines[i], f.borderColor)) {
-                for (auto [dx, dy] : offsets)
-                    stamp(*bmp, b, lx + toInt32Safe(std::round(dx)), ly + toInt32Safe(std::round(dy)));
-                SDL_FreeSurface(b);
-            }
-        }
-        if (SDL_Surface* s = renderLine(font, lines[i], textColor)) {
-            stamp(*bmp, s, lx, ly);
+        if (SDL_Surface* s = renderLine(font, lines[i])) {
+            stampCoverage(m.text, w, h, s, lx, ly);
             SDL_FreeSurface(s);
         }
     }
-    return bmp;
+
+    // The border: copies of the coverage at each offset laid over one another, as alpha only.
+    const uint32_t borderAlpha = f.borderColor >> 24;
+    m.border.assign(n, 0);
+    if (bordered) {
+        m.clear.assign(n, 255);
+        for (auto [dx, dy] : borderOffsets(f)) {
+            for (int y = std::max(0, dy); y < std::min(h, h + dy); ++y) {
+                const uint8_t* src = m.text.data() + static_cast<size_t>(y - dy) * static_cast<size_t>(w);
+                uint16_t* dst = m.clear.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+                for (int x = std::max(0, dx); x < std::min(w, w + dx); ++x)
+                    dst[x] = static_cast<uint16_t>(mul255(dst[x], 255 - mul255(src[x - dx], borderAlpha)));
+            }
+        }
+        for (size_t i = 0; i < n; ++i)
+            m.border[i] = static_cast<uint8_t>(255 - m.clear[i]);
+    }
+
+    // Opaque text colour over the border, straight alpha.
+    into.resize(w, h);
+    auto& px = into.editPixels();
+    const uint32_t textRgb = f.color & 0xFFFFFF, borderRgb = f.borderColor & 0xFFFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t ta = m.text[i], ba = m.border[i];
+        if (ba == 0 || ta == 255) {
+            px[i] = ta ? (ta << 24) | textRgb : 0;
+        } else if (ta == 0) {
+            px[i] = (ba << 24) | borderRgb;
+        } else {
+            const uint32_t under = mul255(ba, 255 - ta);
+            const uint32_t oa = ta + under;
+            auto ch = [&](int shift) {
+                const uint32_t t = (textRgb >> shift) & 0xFF, b = (borderRgb >> shift) & 0xFF;
+                return ((t * ta + b * under + oa / 2) / oa) << shift;
+            };
+            px[i] = (oa << 24) | ch(16) | ch(8) | ch(0);
+        }
+    }
 }
 
 } // namespace render

@@ -30,5 +30,7 @@ struct TextFormat {
 // Text into a bitmap with SDL_ttf: lines (wrapped to the field width), aligned, with an outline or
 // shadow. The bitmap has a 2-pixel gutter around the text.
 std::shared_ptr<openfl::BitmapData> rasterizeText(const std::string& text, const TextFormat& format);
+// The same into an existing bitmap, resized to fit, so its texture is reused. Main thread only.
+void rasterizeTextInto(openfl::BitmapData& into, const std::string& text, const TextFormat& format);
 
 } // namespace render

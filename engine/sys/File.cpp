@@ -88,7 +88,8 @@ template <class Container>
 std::optional<Container> readFile(std::string_view path, std::string* error, uint64_t maxBytes) {
     const fs::path p = FileSystem::toPath(path);
     const std::string name(path);
-    const std::string tooLarge = "refused to read " + name + ": larger than " + std::to_string(maxBytes) + " bytes";
+    const std::string tooLarge =
+        "refused to read " + name + ": larger than " + std::to_string(maxBytes) + " bytes";
 #ifdef _WIN32
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
@@ -213,7 +214,8 @@ int File::removeStaleTemporaries(std::string_view path) {
         if (!ours(name) || it->symlink_status(ec).type() != fs::file_type::regular) continue;
         if (fs::remove(it->path(), ec)) ++removed;
     }
-    if (removed) TRACE("removed " + std::to_string(removed) + " unfinished save file(s) beside " + std::string(path));
+    if (removed)
+        TRACE("removed " + std::to_string(removed) + " unfinished save file(s) beside " + std::string(path));
     return removed;
 }
 

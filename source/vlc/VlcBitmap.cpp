@@ -155,7 +155,7 @@ void VlcBitmap::dispose() {
 
 void VlcBitmap::vLoop() {
     checkFlags();
-    render();
+    uploadFrame();
 }
 
 void VlcBitmap::checkFlags() {
@@ -250,7 +250,7 @@ void VlcBitmap::videoInitComplete() {
     call(onVideoReady);
 }
 
-void VlcBitmap::render() {
+void VlcBitmap::uploadFrame() {
     if (!live()) return;
     const int now = openfl::Lib::getTimer();
     if (now - oldTime < 29) return;

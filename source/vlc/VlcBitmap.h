@@ -61,7 +61,8 @@ public:
     // One frame of polling: the flags, then the picture.
     void vLoop();
     void checkFlags();
-    void render();
+    // Sends the newest frame to the picture's texture (render() is the display list's drawing).
+    void uploadFrame();
 
     void statusOnOpening();
     void statusOnBuffering();

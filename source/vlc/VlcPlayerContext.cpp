@@ -57,6 +57,8 @@ void VlcPlayerContext::releaseMedia() {
 bool VlcPlayerContext::openPath(const std::string& path, int repeatCount) {
     if (!instance) return false;
     repeat = repeatCount;
+    // No decoding thread may run while the media and the picture size change under it.
+    if (player) libvlc_media_player_stop(player);
     releaseMedia();
     media = libvlc_media_new_path(instance, path.c_str());
     if (!media) return false;
@@ -113,8 +115,9 @@ void VlcPlayerContext::setTime(int64_t ms) {
 
 double VlcPlayerContext::setVolume(double volume) {
     if (volume > 100) volume = 100;
-    if (player && libvlc_audio_set_volume(player, static_cast<int>(volume)) != 0)
-        TRACE("there was an error with volume: " + std::to_string(static_cast<int>(volume)));
+    if (!player) return volume;
+    if (const int code = libvlc_audio_set_volume(player, static_cast<int>(volume)); code != 0)
+        TRACE("there was an error with volume: " + std::to_string(code));
     return volume;
 }
 

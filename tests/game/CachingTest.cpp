@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <set>
 
-#include "BlankState.h"
+#include "TitleState.h"
 #include "PlayerSettings.h"
 #include "SettingsSlot.h"
 #include "audio/SoundCache.h"
@@ -54,7 +54,7 @@ protected:
             game->step();
             if (game->stateAs<Caching>()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return game->stateAs<BlankState>() != nullptr;
+        return game->stateAs<TitleState>() != nullptr;
     }
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
@@ -118,7 +118,7 @@ TEST_F(CachingTest, LoadersMakeNoTexturesAndTheFrameLoopUploadsThem) {
     // The switch was asked for in that frame and happens at the next one.
     EXPECT_TRUE(game->stateAs<Caching>());
     game->step();
-    EXPECT_TRUE(game->stateAs<BlankState>());
+    EXPECT_TRUE(game->stateAs<TitleState>());
 }
 
 TEST_F(CachingTest, LogsTheStepsInOrder) {

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "Conductor.h"
+#include "SettingsSlot.h"
 #include "SongClock.h"
 #include "core/Json.h"
-#include "SettingsSlot.h"
 
 namespace {
 

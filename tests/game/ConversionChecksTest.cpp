@@ -94,8 +94,8 @@ TEST(ChartUpgrade, ASectionChangingToAnAbsentOrZeroTempoCountsAsAChangeAndKeepsT
     song["notes"][1]["bpm"] = 0;
     const json::Value sectionsBefore = song["notes"];
     Song::conversionChecks(song);
-    EXPECT_EQ(eventNames(song),
-              (std::vector<std::string>{"Init BPM", "GRB BPM Change 0", "GRB BPM Change 1", "GRB BPM Change 2"}));
+    EXPECT_EQ(eventNames(song), (std::vector<std::string>{"Init BPM", "GRB BPM Change 0", "GRB BPM Change 1",
+                                                          "GRB BPM Change 2"}));
     EXPECT_DOUBLE_EQ(song["eventObjects"][1]["value"].get<double>(), 0);
     EXPECT_DOUBLE_EQ(song["eventObjects"][2]["value"].get<double>(), 0);
     EXPECT_DOUBLE_EQ(song["eventObjects"][3]["value"].get<double>(), 180);

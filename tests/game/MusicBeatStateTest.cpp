@@ -166,7 +166,9 @@ TEST_F(BeatScreens, WithNoSegmentAtThePositionOrOnlyOneSegmentThePlainTempoCount
         double firstStart; // seconds
     } cases[] = {
         // A chart whose beat 0 comes 2 s into the music (a StepMania offset): 1000 ms lies in no segment.
-        {"before the first segment", {Event("a", 0, 300, "BPM Change"), Event("b", 16, 150, "BPM Change")}, 2},
+        {"before the first segment",
+         {Event("a", 0, 300, "BPM Change"), Event("b", 16, 150, "BPM Change")},
+         2},
         {"one segment", {Event("Init BPM", 0, 300, "BPM Change")}, 0},
     };
     for (auto& c : cases) {

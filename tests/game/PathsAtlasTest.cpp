@@ -74,7 +74,8 @@ TEST_F(AtlasBuilders, ACharacterAtlasIsFoundThroughTheCurrentLibrary) {
     const fs::path from = "tests/fixtures/notes/assets";
     fs::create_directories(tree.path() / "assets/week6/images/characters");
     fs::create_directories(tree.path() / "assets/shared/images/characters");
-    fs::copy_file(from / "images/characters/Dummy.png", tree.path() / "assets/week6/images/characters/Dummy.png");
+    fs::copy_file(from / "images/characters/Dummy.png",
+                  tree.path() / "assets/week6/images/characters/Dummy.png");
     for (const char* description : {"Dummy.xml", "Dummy.txt"})
         fs::copy_file(from / "shared/images/characters" / description,
                       tree.path() / "assets/shared/images/characters" / description);

@@ -8,8 +8,14 @@
 #include "Conductor.h"
 #include "HealthIcon.h"
 #include "Note.h"
+#include "NoteGroup.h"
 #include "Paths.h"
+#include "GameOverSubstate.h"
+#include "PauseSubState.h"
 #include "PlayStateChangeables.h"
+#include "engine/TempFolder.h"
+#include "sys/File.h"
+#include "sys/FileSystem.h"
 #include "PlayerSettings.h"
 #include "Replay.h"
 #include "SettingsSlot.h"
@@ -269,7 +275,7 @@ TEST_F(PlayScreen, NotesMeetTheirReceptorAtTheirTimeInBothDirections) {
     for (bool down : {false, true}) {
         SCOPED_TRACE(down);
         FlxG::save.set("downscroll", down);
-        auto ps = start(chart({section(true, {{4000, 1, 0}})}));
+        auto ps = start(chart({section(true, {{2000, 1, 0}})}));
         playToStart(*ps);
         game->step(1.0 / 60);
         auto n = ps->notes->members[0];
@@ -441,6 +447,100 @@ TEST(PlayStateRules, TheFollowRateUsesTheFrameCapUntilTheCounterHasCounted) {
     openfl::Lib::stage().setFrameRate(120);
     EXPECT_DOUBLE_EQ(PlayState::followLerp(), 0.04 * (30.0 / 120));
     openfl::Lib::reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayScreen, ThePauseOverlayMovesTheOffsetFileStepByStepAndPutsTheValueBackWhenItCannot) {
+    TempFolder folder;
+    const std::string dir = folder.str() + "/";
+    sys::File::saveContent(dir + "0.offset", "");
+    PlayState::isSM = true;
+    PlayState::pathToSm = folder.str();
+    auto ps = start(chart({section(false, {})}));
+    auto pause = std::make_shared<PauseSubState>(0, 0);
+    pause->create();
+    pause->changeOffset(-1);
+    pause->changeOffset(-1);
+    EXPECT_EQ(sys::FileSystem::readDirectory(dir), (std::vector<std::string>{"-2.offset"}));
+    EXPECT_EQ(PlayState::songOffset, -2);
+    EXPECT_EQ(pause->menuItems, (std::vector<std::string>{"Restart Song", "Exit to menu"}));
+    EXPECT_NE(pause->perSongOffset->text().find(": -2 -"), std::string::npos);
+
+    // A folder that cannot take the file: memory keeps what the file says.
+    PlayState::pathToSm = folder.str() + "/missing/deeper";
+    pause->changeOffset(1);
+    EXPECT_EQ(PlayState::songOffset, -2);
+    pause->destroy();
+    PlayState::isSM = false;
+    PlayState::pathToSm.clear();
+    PlayState::songOffset = 0;
+}
+
+TEST_F(PlayScreen, LeavingAWatchedReplayFromThePauseRestoresTheSettingsAndLeavesTheSaveAlone) {
+    auto ps = start(chart({section(false, {})}));
+    PlayState::loadRep = true;
+    PlayStateChangeables::botPlay = true;
+    PlayStateChangeables::scrollSpeed = 2.5;
+    PlayStateChangeables::useDownscroll = true;
+    FlxG::save.set("scrollSpeed", 1.7);
+    FlxG::save.set("downscroll", true);
+    FlxG::random.setSeed(7);
+    game->keyDown(FlxKey::ESCAPE, game->nowMs());
+    game->step(1.0 / 60);
+    game->keyUp(FlxKey::ESCAPE, game->nowMs());
+    game->step(1.0 / 60);
+    auto pause = std::dynamic_pointer_cast<PauseSubState>(ps->subState);
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(ps->paused);
+    pause->curSelected = 2;
+    game->keyDown(FlxKey::ENTER, game->nowMs());
+    game->step(1.0 / 60);
+    EXPECT_FALSE(PlayState::loadRep);
+    EXPECT_FALSE(PlayStateChangeables::botPlay);
+    EXPECT_EQ(PlayStateChangeables::scrollSpeed, 1);
+    EXPECT_FALSE(PlayStateChangeables::useDownscroll);
+    EXPECT_EQ(FlxG::save.getNumber("scrollSpeed"), 1.7);
+    EXPECT_TRUE(FlxG::save.getBool("downscroll"));
+    FlxG::save.set("downscroll", false);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayScreen, DeathOpensTheGameOverAndACharacterWithoutADeathStillGetsItsTune) {
+    for (const char* player : {"bf", "bf-pixel"}) {
+        SCOPED_TRACE(player);
+        auto song = chart({section(false, {})});
+        song["player1"] = player;
+        auto ps = start(song);
+        playToStart(*ps);
+        ps->health = 0;
+        game->step(1.0 / 60);
+        game->step(1.0 / 60);
+        auto over = std::dynamic_pointer_cast<GameOverSubstate>(ps->subState);
+        ASSERT_NE(over, nullptr);
+        EXPECT_TRUE(PlayState::boyfriend->stunned);
+        EXPECT_TRUE(ps->paused);
+        if (std::string(player) == "bf-pixel") {
+            // No death animation to wait for.
+            EXPECT_TRUE(over->startVibin);
+            EXPECT_EQ(over->stageSuffix, "-pixel");
+        } else {
+            EXPECT_EQ(over->bf->currentAnim(), "firstDeath");
+            EXPECT_FALSE(over->startVibin);
+            game->stepFor(3, 60);
+            EXPECT_TRUE(over->startVibin);
+        }
+        PlayState::loadRep = true;
+        game->keyDown(FlxKey::ESCAPE, game->nowMs());
+        game->step(1.0 / 60);
+        EXPECT_FALSE(PlayState::loadRep);
+        game.reset();
+    }
 }
 
 } // namespace

@@ -131,7 +131,8 @@ TEST_F(ChartLibraries, ChartAndAudioFoldersFollowTheOneSongNameRule) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Paths::chart(c.chart, c.song), c.id) << c.song;
-        EXPECT_EQ(Paths::inst(c.song), std::string("songs:assets/songs/") + c.audioFolder + "/Inst.ogg") << c.song;
+        EXPECT_EQ(Paths::inst(c.song), std::string("songs:assets/songs/") + c.audioFolder + "/Inst.ogg")
+            << c.song;
     }
     // A name the audio folder accepts is a name whose chart is found too.
     putChart("assets/data/ac-dc/ac-dc.json", "AC/DC");

@@ -174,7 +174,8 @@ TEST(TempoSegments, LookupsFindTheFirstSegmentInListOrderOnEveryKindOfList) {
             EXPECT_EQ(TimingStruct::getTimingAtTimestamp(ms), firstAtTime(ms)) << ms << " ms";
         for (const TimingStruct& t : TimingStruct::AllTimings) {
             EXPECT_EQ(TimingStruct::getTimingAtBeat(t.startBeat), firstAtBeat(t.startBeat));
-            EXPECT_EQ(TimingStruct::getTimingAtTimestamp(t.startTime * 1000), firstAtTime(t.startTime * 1000));
+            EXPECT_EQ(TimingStruct::getTimingAtTimestamp(t.startTime * 1000),
+                      firstAtTime(t.startTime * 1000));
         }
     }
 }

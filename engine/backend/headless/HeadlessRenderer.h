@@ -17,6 +17,8 @@ public:
     void forgetProgram(uint64_t) override {}
 
     size_t liveTextures() const { return sizes.size(); }
+    // Tests shrink the texture limit to see large images refused.
+    void setLimit(int pixels) { setTextureLimit(pixels); }
     int uploads = 0;
     // The last list drawn into the window, kept for tests that look at the composite.
     render::DrawList lastWindowList;

@@ -23,12 +23,13 @@ bool allDigits(const std::string& s) {
 void FlxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, double frameRate,
                                          bool looped, bool flipX, bool flipY) {
     const auto* atlas = sprite.frames.get();
-    if (!atlas || atlas->framesWithPrefix(prefix).empty()) {
+    const std::vector<int>* found = atlas ? &atlas->framesWithPrefix(prefix) : nullptr;
+    if (!found || found->empty()) {
         TRACE("no frames start with \"" + prefix + "\" for the animation " + name);
         return;
     }
     // A copy: each sprite may edit its own frame lists.
-    store(name, atlas->framesWithPrefix(prefix), frameRate, looped, flipX, flipY);
+    store(name, *found, frameRate, looped, flipX, flipY);
 }
 
 void FlxAnimationController::addByIndices(const std::string& name, const std::string& prefix,
@@ -71,12 +72,9 @@ void FlxAnimationController::add(const std::string& name, const std::vector<int>
 void FlxAnimationController::store(const std::string& name, std::vector<int> frames, double frameRate,
                                    bool looped, bool flipX, bool flipY) {
     const bool wasCurrent = curAnim && curAnim->name == name;
-    FlxAnimation anim(name, std::move(frames), frameRate, looped, flipX, flipY);
-    auto it = animations.find(name);
-    if (it != animations.end())
-        it->second = std::move(anim);
-    else
-        animations.emplace(name, std::move(anim));
+    // The arguments are left alone when the name is taken.
+    auto [it, added] = animations.try_emplace(name, name, std::move(frames), frameRate, looped, flipX, flipY);
+    if (!added) it->second = FlxAnimation(name, std::move(frames), frameRate, looped, flipX, flipY);
     if (wasCurrent) curAnim = nullptr;
 }
 
@@ -164,6 +162,8 @@ void FlxAnimationController::setCurFrame(int frame) {
 void FlxAnimationController::showCurrent() {
     if (!curAnim) return;
     const int index = curAnim->frameIndex();
+    // A one-frame loop wraps onto the frame already shown: nothing to do unless someone listens.
+    if (index == sprite.frameIndex() && !callback) return;
     if (index >= 0) sprite.setFrameIndex(index);
     if (callback) callback(curAnim->name, curAnim->curFrame, index);
 }

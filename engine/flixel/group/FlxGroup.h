@@ -13,8 +13,9 @@
 // An ordered list of members that updates and draws them in slot order. Slots may be null: remove without
 // splice leaves a hole that the next add fills, so positions of the others never move.
 //
-// Cost: add, remove and contains are O(1) amortised (an index of members, and the holes kept in order so
-// that add still fills the first one); a splice or an insert that shifts still moves the later slots.
+// Cost: contains is O(1) and add and remove are O(1) amortised plus O(log holes) (an index of members and
+// a min-heap of the holes, so that add still fills the first one); a splice or an insert that shifts
+// still moves the later slots, as the slot rules ask.
 // Walks (forEach, update, draw, ...) copy nothing: they visit the members present when the walk began,
 // in slot order, skip those removed on the way and never the ones added on the way. A member removed
 // during a walk stays alive until the walk ends, so a callback may remove (and destroy) the member it is

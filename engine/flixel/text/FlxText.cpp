@@ -92,18 +92,32 @@ render::TextFormat FlxText::currentFormat() const {
 void FlxText::regenerate() {
     const render::TextFormat f = currentFormat();
     if (drawnOnce && f == drawnFormat && content == drawnText) return;
-    auto bmp = render::rasterizeText(content, f);
     drawnOnce = true;
     drawnFormat = f;
     drawnText = content;
     ++redrawCount;
-    // The text's own graphic, kept out of the cache.
-    auto g = FlxGraphic::fromBitmapData(bmp, false, "", false);
-    const FlxPoint keepScale = scale;
-    const FlxPoint keepOffset = offset;
-    setFrames(FlxAtlasFrames::single(g));
-    scale = keepScale;
-    offset = keepOffset;
+    // The image is redrawn in place while only this text holds it (frames, graphic and bitmap are
+    // its own): the texture is uploaded into, not made again. Shared ones (a clone) get a new image.
+    const std::shared_ptr<openfl::BitmapData> own = graphic ? graphic->bitmap() : nullptr;
+    const bool inPlace = own && !own->disposed() && frames && frames.use_count() == 1 &&
+                         frames->numFrames() == 1 && graphic.use_count() == 2 && own.use_count() == 2;
+    if (inPlace) {
+        render::rasterizeTextInto(*own, content, f);
+        FlxFrame& single = frames->frames[0];
+        single.frame.set(0, 0, own->width(), own->height());
+        single.sourceSize.set(own->width(), own->height());
+        resetFrameSize();
+        centerOrigin();
+    } else {
+        auto bmp = render::rasterizeText(content, f);
+        // The text's own graphic, kept out of the cache.
+        auto g = FlxGraphic::fromBitmapData(bmp, false, "", false);
+        const FlxPoint keepScale = scale;
+        const FlxPoint keepOffset = offset;
+        setFrames(FlxAtlasFrames::single(g));
+        scale = keepScale;
+        offset = keepOffset;
+    }
     width = std::abs(scale.x) * frameWidth;
     height = std::abs(scale.y) * frameHeight;
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -46,27 +48,64 @@ void BitmapData::releaseTexture() {
     textureId = 0;
 }
 
+namespace {
+
+// Width and height from a PNG's header, without decoding it; false for anything that is not a PNG.
+bool pngSize(const std::string& path, uint32_t& width, uint32_t& height) {
+    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
+    if (!in) return false;
+    uint8_t head[24] = {};
+    const size_t got = SDL_RWread(in, head, 1, sizeof head);
+    SDL_RWclose(in);
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got < sizeof head || std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    auto be32 = [](const uint8_t* p) {
+        return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+    };
+    width = be32(head + 16);
+    height = be32(head + 20);
+    return true;
+}
+
+bool tooLarge(const std::string& path, uint64_t width, uint64_t height) {
+    const auto limit = static_cast<uint64_t>(render::Renderer::textureLimit());
+    if (width <= limit && height <= limit) return false;
+    TRACE("image " + path + " is " + std::to_string(width) + "x" + std::to_string(height) +
+          ", larger than the renderer takes (" + std::to_string(limit) + " pixels a side), not loaded");
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path) {
+    // Refused from the header where it tells the size, before a decoder allocates for it.
+    uint32_t headerW = 0, headerH = 0;
+    if (pngSize(path, headerW, headerH) && tooLarge(path, headerW, headerH)) return nullptr;
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         TRACE("could not read image " + path + ": " + IMG_GetError());
         return nullptr;
     }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) {
-        TRACE("could not convert image " + path);
+    if (tooLarge(path, static_cast<uint64_t>(loaded->w), static_cast<uint64_t>(loaded->h))) {
+        SDL_FreeSurface(loaded);
         return nullptr;
     }
-    auto bmp = std::make_shared<BitmapData>(argb->w, argb->h, true, 0);
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-        std::copy(row, row + argb->w, bmp->data.begin() + static_cast<ptrdiff_t>(y) * argb->w);
+    // Converted straight into the bitmap's own pixels: the decoded image and ours, no third copy.
+    auto bmp = std::make_shared<BitmapData>(loaded->w, loaded->h, true, 0);
+    SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(bmp->data.data(), bmp->w, bmp->h, 32, bmp->w * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    bool ok = into != nullptr;
+    if (ok) {
+        SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
+        ok = SDL_BlitSurface(loaded, nullptr, into, nullptr) == 0;
+        SDL_FreeSurface(into);
     }
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
+    SDL_FreeSurface(loaded);
+    if (!ok) {
+        TRACE("could not convert image " + path + ": " + SDL_GetError());
+        return nullptr;
+    }
     return bmp;
 }
 
@@ -208,6 +247,14 @@ void BitmapData::dispose() {
     data.clear();
     data.shrink_to_fit();
     isDisposed = true;
+}
+
+void BitmapData::resize(int width, int height) {
+    if (isDisposed) return;
+    w = std::max(0, width);
+    h = std::max(0, height);
+    data.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    dirty = true;
 }
 
 render::TextureId BitmapData::texture() {

@@ -53,6 +53,8 @@ public:
     std::shared_ptr<BitmapData> clone() const;
     // Frees the pixels and the texture; the object stays valid and draws nothing.
     void dispose();
+    // New transparent pixels of another size; the texture follows (remade in place) at the next draw.
+    void resize(int width, int height);
 
     const std::vector<uint32_t>& pixels() const { return data; }
     // Direct writes; the texture follows at the next draw.

@@ -184,38 +184,108 @@ struct PlainGroup {
     }
 };
 
-TEST(Group, RandomMixesOfAddInsertRemoveAndSortKeepTheSlotRules) {
-    std::mt19937 rng(1234);
+// One random change made to both; the members it took out are noted in removed.
+void randomChange(std::mt19937& rng, const std::vector<Obj>& pool, FlxTypedGroup<FlxObject>& g,
+                  PlainGroup& plain, std::vector<const FlxObject*>& removed) {
+    const Obj& o = pool[rng() % pool.size()];
+    const unsigned op = rng() % 10;
+    if (op < 4) {
+        g.add(o);
+        plain.add(o);
+    } else if (op < 5) {
+        const int pos = static_cast<int>(rng() % 45);
+        g.insert(pos, o);
+        plain.insert(pos, o);
+    } else if (op < 9) {
+        const bool splice = rng() % 2 == 0;
+        if (plain.has(o)) removed.push_back(o.get());
+        g.remove(o, splice);
+        plain.remove(o, splice);
+    } else if (rng() % 4 == 0) {
+        g.sort(byY);
+        std::stable_sort(plain.slots.begin(), plain.slots.end(), [](const Obj& a, const Obj& b) {
+            if (!a || !b) return a && !b;
+            return byY(-1, a, b) < 0;
+        });
+    }
+}
+
+std::vector<Obj> makePool() {
     std::vector<Obj> pool;
     for (int i = 0; i < 40; ++i)
         pool.push_back(at(i % 13)); // repeated keys show whether the sort stays stable
+    return pool;
+}
+
+TEST(Group, RandomMixesOfAddInsertRemoveAndSortKeepTheSlotRules) {
+    std::mt19937 rng(1234);
+    const std::vector<Obj> pool = makePool();
+    std::vector<const FlxObject*> removed;
     for (int round = 0; round < 20; ++round) {
         FlxTypedGroup<FlxObject> g;
         PlainGroup plain;
         for (int step = 0; step < 300; ++step) {
-            const Obj& o = pool[rng() % pool.size()];
-            const unsigned op = rng() % 10;
-            if (op < 4) {
-                g.add(o);
-                plain.add(o);
-            } else if (op < 5) {
-                const int pos = static_cast<int>(rng() % 45);
-                g.insert(pos, o);
-                plain.insert(pos, o);
-            } else if (op < 9) {
-                const bool splice = rng() % 2 == 0;
-                g.remove(o, splice);
-                plain.remove(o, splice);
-            } else if (rng() % 4 == 0) {
-                g.sort(byY);
-                std::stable_sort(plain.slots.begin(), plain.slots.end(), [](const Obj& a, const Obj& b) {
-                    if (!a || !b) return a && !b;
-                    return byY(-1, a, b) < 0;
-                });
-            }
-            ASSERT_EQ(g.members, plain.slots) << "round " << round << ", step " << step << ", op " << op;
+            randomChange(rng, pool, g, plain, removed);
+            ASSERT_EQ(g.members, plain.slots) << "round " << round << ", step " << step;
             for (const Obj& p : pool)
                 ASSERT_EQ(g.contains(p), plain.has(p));
+        }
+    }
+}
+
+// Walks whose callbacks change the group at random: each walk visits, in order, the members it began
+// with that were not taken out before their turn, and the slots end as the plain list says.
+TEST(Group, RandomChangesFromInsideWalksKeepTheWalkAndTheSlotRules) {
+    std::mt19937 rng(98765);
+    const std::vector<Obj> pool = makePool();
+    for (int round = 0; round < 30; ++round) {
+        FlxTypedGroup<FlxObject> g;
+        PlainGroup plain;
+        std::vector<const FlxObject*> removed;
+        for (int i = 0; i < 25; ++i)
+            randomChange(rng, pool, g, plain, removed);
+        for (int walkNo = 0; walkNo < 10; ++walkNo) {
+            std::vector<const FlxObject*> start;
+            for (const Obj& m : plain.slots)
+                if (m) start.push_back(m.get());
+            removed.clear();
+            std::vector<const FlxObject*> visited;
+            std::vector<size_t> removedBeforeTurn; // how much of the removal log stood at each turn
+            g.forEach([&](const Obj& m) {
+                visited.push_back(m.get());
+                removedBeforeTurn.push_back(removed.size());
+                const int changes = static_cast<int>(rng() % 3);
+                for (int c = 0; c < changes; ++c)
+                    randomChange(rng, pool, g, plain, removed);
+                if (rng() % 5 == 0) {
+                    // The visited member takes itself out, and is still itself afterwards.
+                    const FlxObject* self = m.get();
+                    if (plain.has(m)) removed.push_back(self);
+                    const bool splice = rng() % 2 == 0;
+                    plain.remove(m, splice);
+                    g.remove(m, splice);
+                    ASSERT_EQ(m.get(), self);
+                }
+            });
+            ASSERT_EQ(g.members, plain.slots) << "round " << round << ", walk " << walkNo;
+            // Each member of the start is visited, in order, unless it was taken out before its turn,
+            // that is before the next visit (or at all, past the last one).
+            auto takenOut = [&](const FlxObject* m, size_t upTo) {
+                return std::find(removed.begin(), removed.begin() + static_cast<std::ptrdiff_t>(upTo), m) !=
+                       removed.begin() + static_cast<std::ptrdiff_t>(upTo);
+            };
+            size_t next = 0;
+            for (const FlxObject* m : start) {
+                const size_t upTo = next < visited.size() ? removedBeforeTurn[next] : removed.size();
+                if (next < visited.size() && visited[next] == m) {
+                    EXPECT_FALSE(takenOut(m, upTo)) << "visited after it was taken out";
+                    ++next;
+                } else {
+                    EXPECT_TRUE(takenOut(m, upTo)) << "skipped though still a member";
+                }
+            }
+            EXPECT_EQ(next, visited.size())
+                << "round " << round << ", walk " << walkNo << ": only the start, in order";
         }
     }
 }

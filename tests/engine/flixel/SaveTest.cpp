@@ -182,7 +182,8 @@ TEST_F(SaveSlot, BindingRemovesWhatInterruptedFlushesLeftAndAHostileFileCannotHa
         ASSERT_TRUE(save.bind("grooba", "wrenfield88"));
         EXPECT_EQ(save.getBool("fps"), true);
     }
-    EXPECT_EQ(FileSystem::readDirectory(temp / "wrenfield88"), (std::vector<std::string>{"grooba.json", "notes.txt"}));
+    EXPECT_EQ(FileSystem::readDirectory(temp / "wrenfield88"),
+              (std::vector<std::string>{"grooba.json", "notes.txt"}));
 
 #ifndef _WIN32
     // A FIFO at the save path: start-up goes on with an empty slot that is never written over it.

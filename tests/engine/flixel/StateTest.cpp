@@ -291,4 +291,32 @@ TEST_F(Switching, OneSwitchFreesTheImagesTheOldScreenHeld) {
     EXPECT_EQ(FlxG::bitmap.size(), before - 1);
 }
 
+// An overlay asks for the switch and closes; the screen's out-transition (here a timer) is the screen's own.
+struct SlowToLeave : FlxState {
+    bool asked = false;
+    bool switchTo(const std::shared_ptr<FlxState>& next) override {
+        if (asked) return true;
+        asked = true;
+        FlxTimer::startNew(0.2, [next](FlxTimer&) { FlxG::switchState(next); });
+        return false;
+    }
+};
+
+struct LeavesAndCloses : FlxSubState {
+    void update(double) override {
+        FlxG::switchState(std::make_shared<Second>());
+        close();
+    }
+};
+
+TEST_F(Switching, AnOutTransitionAskedForByAnOverlayOutlivesTheOverlay) {
+    TestGame game(FlxGame::factoryOf<SlowToLeave>());
+    game.state()->openSubState(std::make_shared<LeavesAndCloses>());
+    game.step(); // opened, and asks at once
+    game.step(); // closed
+    EXPECT_EQ(game.state()->subState, nullptr);
+    game.stepFor(0.3);
+    EXPECT_NE(game.stateAs<Second>(), nullptr);
+}
+
 } // namespace

@@ -80,6 +80,35 @@ TEST(Atlas, BadOrMissingDescriptionsGiveThePlaceholderAndALogLine) {
     logging::stopRecording();
 }
 
+TEST(Atlas, FramesWithUnusableValuesAreSkippedAndNamed) {
+    logging::startRecording();
+    logging::clearRecorded();
+    auto atlas = FlxAtlasFrames::fromSparrow(IMAGE, "tests/fixtures/graphics/hostile.xml");
+    ASSERT_EQ(atlas->numFrames(), 2);
+    EXPECT_EQ(atlas->frames[0].name, "good0000");
+    EXPECT_EQ(atlas->frames[1].name, "good0001");
+    for (const char* bad : {"notANumber", "infinite", "negativeWidth", "pastTheEdge", "farAway", "hugeBox",
+                            "negativeBox", "nanOffset"}) {
+        EXPECT_TRUE(logging::recordedContains(std::string("\"") + bad + "\" skipped")) << bad;
+        EXPECT_EQ(atlas->getByName(bad), nullptr) << bad;
+    }
+    EXPECT_TRUE(logging::recordedContains("hostile.xml"));
+    // What is left draws.
+    FlxSprite s;
+    s.setFrames(atlas);
+    s.animation.addByPrefix("good", "good");
+    EXPECT_EQ(s.animation.getByName("good")->numFrames(), 2);
+
+    logging::clearRecorded();
+    auto sheet = FlxAtlasFrames::fromSpriteSheetPacker(IMAGE, "tests/fixtures/graphics/hostile-sheet.txt");
+    ASSERT_EQ(sheet->numFrames(), 2);
+    EXPECT_EQ(sheet->frames[0].name, "ok");
+    EXPECT_EQ(sheet->frames[1].name, "last");
+    EXPECT_TRUE(logging::recordedContains("\"wide\" skipped"));
+    EXPECT_TRUE(logging::recordedContains("\"left\" skipped"));
+    logging::stopRecording();
+}
+
 TEST(Atlas, SpriteSheetPackerKeepsFileOrder) {
     auto atlas = FlxAtlasFrames::fromSpriteSheetPacker(IMAGE, "tests/fixtures/graphics/sheet.txt");
     ASSERT_EQ(atlas->numFrames(), 3);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "core/Log.h"
+#include "flixel/graphics/FlxGraphic.h"
 #include "openfl/Lib.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/FPS.h"
 #include "openfl/display/Sprite.h"
+#include "support/HeadlessScope.h"
 #include "support/TestGame.h"
 
 using openfl::BitmapData;
@@ -103,4 +106,28 @@ TEST(BitmapDisplay, ShowsItsBitmapAtItsSize) {
     const auto& last = window.vertices[window.vertices.size() - 4 + 2];
     EXPECT_FLOAT_EQ(last.x, 45);
     EXPECT_FLOAT_EQ(last.y, 10);
+}
+
+TEST(BitmapData, ImagesLargerThanTheRendererTakesAreRefusedWithALogLine) {
+    logging::startRecording();
+    logging::clearRecorded();
+    // A PNG whose header claims 30000×30000: refused before anything is decoded.
+    EXPECT_EQ(BitmapData::fromFile("tests/fixtures/graphics/huge-header.png"), nullptr);
+    EXPECT_TRUE(logging::recordedContains("30000x30000"));
+    auto g = FlxGraphic::fromAssetKey("tests/fixtures/graphics/huge-header.png");
+    EXPECT_TRUE(g->isPlaceholder);
+
+    HeadlessScope be;
+    struct Case {
+        int limit;
+        bool loads;
+    };
+    for (const Case c : {Case{64, true}, Case{63, false}}) { // the fixture is 64×64
+        be->headlessVideo().headlessRenderer().setLimit(c.limit);
+        logging::clearRecorded();
+        auto bmp = BitmapData::fromFile("tests/fixtures/graphics/atlas.png");
+        EXPECT_EQ(bmp != nullptr, c.loads) << c.limit;
+        EXPECT_EQ(logging::recordedContains("larger than the renderer takes"), !c.loads) << c.limit;
+    }
+    logging::stopRecording();
 }

@@ -126,8 +126,8 @@ TEST(Batching, SpritesSharingATextureDrawInOneCall) {
     const auto& canvas = FlxG::camera->canvas;
     EXPECT_EQ(canvas.batches.size(), 1u);
     EXPECT_EQ(canvas.vertices.size(), 200u);
-    // The camera's image and the letterbox are all that reach the window.
-    EXPECT_EQ(renderer(game).stats().quads, 50 + 1);
+    // The camera draws straight into the window: its background and the sprites.
+    EXPECT_EQ(renderer(game).stats().quads, 1 + 50);
 
     // A second texture in between splits the run.
     auto state = game.state();
@@ -155,6 +155,61 @@ TEST(SubStateDraw, BackgroundFillsEachCameraUnderTheMembers) {
     EXPECT_FLOAT_EQ(v.x, 1280);
     EXPECT_FLOAT_EQ(v.y, 720);
     EXPECT_NEAR(v.ma, 0.5, 0.01);
+}
+
+namespace {
+// The same image on four cameras: two plain ones over the whole game, one over a corner, and one faded.
+class FourCameras : public FlxState {
+public:
+    std::shared_ptr<FlxCamera> hud, corner, faded;
+    void create() override {
+        hud = std::make_shared<FlxCamera>();
+        hud->bgColor = 0;
+        corner = std::make_shared<FlxCamera>(100, 50, 200, 100);
+        corner->bgColor = 0;
+        faded = std::make_shared<FlxCamera>();
+        faded->bgColor = 0;
+        faded->alpha = 0.5;
+        for (auto& cam : {hud, corner, faded})
+            FlxG::cameras.add(cam, false);
+        for (auto& cam : {FlxG::camera, hud, corner, faded}) {
+            auto s = std::make_shared<FlxSprite>(10, 10);
+            s->makeGraphic(8, 8, 0xFFFF0000);
+            s->cameras = {cam};
+            add(s);
+        }
+    }
+};
+} // namespace
+
+TEST(Composite, CamerasWithoutEffectsDrawStraightIntoTheWindow) {
+    TestGame game(FlxGame::factoryOf<FourCameras>());
+    game.step();
+    auto& r = renderer(game);
+    // Only the faded camera needs an image of its own.
+    EXPECT_EQ(r.stats().targets, 1);
+    const auto& window = r.lastWindowList;
+    auto state = game.stateAs<FourCameras>();
+    const render::TextureId box = FlxG::camera->canvas.batches[0].state.texture;
+    // Game background, then the box on the game camera and the HUD in one batch, the box in the corner
+    // inside its scissor, and the faded camera's image.
+    ASSERT_GE(window.batches.size(), 4u);
+    EXPECT_EQ(window.batches[0].state.texture, render::WHITE_TEXTURE);
+    EXPECT_EQ(window.batches[1].state.texture, box);
+    EXPECT_EQ(window.batches[1].quadCount, 2u);
+    EXPECT_TRUE(window.batches[1].state.clip.none());
+    EXPECT_EQ(window.batches[2].state.texture, box);
+    EXPECT_EQ(window.batches[2].state.clip, (render::Clip{100, 50, 200, 100}));
+    const auto& cornerBox = window.vertices[window.batches[2].firstQuad * 4];
+    EXPECT_FLOAT_EQ(cornerBox.x, 110);
+    EXPECT_FLOAT_EQ(cornerBox.y, 60);
+    EXPECT_EQ(window.batches[3].state.texture, state->faded->renderTarget());
+    EXPECT_NEAR(window.vertices[window.batches[3].firstQuad * 4].ma, 0.5, 1e-6);
+
+    // Turned, the corner camera needs its own image too.
+    state->corner->angle = 10;
+    game.step();
+    EXPECT_EQ(r.stats().targets, 2);
 }
 
 TEST(Composite, TheGameAreaIsFittedAndLetterboxed) {

@@ -197,3 +197,37 @@ TEST_F(RenderFixture, OneShaderServesSeveralCameras) {
     EXPECT_TRUE(near(pixel(10, 10), 0xFFFF0000));
     EXPECT_TRUE(near(pixel(180, 50), 0xFFFF0000));
 }
+
+namespace {
+// A camera over the right half with a green background, and a red box half outside it on the left.
+class HalfCamera : public FlxState {
+public:
+    std::shared_ptr<FlxCamera> right;
+    void create() override {
+        FlxG::camera->bgColor = 0xFF0000FF;
+        right = std::make_shared<FlxCamera>(160, 0, 160, 180);
+        right->bgColor = 0xFF00FF00;
+        FlxG::cameras.add(right, false);
+        auto s = box(-20, 40, 60, 20, 0xFFFF0000); // window x 140 .. 200
+        s->cameras = {right};
+        add(s);
+    }
+};
+} // namespace
+
+TEST_F(RenderFixture, ACameraDrawnStraightIntoTheWindowKeepsToItsViewport) {
+    start(FlxGame::factoryOf<HalfCamera>());
+    frame();
+    EXPECT_TRUE(near(pixel(150, 50), 0xFF0000FF));  // the box is cut at the viewport's edge
+    EXPECT_TRUE(near(pixel(170, 50), 0xFFFF0000));
+    EXPECT_TRUE(near(pixel(250, 100), 0xFF00FF00)); // its background fills only its viewport
+    EXPECT_TRUE(near(pixel(100, 100), 0xFF0000FF));
+
+    // Faded, the same camera goes through its own image; the picture keeps its shape.
+    auto state = std::dynamic_pointer_cast<HalfCamera>(game->state());
+    state->right->alpha = 0.5;
+    frame();
+    EXPECT_TRUE(near(pixel(150, 50), 0xFF0000FF));
+    EXPECT_TRUE(near(pixel(170, 50), 0xFF800080, 4)); // half red over blue
+    EXPECT_TRUE(near(pixel(250, 100), 0xFF008080, 4));
+}

@@ -5,6 +5,7 @@
 #include "flixel/text/FlxTypeText.h"
 #include "openfl/utils/Assets.h"
 #include "render/FontRegistry.h"
+#include "support/HeadlessScope.h"
 
 TEST(Text, MeasuresItselfAndRedrawsOnlyOnChange) {
     FlxText t(0, 0, 0, "Hello", 16);
@@ -29,6 +30,38 @@ TEST(Text, MeasuresItselfAndRedrawsOnlyOnChange) {
     FlxText wrapped(0, 0, 60, "one two three four five", 16);
     EXPECT_EQ(wrapped.width, 60);
     EXPECT_GT(wrapped.height, t.height * 1.5);
+}
+
+TEST(Text, ChangesRedrawIntoTheSameImageAndTexture) {
+    HeadlessScope be;
+    auto& r = be->headlessVideo().headlessRenderer();
+    FlxText t(0, 0, 0, "Score:0", 16);
+    t.setFormat("", 16, 0xFFFFFFFF, "left", FlxTextBorderStyle::OUTLINE, 0xFF000000);
+    // Held by address only: holding the bitmap would make it shared.
+    openfl::BitmapData* image = t.graphic->bitmap().get();
+    const render::TextureId texture = image->texture();
+    const size_t textures = r.liveTextures();
+    for (const char* line : {"Score:350", "Score:1050 | Misses:1", "S", "", "Score:99999999 | Misses:12"}) {
+        t.setText(line);
+        EXPECT_EQ(t.graphic->bitmap().get(), image) << line;
+        EXPECT_EQ(image->texture(), texture) << line;
+        // What a fresh drawing of the same text gives: nothing of the longer line before is left.
+        const auto fresh =
+            render::rasterizeText(line, render::TextFormat{"", 16, 0xFFFFFFFF, render::TextAlign::Left,
+                                                           render::TextBorder::Outline, 0xFF000000});
+        EXPECT_EQ(image->width(), fresh->width()) << line;
+        EXPECT_EQ(t.frameWidth, fresh->width()) << line;
+        EXPECT_EQ(t.width, fresh->width()) << line;
+        EXPECT_EQ(image->pixels(), fresh->pixels()) << line;
+    }
+    EXPECT_EQ(r.liveTextures(), textures);
+
+    // A copy keeps the image it was made with.
+    auto copy = t.clone();
+    const auto kept = copy->graphic->bitmap()->pixels();
+    t.setText("changed");
+    EXPECT_EQ(copy->graphic->bitmap()->pixels(), kept);
+    EXPECT_NE(t.graphic->bitmap(), copy->graphic->bitmap());
 }
 
 TEST(Text, OutlineAddsBorderPixelsInItsColour) {
@@ -59,6 +92,14 @@ TEST(Text, AlignmentPlacesLinesInTheField) {
     EXPECT_LT(firstInk(left), 10);
     EXPECT_GT(firstInk(right), 180);
     EXPECT_NEAR(firstInk(centre), 100, 10);
+}
+
+TEST(Text, FontsOpenAgainAfterTheyAreClosed) {
+    FlxText before(0, 0, 0, "Again", 16);
+    const auto pixels = before.graphic->bitmap()->pixels();
+    render::FontRegistry::closeAll(); // as the renderer's teardown does
+    FlxText after(0, 0, 0, "Again", 16);
+    EXPECT_EQ(after.graphic->bitmap()->pixels(), pixels);
 }
 
 TEST(Text, FontsByFamilyNameAndUnknownNames) {

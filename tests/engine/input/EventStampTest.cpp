@@ -101,11 +101,13 @@ struct SdlEvents : ::testing::Test {
             GTEST_SKIP() << e.what();
         }
     }
+    // Queued without SDL's own stamp, as a key from the window system is before SDL pumps it: the time
+    // must come from when the backend takes it.
     static void pushKey(Uint32 type, SDL_Keycode key) {
         SDL_Event e{};
         e.type = type;
         e.key.keysym.sym = key;
-        SDL_PushEvent(&e);
+        SDL_PeepEvents(&e, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 };
 

@@ -153,8 +153,10 @@ TEST_F(SongClock, SoundsOutliveTheBackendTheyStartedOn) {
     auto song = started(kLong);
     stepFrames(6);
     backend::uninstall(); // the mixer must not reach into the device that goes with it
+    const double playedTo = song->time();
     song->pause();
     const double at = song->time();
+    EXPECT_GE(at, playedTo);
     FlxG::sound.update(1.0 / 60);
     EXPECT_DOUBLE_EQ(song->time(), at);
     song->resume();

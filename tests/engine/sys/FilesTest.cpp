@@ -149,9 +149,9 @@ TEST_F(Files, ReadsTakeRegularFilesOnlyAndRefuseOversizedOnesWithALogLine) {
 TEST_F(Files, OnlyOurOwnStaleTemporaryFilesOfThatFileAreRemoved) {
     const std::vector<std::string> stale = {".grooba.json.tmp-123-0", ".grooba.json.tmp-4294967295-17"};
     const std::vector<std::string> kept = {
-        "grooba.json",          ".grooba.json.tmp-",        ".grooba.json.tmp-12",  ".grooba.json.tmp-1-x",
-        ".grooba.json.tmp--1",  ".other.json.tmp-1-2",      "grooba.json.tmp-1-2",  ".grooba.json.tmp-1-2.bak",
-        ".grooba.json.tmp-1-",  ".grooba.jsonx.tmp-1-2"};
+        "grooba.json",         ".grooba.json.tmp-",    ".grooba.json.tmp-12", ".grooba.json.tmp-1-x",
+        ".grooba.json.tmp--1", ".other.json.tmp-1-2",  "grooba.json.tmp-1-2", ".grooba.json.tmp-1-2.bak",
+        ".grooba.json.tmp-1-", ".grooba.jsonx.tmp-1-2"};
     for (const auto& name : stale)
         ASSERT_TRUE(File::saveContent(temp / name, std::string(100, 'p')));
     for (const auto& name : kept)

@@ -2,6 +2,7 @@
 #include "VideoTestSupport.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
+#include "flixel/FlxSprite.h"
 #include "flixel/input/FlxKey.h"
 #include "openfl/Lib.h"
 #include "sys/FileSystem.h"
@@ -111,6 +112,31 @@ TEST_F(MP4HandlerTest, AVideoThatCannotPlayOpensTheNextScreenAtOnce) {
         EXPECT_EQ(handOvers, 1) << path;
         EXPECT_DOUBLE_EQ(FlxG::camera->fadeAlpha(), 0) << "no fade on an error: " << path;
         EXPECT_FALSE(MP4Handler::vlcBitmap) << path;
+        FlxG::switchState(std::make_shared<EmptyState>());
+        game->step(0.03);
+    }
+}
+
+TEST_F(MP4HandlerTest, AnOutputSpriteGetsThePictureWhileItLivesAndAGoneOneIsLeftAlone) {
+    for (bool spriteKept : {true, false}) {
+        handOvers = 0;
+        auto sprite = std::make_shared<FlxSprite>();
+        std::weak_ptr<FlxSprite> watch = sprite;
+        auto handler = std::make_shared<MP4Handler>();
+        handler->playMP4("assets/videos/quenlorIntro.mp4", std::make_shared<NextScreen>(), sprite);
+        auto bitmap = MP4Handler::vlcBitmap;
+        EXPECT_DOUBLE_EQ(bitmap->alpha, 0) << "nothing of the video shows on the stage";
+        if (!spriteKept) sprite.reset(); // its screen went away
+        ASSERT_TRUE(runUntil([&] { return bitmap->initComplete; })) << spriteKept;
+        if (spriteKept) {
+            ASSERT_TRUE(sprite->graphic);
+            EXPECT_EQ(sprite->graphic->bitmap(), bitmap->bitmapData);
+        } else {
+            EXPECT_TRUE(watch.expired()) << "the handler does not keep a gone screen's sprite";
+        }
+        handler->onVLCComplete();
+        ASSERT_TRUE(runUntil([&] { return onNextScreen(); }, 2));
+        EXPECT_EQ(handOvers, 1);
         FlxG::switchState(std::make_shared<EmptyState>());
         game->step(0.03);
     }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "VideoTestSupport.h"
 #include "core/Log.h"
 #include "openfl/Lib.h"
@@ -38,6 +40,11 @@ TEST_F(VlcBitmapTest, FramesOfAVideoReachThePictureOpaqueAndInTheirColours) {
     // The colour of the clip, fully opaque whatever libVLC leaves in the unused byte.
     EXPECT_TRUE(near(picture.at(32, 18), 0xFF3366CC, 10)) << std::hex << picture.at(32, 18);
     EXPECT_EQ(picture.at(0, 0) >> 24, 0xFFu);
+    // And the display list draws that texture.
+    const auto& batches = renderer.windowList().batches;
+    EXPECT_TRUE(std::any_of(batches.begin(), batches.end(),
+                            [&](const render::Batch& batch) { return batch.state.texture == b->bitmapData->texture(); }))
+        << "the picture is never drawn";
 
     ASSERT_TRUE(runUntil([&] { return c.complete > 0; })) << "the end never came";
     EXPECT_FALSE(b->isPlaying);
@@ -75,6 +82,17 @@ TEST_F(VlcBitmapTest, AMissingFileReportsOneErrorAndShowsNothing) {
     EXPECT_FALSE(b->bitmapData);
     EXPECT_TRUE(game->logged("settin' path: "));
     EXPECT_TRUE(game->logged("VLC ERROR - File not found?"));
+}
+
+TEST_F(VlcBitmapTest, WithoutAWorkingLibVlcTheOwnerHearsOneError) {
+    VlcPlayerContext::instanceOptions() = {"--an-option-libvlc-refuses"};
+    Counts c;
+    auto b = watched(c);
+    openfl::Lib::current()->addChild(b);
+    b->play(fixture("solid.mp4"));
+    runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(c.error, 1);
+    EXPECT_EQ(c.ready, 0);
 }
 
 TEST_F(VlcBitmapTest, APictureSizeChangeMidStreamRebuildsThePictureAtTheNewSize) {

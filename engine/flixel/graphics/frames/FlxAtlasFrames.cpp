@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "openfl/utils/Assets.h"
+#include "render/Renderer.h"
 
 namespace {
 
@@ -46,6 +48,36 @@ long long orderNumber(const std::string& name, size_t prefixLength) {
     for (size_t k = i; k < j && k < i + 18; ++k)
         n = n * 10 + (name[k] - '0');
     return n;
+}
+
+// Why a frame cannot be used on a page of the given size, or null when it can: every value finite, sizes
+// not negative, the stored region inside the page, and the untrimmed box no larger than any image.
+const char* frameFault(const FlxFrame& f, int pageWidth, int pageHeight, bool placeholderPage) {
+    const double values[] = {f.frame.x,  f.frame.y,  f.frame.width,  f.frame.height,
+                             f.offset.x, f.offset.y, f.sourceSize.x, f.sourceSize.y};
+    for (double v : values)
+        if (!std::isfinite(v)) return "a value is not a number";
+    if (f.frame.width < 0 || f.frame.height < 0 || f.sourceSize.x < 0 || f.sourceSize.y < 0)
+        return "a negative size";
+    // The placeholder standing in for a missing image fits no frame; it is shown as it is.
+    if (!placeholderPage && (f.frame.x < 0 || f.frame.y < 0 || f.frame.x + f.frame.width > pageWidth ||
+                             f.frame.y + f.frame.height > pageHeight))
+        return "outside its image";
+    const double most = render::Renderer::textureLimit();
+    if (f.sourceSize.x > most || f.sourceSize.y > most || std::abs(f.offset.x) > most ||
+        std::abs(f.offset.y) > most)
+        return "larger than any image";
+    return nullptr;
+}
+
+// Keeps the frame unless its values are unusable, which is logged with the atlas and frame names.
+void addChecked(FlxAtlasFrames& atlas, FlxFrame f, const std::string& source) {
+    const auto& page = *atlas.parent;
+    if (const char* fault = frameFault(f, page.width(), page.height(), page.isPlaceholder)) {
+        TRACE("atlas " + source + ": frame \"" + f.name + "\" skipped, " + fault);
+        return;
+    }
+    atlas.frames.push_back(std::move(f));
 }
 
 bool isPath(const std::string& text) {
@@ -139,7 +171,7 @@ std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::fromSparrow(std::shared_ptr<FlxG
         } else {
             f.sourceSize.set(f.regionWidth(), f.regionHeight());
         }
-        atlas->frames.push_back(std::move(f));
+        addChecked(*atlas, std::move(f), text == xml ? image->key() : xml);
     }
     image->parsedAtlases[xml] = atlas;
     return atlas;
@@ -185,7 +217,7 @@ std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::fromSpriteSheetPacker(std::share
         f.name = name;
         f.frame.set(x, y, w, h);
         f.sourceSize.set(w, h);
-        atlas->frames.push_back(std::move(f));
+        addChecked(*atlas, std::move(f), isPath(txt) ? txt : image->key());
     }
     return atlas;
 }

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include "BrylEngineData.h"
+#include "FreeplayState.h"
+#include "MainMenuState.h"
+#include "MenuCharacter.h"
+#include "MenuItem.h"
+#include "OptionsMenu.h"
+#include "PlayState.h"
+#include "PlayerSettings.h"
+#include "game/SettingsSlot.h"
+#include "StoryMenuState.h"
+#include "TitleState.h"
+#include "flixel/FlxG.h"
+#include "flixel/effects/FlxFlicker.h"
+#include "flixel/input/FlxKey.h"
+#include "openfl/utils/Assets.h"
+#include "support/TestGame.h"
+
+#include <filesystem>
+
+namespace {
+
+class MenusTest : public SettingsSlot {
+protected:
+    void SetUp() override {
+        SettingsSlot::SetUp();
+        // The title makes its replay folder in the working directory: keep it out of the source tree.
+        previousCwd = std::filesystem::current_path();
+        std::filesystem::current_path(workDir.path());
+        openfl::Assets::setRoot(MIREFANG_SOURCE_DIR);
+        PlayerSettings::reset();
+        MainMenuState::firstStart = true;
+        MainMenuState::finishedFunnyMove = false;
+    }
+    void TearDown() override {
+        game.reset();
+        PlayerSettings::reset();
+        StoryMenuState::weekUnlocked = {true};
+        openfl::Assets::setRoot("");
+        std::filesystem::current_path(previousCwd);
+        SettingsSlot::TearDown();
+    }
+    template <class S>
+    std::shared_ptr<S> open() {
+        game = TestGame::start<S>();
+        PlayerSettings::init();
+        BrylEngineData::initSave();
+        game->step();
+        return game->template stateAs<S>();
+    }
+    void press(int key) {
+        game->tap(key);
+        game->step();
+    }
+    size_t countLogged(const std::string& text) const {
+        size_t n = 0;
+        for (const auto& line : game->logLines())
+            if (line.text == text) ++n;
+        return n;
+    }
+    TempFolder workDir;
+    std::filesystem::path previousCwd;
+    std::unique_ptr<TestGame> game;
+};
+
+TEST_F(MenusTest, WeeksUnlockFromTheSavedCount) {
+    struct Case {
+        json::Value stored;
+        size_t weeks;
+    };
+    const Case cases[] = {{7, 8}, {0, 1}, {2.9, 3}, {"three", 1}, {nullptr, 1}};
+    auto menu = open<StoryMenuState>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.dump());
+        save().set("weekUnlocked", c.stored);
+        EXPECT_EQ(menu->unlockWeeks().size(), c.weeks);
+    }
+}
+
+TEST_F(MenusTest, BeatingAWeekUnlocksTheNextOnlyWhenItWasTheLast) {
+    struct Case {
+        int stored;
+        size_t listAfter;
+        int storedAfter;
+        bool logged;
+    };
+    const Case cases[] = {{0, 2, 1, true}, {7, 8, 7, false}};
+    open<StoryMenuState>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        logging::clearRecorded();
+        save().set("weekUnlocked", c.stored);
+        StoryMenuState::weekUnlocked = std::vector<bool>(static_cast<size_t>(c.stored) + 1, true);
+        StoryMenuState::unlockNextWeek(0);
+        EXPECT_EQ(StoryMenuState::weekUnlocked.size(), c.listAfter);
+        EXPECT_EQ(save().getNumber("weekUnlocked"), c.storedAfter);
+        EXPECT_EQ(game->logged("Week 0 beat (Week 1 unlocked)"), c.logged);
+    }
+}
+
+TEST_F(MenusTest, TheShownScoreHalvesTheDifferenceUntilClose) {
+    std::vector<int> shown;
+    int score = 0;
+    for (int i = 0; i < 4; ++i)
+        shown.push_back(score = StoryMenuState::easeScore(score, 100, 0.5));
+    EXPECT_EQ(shown, (std::vector<int>{50, 75, 87, 100}));
+    EXPECT_EQ(StoryMenuState::easeScore(100, 0, 0.5), 50) << "it eases down too";
+}
+
+TEST_F(MenusTest, StoryDifficultyWrapsBothWaysAndOneWeekStaysSelected) {
+    auto menu = open<StoryMenuState>();
+    EXPECT_TRUE(menu->difficultySelectors->visible);
+    EXPECT_EQ(menu->grpLocks->length(), 0);
+    menu->changeDifficulty(-1);
+    EXPECT_EQ(menu->curDifficulty, 0);
+    menu->changeDifficulty(-1);
+    EXPECT_EQ(menu->curDifficulty, 2);
+    menu->changeDifficulty(1);
+    EXPECT_EQ(menu->curDifficulty, 0);
+    press(FlxKey::DOWN);
+    press(FlxKey::UP);
+    EXPECT_EQ(menu->curWeek, 0);
+}
+
+TEST_F(MenusTest, ChoosingAWeekStartsARunWithFreshCounters) {
+    auto menu = open<StoryMenuState>();
+    PlayState::isSM = true;
+    PlayState::campaignScore = PlayState::campaignMisses = 9;
+    PlayState::campaignSicks = PlayState::campaignGoods = PlayState::campaignBads = PlayState::campaignShits = 9;
+    PlayState::sicks = PlayState::goods = PlayState::bads = PlayState::shits = 9;
+    menu->changeDifficulty(1);
+    menu->selectWeek();
+    EXPECT_EQ(PlayState::storyPlaylist, StoryMenuState::weekData()[0]);
+    EXPECT_TRUE(PlayState::isStoryMode);
+    EXPECT_EQ(PlayState::storyDifficulty, 2);
+    EXPECT_EQ(PlayState::storyWeek, 0);
+    EXPECT_FALSE(PlayState::isSM) << "a free-play StepMania song leaves no trace in story mode";
+    for (int counter : {PlayState::campaignScore, PlayState::campaignMisses, PlayState::campaignSicks,
+                        PlayState::campaignGoods, PlayState::campaignBads, PlayState::campaignShits, PlayState::sicks,
+                        PlayState::goods, PlayState::bads, PlayState::shits})
+        EXPECT_EQ(counter, 0);
+    EXPECT_TRUE(menu->isCutscene);
+    EXPECT_TRUE(menu->grpWeekText->members[0]->isFlashing);
+    EXPECT_EQ(PlayState::SONG["song"].get<std::string>(), "Hieroglyphic-Asshole");
+}
+
+TEST_F(MenusTest, AMissingWeekChartAlertsAndStaysOnTheMenu) {
+    auto menu = open<StoryMenuState>();
+    // A content tree without the week's charts.
+    openfl::Assets::setRoot(workDir.str());
+    menu->selectWeek();
+    ASSERT_EQ(game->alerts().size(), 1u);
+    EXPECT_EQ(game->alerts()[0].message, "Failed to load the song! Does the JSON exist?");
+    EXPECT_EQ(game->alerts()[0].title, "Hieroglyphic-Asshole Chart");
+    EXPECT_FALSE(menu->selectedWeek);
+    EXPECT_FALSE(menu->isCutscene);
+    game->step();
+    EXPECT_TRUE(game->stateAs<StoryMenuState>());
+}
+
+TEST_F(MenusTest, ALockedWeekCannotBeChosen) {
+    auto menu = open<StoryMenuState>();
+    StoryMenuState::weekUnlocked = {false};
+    menu->selectWeek();
+    EXPECT_FALSE(menu->selectedWeek);
+    game->step();
+    EXPECT_FALSE(menu->difficultySelectors->visible);
+}
+
+TEST_F(MenusTest, MainMenuSelectionIsLockedUntilTheFlyInEndsThenWraps) {
+    auto menu = open<MainMenuState>();
+    press(FlxKey::DOWN);
+    EXPECT_EQ(menu->curSelected, 0) << "the first second of the first visit";
+    EXPECT_EQ(menu->menuItems->members[0]->animation.name(), "idle");
+    game->stepFor(1.1);
+    EXPECT_TRUE(MainMenuState::finishedFunnyMove);
+    EXPECT_EQ(menu->menuItems->members[0]->animation.name(), "selected");
+    press(FlxKey::UP);
+    EXPECT_EQ(menu->curSelected, 2);
+    press(FlxKey::DOWN);
+    EXPECT_EQ(menu->curSelected, 0);
+}
+
+TEST_F(MenusTest, MainMenuConfirmOpensTheChosenScreenWithAndWithoutFlashing) {
+    struct Case {
+        bool flashing;
+        int downs;
+        bool (*opened)(TestGame&);
+    };
+    const Case cases[] = {
+        {true, 1, [](TestGame& g) { return g.stateAs<FreeplayState>() != nullptr; }},
+        {false, 2, [](TestGame& g) { return g.stateAs<OptionsMenu>() != nullptr; }},
+        {false, 0, [](TestGame& g) { return g.stateAs<StoryMenuState>() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flashing " << c.flashing << " downs " << c.downs);
+        MainMenuState::finishedFunnyMove = true;
+        MainMenuState::firstStart = false;
+        auto menu = open<MainMenuState>();
+        save().set("flashing", c.flashing);
+        for (int i = 0; i < c.downs; ++i)
+            press(FlxKey::DOWN);
+        press(FlxKey::ENTER);
+        EXPECT_TRUE(menu->selectedSomethin);
+        press(FlxKey::DOWN);
+        press(FlxKey::ESCAPE);
+        EXPECT_EQ(menu->curSelected, c.downs) << "input is ignored after confirming";
+        game->step();
+        EXPECT_EQ(menu->magenta->visible || FlxFlicker::isFlickering(menu->magenta), c.flashing);
+        game->stepFor(0.5);
+        EXPECT_TRUE(game->stateAs<MainMenuState>());
+        game->stepFor(2);
+        EXPECT_TRUE(c.opened(*game));
+        game.reset();
+    }
+}
+
+TEST_F(MenusTest, MainMenuBackReturnsToTheTitleAndTheVersionLineFollowsWatermarks) {
+    open<MainMenuState>();
+    press(FlxKey::ESCAPE);
+    game->stepFor(1);
+    EXPECT_TRUE(game->stateAs<TitleState>());
+    EXPECT_EQ(MainMenuState::versionLine(), "0.2.7.1 GRB - 1.6.2 Bryl Engine");
+}
+
+} // namespace
