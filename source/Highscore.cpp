@@ -1,5 +1,6 @@
 #include "Highscore.h"
 
+#include "NGio.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -58,6 +59,13 @@ bool savingBlocked(bool watchingReplay, bool logBotPlay) {
     return false;
 }
 
+// Every online score board of that name gets the score.
+void postOnline(const std::string& board, int score) {
+    if (!NGio::isLoggedIn || !NGio::service) return;
+    for (const auto& b : NGio::service->scoreBoards())
+        if (b.name == board && b.postScore) b.postScore(score, "Uhh meow?");
+}
+
 void storeIfHigher(const std::string& key, int score) {
     const auto it = Highscore::songScores.find(key);
     if (it != Highscore::songScores.end() && it->second >= score) return;
@@ -68,12 +76,15 @@ void storeIfHigher(const std::string& key, int score) {
 
 void Highscore::saveScore(const std::string& song, int score, int diff, bool watchingReplay) {
     const std::string key = formatSong(song, diff);
+    // Bot play still posts; a watched replay is nobody's new score.
+    if (!watchingReplay) postOnline(song, score);
     if (savingBlocked(watchingReplay, true)) return;
     storeIfHigher(key, score);
 }
 
 void Highscore::saveWeekScore(int week, int score, int diff, bool watchingReplay) {
     const std::string key = formatSong("week" + formatNumber(week), diff);
+    if (!watchingReplay) postOnline("Week " + formatNumber(week), score);
     if (savingBlocked(watchingReplay, true)) return;
     storeIfHigher(key, score);
 }

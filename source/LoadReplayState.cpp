@@ -240,6 +240,7 @@ void LoadReplayState::update(double elapsed) {
         label->x += (targetY * 20 + 90 - label->x) * 0.3;
     }
 
+    if (!PlayerSettings::player1 || !PlayerSettings::player1->controls) return;
     const auto& controls = PlayerSettings::player1->controls;
     if (controls->BACK()) {
         FlxG::switchState(std::make_shared<OptionsMenu>());

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "Highscore.h"
+#include "NGio.h"
 #include "SettingsSlot.h"
+#include "services/OnlineScoreService.h"
 
 namespace {
 
@@ -121,6 +123,53 @@ TEST_F(Scores, TheTablesComeBackFromTheSaveSlot) {
     save().set("songCombos", nullptr);
     Highscore::load();
     EXPECT_EQ(Highscore::songScores.size(), 1u);
+}
+
+// Score boards that remember what was posted to them.
+class FakeScoreService : public services::OnlineScoreService {
+public:
+    explicit FakeScoreService(std::vector<std::string> names) {
+        for (const auto& name : names)
+            boards.push_back({name, [this, name](int score, const std::string& tag) {
+                                  posts.push_back(name + ":" + std::to_string(score) + ":" + tag);
+                              }});
+    }
+    std::vector<std::string> posts;
+
+    void initEncryption(const std::string&) override {}
+    bool attemptingLogin() const override { return false; }
+    void requestLogin(std::function<void()>) override {}
+    Signal<>& onLogin() override { return login; }
+    std::string userName() const override { return "tester"; }
+    std::vector<Medal>& medals() override { return noMedals; }
+    std::vector<ScoreBoard>& scoreBoards() override { return boards; }
+    void requestMedals(std::function<void()>) override {}
+    void requestScoreBoards(std::function<void()>) override {}
+    void logEvent(const std::string&) override {}
+    void getCurrentVersion(const std::string&, std::function<void(const std::string&)>) override {}
+
+private:
+    std::vector<ScoreBoard> boards;
+    std::vector<Medal> noMedals;
+    Signal<> login;
+};
+
+TEST_F(Scores, ALoggedInPlayerPostsToTheBoardsOfTheSongOrWeekEvenUnderBotPlay) {
+    auto service = std::make_shared<FakeScoreService>(std::vector<std::string>{"Dad Battle", "Week 1", "Other"});
+    NGio::service = service;
+    NGio::isLoggedIn = true;
+    save().set("botplay", true);
+    Highscore::saveScore("Dad Battle", 500, 2);
+    Highscore::saveWeekScore(1, 9000, 2);
+    Highscore::saveScore("No Board", 1, 1);
+    Highscore::saveScore("Dad Battle", 700, 2, true); // a watched replay posts nothing
+    EXPECT_EQ(service->posts, (std::vector<std::string>{"Dad Battle:500:Uhh meow?", "Week 1:9000:Uhh meow?"}));
+    EXPECT_TRUE(Highscore::songScores.empty());
+
+    NGio::isLoggedIn = false;
+    Highscore::saveScore("Dad Battle", 800, 2);
+    EXPECT_EQ(service->posts.size(), 2u);
+    NGio::service = nullptr;
 }
 
 } // namespace

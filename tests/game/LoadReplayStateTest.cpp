@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "BrylEngineData.h"
 #include "LoadReplayState.h"
+#include "PlayState.h"
+#include "PlayerSettings.h"
 #include "Replay.h"
+#include "audio/SoundCache.h"
+#include "flixel/FlxG.h"
+#include "flixel/input/FlxKey.h"
+#include "flixel/text/FlxText.h"
+#include "support/TestGame.h"
 #include "SongClock.h"
 #include "engine/TempFolder.h"
 #include "openfl/utils/Assets.h"
@@ -164,6 +174,138 @@ TEST_F(ReplayChart, StepManiaRefusals) {
         EXPECT_EQ(refusal.message, c.message);
         EXPECT_EQ(refusal.title, "SM Replays");
     }
+}
+
+} // namespace
+
+namespace {
+
+// The browser screen in a scratch working directory (its replays folder) over the game's own assets.
+class ReplayBrowser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousCwd = fs::current_path();
+        fs::current_path(cwd.path());
+        openfl::Assets::setRoot(MIREFANG_SOURCE_DIR);
+        saveDir.emplace("MIREFANG_SAVE_DIR", cwd.str());
+        ASSERT_TRUE(FlxG::save.bind("grooba", "wrenfield88"));
+        PlayerSettings::init();
+        BrylEngineData::initSave();
+        PlayState::rep = nullptr;
+        PlayState::loadRep = false;
+    }
+    void TearDown() override {
+        game.reset();
+        FlxG::sound.shutdown();
+        audio::SoundCache::instance().clear();
+        PlayState::rep = nullptr;
+        PlayState::loadRep = false;
+        PlayState::SONG = nullptr;
+        PlayState::storyWeek = 0;
+        FlxG::save.erase();
+        saveDir.reset();
+        openfl::Assets::setRoot("");
+        fs::current_path(previousCwd);
+    }
+
+    void writeReplay(const std::string& name, const std::string& song, int diff, const std::string& version = "1.2") {
+        Replay rep("na");
+        rep.replay["songName"] = song;
+        rep.replay["songDiff"] = diff;
+        rep.replay["replayGameVer"] = version;
+        rep.replay["timestamp"] = "2021-09-05 17:04:11";
+        fs::create_directories("assets/replays");
+        std::ofstream("assets/replays/" + name) << json::write(rep.replay, json::Indent::text(""));
+    }
+
+    std::shared_ptr<LoadReplayState> start() {
+        game = TestGame::start<LoadReplayState>();
+        game->step();
+        return game->stateAs<LoadReplayState>();
+    }
+    std::vector<std::string> labels(const LoadReplayState& browser) {
+        std::vector<std::string> out;
+        for (const auto& t : browser.grpControls->members)
+            out.push_back(t->text());
+        return out;
+    }
+
+    TempFolder cwd;
+    fs::path previousCwd;
+    std::optional<ScopedEnv> saveDir;
+    std::unique_ptr<TestGame> game;
+};
+
+TEST_F(ReplayBrowser, WithoutAReplaysFolderItListsNoReplaysAndAcceptDoesNothing) {
+    auto browser = start();
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(labels(*browser), (std::vector<std::string>{"No Replays..."}));
+    EXPECT_TRUE(browser->actualNames.empty());
+    EXPECT_NE(browser->poggerDetails->text().find("Song: No Song Found"), std::string::npos);
+    game->tap(FlxKey::ENTER);
+    game->step();
+    game->step();
+    EXPECT_EQ(game->state(), browser);
+    EXPECT_FALSE(PlayState::loadRep);
+}
+
+TEST_F(ReplayBrowser, ListsNewestFirstWrapsAndRefusesAnOutdatedReplay) {
+    writeReplay("replay-Tutorial-time1630857600123.brylReplay", "Tutorial", 2);
+    writeReplay("replay-Tutorial-time1630857700000.brylReplay", "Tutorial", 0, "1.1");
+    writeReplay("replay-Bopeebo-time1630857650000.brylReplay", "Bopeebo", 1);
+    auto browser = start();
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(labels(*browser),
+              (std::vector<std::string>{"replay-Tutorial- EASY", "replay-Bopeebo- NORMAL", "replay-Tutorial- HARD"}));
+    EXPECT_EQ(browser->curSelected, 0);
+    EXPECT_NE(browser->poggerDetails->text().find("Replay Version: 1.1 (OUTDATED not useable!)"), std::string::npos);
+
+    game->tap(FlxKey::ENTER);
+    game->step();
+    game->step();
+    EXPECT_EQ(game->state(), browser);
+    EXPECT_FALSE(PlayState::loadRep);
+    EXPECT_FALSE(PlayState::rep);
+    EXPECT_TRUE(game->alerts().empty());
+
+    game->tap(FlxKey::UP);
+    game->step();
+    EXPECT_EQ(browser->curSelected, 2);
+    game->tap(FlxKey::DOWN);
+    game->step();
+    EXPECT_EQ(browser->curSelected, 0);
+}
+
+TEST_F(ReplayBrowser, AcceptingAReplayPlaysItBackInItsWeek) {
+    writeReplay("replay-Tutorial-time1630857600123.brylReplay", "Tutorial", 2);
+    auto browser = start();
+    game->tap(FlxKey::ENTER);
+    game->step();
+    game->step();
+    EXPECT_TRUE(game->stateAs<PlayState>());
+    EXPECT_TRUE(PlayState::loadRep);
+    ASSERT_TRUE(PlayState::rep);
+    EXPECT_EQ(PlayState::rep->path, "replay-Tutorial-time1630857600123.brylReplay");
+    EXPECT_EQ(PlayState::storyDifficulty, 2);
+    EXPECT_EQ(PlayState::storyWeek, 0); // not a song of the week table
+    EXPECT_FALSE(PlayState::isStoryMode);
+}
+
+TEST_F(ReplayBrowser, AReplayWhoseChartIsMissingAlertsAndLoadsNothing) {
+    writeReplay("replay-Bopeebo-time1630857650000.brylReplay", "Bopeebo", 1);
+    auto browser = start();
+    game->tap(FlxKey::ENTER);
+    game->step();
+    game->step();
+    EXPECT_EQ(game->state(), browser);
+    ASSERT_EQ(game->alerts().size(), 1u);
+    EXPECT_EQ(game->alerts()[0].message, "Failed to load the song! Does the JSON exist?");
+    EXPECT_EQ(game->alerts()[0].title, "Replays");
+    EXPECT_FALSE(PlayState::loadRep);
+    EXPECT_FALSE(PlayState::rep);
+    EXPECT_EQ(browser->getWeekNumbFromSong("Dadbattle"), 1);
+    EXPECT_EQ(browser->getWeekNumbFromSong("Thorns"), 6);
+    EXPECT_EQ(browser->getWeekNumbFromSong("thorns"), 0);
 }
 
 } // namespace
