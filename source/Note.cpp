@@ -24,6 +24,24 @@ std::string noteStyle() {
 
 double chartSpeed() { return json::getNumber(PlayState::SONG, "speed", 1); }
 
+// A chart builds thousands of notes from two atlases: look each up once while it is in use, rather than
+// asking the asset libraries for the file again for every note.
+std::shared_ptr<FlxAtlasFrames> noteAtlas(const std::string& key) {
+    struct Entry {
+        std::string key;
+        Paths::Library level;
+        std::weak_ptr<FlxAtlasFrames> atlas;
+    };
+    static std::vector<Entry> cache;
+    for (auto& e : cache)
+        if (e.key == key && e.level == Paths::currentLevel)
+            if (auto a = e.atlas.lock()) return a;
+    auto atlas = Paths::getSparrowAtlas(key);
+    std::erase_if(cache, [&](const Entry& e) { return e.key == key && e.level == Paths::currentLevel; });
+    cache.push_back({key, Paths::currentLevel, atlas});
+    return atlas;
+}
+
 } // namespace
 
 Note::Note(double strumTime, int noteData, std::shared_ptr<Note> prevNote, bool sustainNote, bool inCharter,
@@ -95,7 +113,7 @@ void Note::loadSkin(bool inCharter, int skin) {
         return;
     }
 
-    setFrames(Paths::getSparrowAtlas(skin == 1 ? "Quenlor_arrows" : "NOTE_assets"));
+    setFrames(noteAtlas(skin == 1 ? "Quenlor_arrows" : "NOTE_assets"));
     addAtlasAnimations();
     setGraphicSize(toInt32Safe(width * 0.7));
     updateHitbox();

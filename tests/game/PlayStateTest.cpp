@@ -10,7 +10,9 @@
 #include "Note.h"
 #include "NoteGroup.h"
 #include "Paths.h"
+#include "BlankState.h"
 #include "GameOverSubstate.h"
+#include "ResultsScreen.h"
 #include "PauseSubState.h"
 #include "PlayStateChangeables.h"
 #include "engine/TempFolder.h"
@@ -539,6 +541,36 @@ TEST_F(PlayScreen, DeathOpensTheGameOverAndACharacterWithoutADeathStillGetsItsTu
         game->keyDown(FlxKey::ESCAPE, game->nowMs());
         game->step(1.0 / 60);
         EXPECT_FALSE(PlayState::loadRep);
+        game.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayScreen, TheEndOfAWatchedReplayRestoresTheSettingsAndOpensTheResultsWhenAsked) {
+    for (bool results : {true, false}) {
+        SCOPED_TRACE(results);
+        FlxG::save.set("scoreScreen", results);
+        auto ps = start(chart({section(false, {})}));
+        PlayState::loadRep = true; // nothing is written while a replay plays back
+        PlayStateChangeables::scrollSpeed = 2;
+        PlayStateChangeables::botPlay = true;
+        PlayStateChangeables::useDownscroll = true;
+        ps->endSong();
+        game->step(1.0 / 60);
+        EXPECT_EQ(PlayStateChangeables::scrollSpeed, 1);
+        EXPECT_FALSE(PlayStateChangeables::botPlay);
+        EXPECT_FALSE(PlayStateChangeables::useDownscroll);
+        if (results) {
+            EXPECT_NE(std::dynamic_pointer_cast<ResultsScreen>(ps->subState), nullptr);
+            game->stepFor(1.1, 60);
+            EXPECT_TRUE(PlayState::inResults);
+        } else {
+            EXPECT_NE(game->stateAs<BlankState>(), nullptr);
+        }
+        PlayState::loadRep = false;
         game.reset();
     }
 }
