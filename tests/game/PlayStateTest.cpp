@@ -10,8 +10,12 @@
 #include "Note.h"
 #include "NoteGroup.h"
 #include "Paths.h"
-#include "BlankState.h"
+#include "FreeplayState.h"
+#include "StoryMenuState.h"
 #include "GameOverSubstate.h"
+#include "GlobalVideo.h"
+#include "WebmHandler.h"
+#include "services/NullWebmPlayer.h"
 #include "ResultsScreen.h"
 #include "PauseSubState.h"
 #include "PlayStateChangeables.h"
@@ -27,6 +31,7 @@
 #include "flixel/sound/FlxSound.h"
 #include "flixel/text/FlxText.h"
 #include "flixel/ui/FlxBar.h"
+#include "lime/app/Application.h"
 #include "openfl/Lib.h"
 #include "flixel/util/FlxTimer.h"
 #include "support/TestGame.h"
@@ -68,9 +73,15 @@ protected:
         PlayState::loadRep = false;
         PlayState::songOffset = 0;
         Paths::setCurrentLevel("week0");
+        // Background videos play on the player that shows black for the file's length.
+        keepPlayer = WebmHandler::makeWebmPlayer;
+        WebmHandler::makeWebmPlayer = [] { return std::make_shared<services::NullWebmPlayer>(); };
     }
     void TearDown() override {
         game.reset();
+        WebmHandler::makeWebmPlayer = keepPlayer;
+        GlobalVideo::webm = nullptr;
+        PlayState::webmHandler = nullptr;
         PlayState::SONG = nullptr;
         SettingsSlot::TearDown();
     }
@@ -88,6 +99,7 @@ protected:
     }
 
     std::unique_ptr<TestGame> game;
+    std::function<std::shared_ptr<services::WebmPlayer>()> keepPlayer;
 };
 
 TEST_F(PlayScreen, AFreshScreenStartsFromItsOwnDefaultsAndResetsTheSongCounters) {
@@ -568,7 +580,7 @@ TEST_F(PlayScreen, TheEndOfAWatchedReplayRestoresTheSettingsAndOpensTheResultsWh
             game->stepFor(1.1, 60);
             EXPECT_TRUE(PlayState::inResults);
         } else {
-            EXPECT_NE(game->stateAs<BlankState>(), nullptr);
+            EXPECT_NE(game->stateAs<FreeplayState>(), nullptr);
         }
         PlayState::loadRep = false;
         game.reset();
@@ -576,3 +588,114 @@ TEST_F(PlayScreen, TheEndOfAWatchedReplayRestoresTheSettingsAndOpensTheResultsWh
 }
 
 } // namespace
+
+namespace {
+
+// The place of an object among the screen's members, or -1.
+long slotOf(const FlxState& screen, const std::shared_ptr<FlxBasic>& object) {
+    const auto& m = screen.members;
+    auto it = std::find(m.begin(), m.end(), object);
+    return it == m.end() ? -1 : static_cast<long>(it - m.begin());
+}
+
+TEST_F(PlayScreen, ABackgroundVideoDrawsBehindTheCharactersAndLosingFocusPausesOnce) {
+    auto ps = start(chart({section(false, {})}));
+    ps->backgroundVideo("assets/videos/modchartBg.webm");
+    ASSERT_TRUE(ps->useVideo);
+    ASSERT_TRUE(ps->videoSprite);
+    EXPECT_EQ(PlayState::webmHandler, GlobalVideo::get());
+    EXPECT_TRUE(GlobalVideo::get()->paused) << "before the song starts the video waits";
+    EXPECT_DOUBLE_EQ(ps->videoSprite->x, -470);
+    EXPECT_DOUBLE_EQ(ps->videoSprite->y, -30);
+    const long video = slotOf(*ps, ps->videoSprite);
+    ASSERT_GE(video, 0);
+    const std::array<std::shared_ptr<FlxBasic>, 3> characters{PlayState::gf, PlayState::boyfriend, PlayState::dad};
+    for (const auto& c : characters) EXPECT_GT(slotOf(*ps, c), video);
+
+    playToStart(*ps);
+    EXPECT_FALSE(GlobalVideo::get()->paused) << "the song's start plays the video on";
+
+    game->focusLost();
+    game->focusGained();
+    game->step(1.0 / 60);
+    EXPECT_TRUE(ps->paused);
+    auto pause = std::dynamic_pointer_cast<PauseSubState>(ps->subState);
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->menuItems, (std::vector<std::string>{"Restart Song", "Exit to menu"}));
+    EXPECT_TRUE(GlobalVideo::get()->paused) << "the overlay pauses the video";
+    game->focusGained();
+    game->focusLost();
+    game->step(1.0 / 60);
+    EXPECT_EQ(ps->subState, pause) << "no second overlay while paused";
+}
+
+TEST_F(PlayScreen, TheVideoSpriteGoesWhenTheVideoEndsOrTheSongEnds) {
+    auto& window = lime::Application::current().window;
+    const size_t outBefore = window.onFocusOut.size(), inBefore = window.onFocusIn.size();
+    {
+        auto ps = start(chart({section(false, {})}));
+        ps->backgroundVideo("assets/videos/modchartBg.webm");
+        EXPECT_EQ(window.onFocusOut.size(), outBefore + 1);
+        playToStart(*ps);
+        GlobalVideo::get()->onEnd();
+        game->step(1.0 / 60);
+        EXPECT_TRUE(ps->removedVideo);
+        EXPECT_EQ(slotOf(*ps, ps->videoSprite), -1);
+        EXPECT_EQ(window.onFocusOut.size(), outBefore);
+        EXPECT_EQ(window.onFocusIn.size(), inBefore);
+        game->focusLost();
+        game->step(1.0 / 60);
+        EXPECT_FALSE(ps->paused) << "once the video is gone, losing focus does not pause";
+        game.reset();
+    }
+    {
+        auto ps = start(chart({section(false, {})}));
+        ps->backgroundVideo("assets/videos/modchartBg.webm");
+        playToStart(*ps);
+        ps->endSong();
+        EXPECT_EQ(slotOf(*ps, ps->videoSprite), -1);
+        EXPECT_EQ(window.onFocusOut.size(), outBefore);
+        game.reset();
+    }
+    EXPECT_EQ(window.onFocusOut.size(), outBefore) << "leaving the screen lets go of the window";
+}
+
+TEST_F(PlayScreen, TheFreePlayEndAndThePauseExitGoToTheMenuOfTheMode) {
+    FlxG::save.set("scoreScreen", false);
+    {
+        auto ps = start(chart({section(false, {})}));
+        playToStart(*ps);
+        ps->endSong();
+        game->step(1.0 / 60);
+        EXPECT_NE(game->stateAs<FreeplayState>(), nullptr);
+        game.reset();
+    }
+    for (bool story : {false, true}) {
+        SCOPED_TRACE(story);
+        auto ps = start(chart({section(false, {})}));
+        PlayState::isStoryMode = story;
+        ps->backgroundVideo("assets/videos/modchartBg.webm");
+        playToStart(*ps);
+        FlxG::random.setSeed(7);
+        game->keyDown(FlxKey::ESCAPE, game->nowMs());
+        game->step(1.0 / 60);
+        game->keyUp(FlxKey::ESCAPE, game->nowMs());
+        game->step(1.0 / 60);
+        auto pause = std::dynamic_pointer_cast<PauseSubState>(ps->subState);
+        ASSERT_NE(pause, nullptr);
+        pause->curSelected = 1; // "Exit to menu" once "Resume" is gone
+        game->keyDown(FlxKey::ENTER, game->nowMs());
+        game->step(1.0 / 60);
+        EXPECT_TRUE(ps->removedVideo);
+        game->step(1.0 / 60);
+        if (story)
+            EXPECT_NE(game->stateAs<StoryMenuState>(), nullptr);
+        else
+            EXPECT_NE(game->stateAs<FreeplayState>(), nullptr);
+        PlayState::isStoryMode = false;
+        game.reset();
+    }
+}
+
+} // namespace
+
