@@ -13,7 +13,9 @@
 #include "FreeplayState.h"
 #include "StoryMenuState.h"
 #include "GameOverSubstate.h"
+#include "GitarooPause.h"
 #include "GlobalVideo.h"
+#include "MainMenuState.h"
 #include "WebmHandler.h"
 #include "services/NullWebmPlayer.h"
 #include "ResultsScreen.h"
@@ -699,3 +701,39 @@ TEST_F(PlayScreen, TheFreePlayEndAndThePauseExitGoToTheMenuOfTheMode) {
 
 } // namespace
 
+namespace {
+
+TEST_F(PlayScreen, TheEasterEggPauseTogglesItsButtonsAndLeadsBackToTheSongOrTheMainMenu) {
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        PlayState::SONG = chart({section(false, {})});
+        game = TestGame::start<GitarooPause>();
+        auto egg = game->stateAs<GitarooPause>();
+        ASSERT_NE(egg, nullptr);
+        // Frame 1 of a button is its yellow (chosen) look.
+        auto shown = [&] { return std::pair{egg->replayButton->animation.curAnim->curFrame,
+                                            egg->cancelButton->animation.curAnim->curFrame}; };
+        EXPECT_TRUE(egg->replaySelect);
+        EXPECT_EQ(shown(), (std::pair{1, 0}));
+        EXPECT_NE(egg->replayButton->animation.frameIndex(), egg->cancelButton->animation.frameIndex());
+        game->tap(FlxKey::LEFT);
+        game->step();
+        EXPECT_FALSE(egg->replaySelect);
+        EXPECT_EQ(shown(), (std::pair{0, 1}));
+        if (!cancel) {
+            game->tap(FlxKey::RIGHT);
+            game->step();
+            EXPECT_EQ(shown(), (std::pair{1, 0}));
+        }
+        game->tap(FlxKey::ENTER);
+        game->step();
+        game->step();
+        if (cancel)
+            EXPECT_NE(game->stateAs<MainMenuState>(), nullptr);
+        else
+            EXPECT_NE(game->stateAs<PlayState>(), nullptr);
+        game.reset();
+    }
+}
+
+} // namespace
