@@ -14,6 +14,7 @@
 #include "StoryMenuState.h"
 #include "GameOverSubstate.h"
 #include "GitarooPause.h"
+#include "Highscore.h"
 #include "GlobalVideo.h"
 #include "MainMenuState.h"
 #include "WebmHandler.h"
@@ -35,6 +36,7 @@
 #include "flixel/ui/FlxBar.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
+#include "openfl/utils/Assets.h"
 #include "flixel/util/FlxTimer.h"
 #include "support/TestGame.h"
 
@@ -654,6 +656,7 @@ TEST_F(PlayScreen, TheVideoSpriteGoesWhenTheVideoEndsOrTheSongEnds) {
         auto ps = start(chart({section(false, {})}));
         ps->backgroundVideo("assets/videos/modchartBg.webm");
         playToStart(*ps);
+        PlayState::rep = nullptr; // no replay file from here
         ps->endSong();
         EXPECT_EQ(slotOf(*ps, ps->videoSprite), -1);
         EXPECT_EQ(window.onFocusOut.size(), outBefore);
@@ -667,6 +670,7 @@ TEST_F(PlayScreen, TheFreePlayEndAndThePauseExitGoToTheMenuOfTheMode) {
     {
         auto ps = start(chart({section(false, {})}));
         playToStart(*ps);
+        PlayState::rep = nullptr; // no replay file from here
         ps->endSong();
         game->step(1.0 / 60);
         EXPECT_NE(game->stateAs<FreeplayState>(), nullptr);
@@ -734,6 +738,115 @@ TEST_F(PlayScreen, TheEasterEggPauseTogglesItsButtonsAndLeadsBackToTheSongOrTheM
             EXPECT_NE(game->stateAs<PlayState>(), nullptr);
         game.reset();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Runs fn with the working directory in a temporary folder (assets still read from the repository), so
+// whatever it writes under "assets/" lands there.
+template <class Fn>
+void inScratchFolder(const TempFolder& folder, Fn&& fn) {
+    const std::filesystem::path home = std::filesystem::current_path();
+    const std::string keepRoot = openfl::Assets::root();
+    openfl::Assets::setRoot(home.generic_string());
+    std::filesystem::current_path(folder.path());
+    fn();
+    std::filesystem::current_path(home);
+    openfl::Assets::setRoot(keepRoot);
+}
+
+TEST_F(PlayScreen, AFinishedPlayWritesItsReplayIntoTheReplaysFolder) {
+    FlxG::save.set("scoreScreen", false);
+    TempFolder scratch;
+    auto ps = start(chart({section(false, {})}));
+    playToStart(*ps);
+    inScratchFolder(scratch, [&] { ps->endSong(); });
+    const auto written = sys::FileSystem::readDirectory(scratch / "assets/replays");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].rfind("replay-Tutorial-time", 0), 0u) << written[0];
+}
+
+TEST_F(PlayScreen, TheLastSongOfAWeekGoesToTheStoryMenuAndUnlocksTheNextWeek) {
+    FlxG::save.set("scoreScreen", false);
+    struct Case {
+        bool validScore;
+        bool weekScoreKept;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.validScore);
+        Highscore::songScores.clear();
+        FlxG::save.set("weekUnlocked", 0);
+        StoryMenuState::weekUnlocked = {true};
+        PlayState::isStoryMode = true;
+        PlayState::storyWeek = 0;
+        PlayState::storyDifficulty = 1;
+        PlayState::storyPlaylist = {"Tutorial"};
+        PlayState::campaignScore = 100;
+        auto song = chart({section(false, {})});
+        song["validScore"] = c.validScore;
+        auto ps = start(song);
+        playToStart(*ps);
+        ps->songScore = 250;
+        PlayState::rep = nullptr;
+        ps->endSong();
+        EXPECT_EQ(Highscore::songScores.count("week0"), c.weekScoreKept ? 1u : 0u);
+        if (c.weekScoreKept) {
+            EXPECT_EQ(Highscore::songScores["week0"], 350);
+        }
+        game->step(1.0 / 60);
+        EXPECT_NE(game->stateAs<StoryMenuState>(), nullptr);
+        EXPECT_EQ(PlayState::campaignScore, 350);
+        EXPECT_TRUE(PlayState::storyPlaylist.empty());
+        EXPECT_EQ(FlxG::save.getNumber("weekUnlocked"), 1) << "unlocked even without a valid score";
+        EXPECT_DOUBLE_EQ(Conductor::bpm, 102);
+        game.reset();
+    }
+    PlayState::isStoryMode = false;
+    PlayState::campaignScore = 0;
+    StoryMenuState::weekUnlocked = {true};
+    Highscore::songScores.clear();
+}
+
+TEST_F(PlayScreen, TheNextSongOfAWeekLoadsOrAMissingChartGoesBackToTheStoryMenu) {
+    struct Case {
+        const char* next;
+        bool loads;
+        bool lightsOut;
+    };
+    const Case cases[] = {
+        {"Tutorial", true, false},
+        {"Eggnog", false, true}, // no chart of ours: the lights still go out first
+        {"No Such Song", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        PlayState::isStoryMode = true;
+        PlayState::storyDifficulty = 1;
+        PlayState::storyPlaylist = {"Tutorial", c.next};
+        auto ps = start(chart({section(false, {})}));
+        playToStart(*ps);
+        PlayState::rep = nullptr;
+        const size_t alertsBefore = game->alerts().size();
+        ps->endSong();
+        EXPECT_EQ(ps->camHUD->visible, !c.lightsOut);
+        EXPECT_EQ(PlayState::storyPlaylist, (std::vector<std::string>{c.next}));
+        game->step(1.0 / 60);
+        if (c.loads) {
+            auto next = game->stateAs<PlayState>();
+            ASSERT_NE(next, nullptr);
+            EXPECT_NE(next, ps);
+            EXPECT_EQ(game->alerts().size(), alertsBefore);
+        } else {
+            EXPECT_NE(game->stateAs<StoryMenuState>(), nullptr);
+            EXPECT_EQ(game->alerts().size(), alertsBefore + 1);
+        }
+        game.reset();
+    }
+    PlayState::isStoryMode = false;
+    PlayState::storyPlaylist.clear();
+    PlayState::prevCamFollow = nullptr;
 }
 
 } // namespace
