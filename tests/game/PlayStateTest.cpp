@@ -850,3 +850,17 @@ TEST_F(PlayScreen, TheNextSongOfAWeekLoadsOrAMissingChartGoesBackToTheStoryMenu)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayScreen, ClosestNotesAreInStrumTimeOrderWithTiesInChartOrder) {
+    auto ps = start(chart({section(true, {{1000, 3, 0}, {1000, 0, 0}, {999.5, 2, 0}, {1000, 1, 0}})}));
+    playToStart(*ps);
+    for (int i = 0; i < 600 && Conductor::songPosition < 950; ++i) game->step(1.0 / 60);
+    ASSERT_EQ(ps->closestNotes.size(), 4u);
+    std::vector<int> lanes;
+    for (auto& n : ps->closestNotes) lanes.push_back(n->noteData);
+    EXPECT_EQ(lanes, (std::vector<int>{2, 3, 0, 1}));
+}
+
+} // namespace
