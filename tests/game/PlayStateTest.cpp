@@ -864,3 +864,39 @@ TEST_F(PlayScreen, ClosestNotesAreInStrumTimeOrderWithTiesInChartOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayScreen, AStepManiaSongReadsItsOffsetFromItsOwnFolderOrStartsOne) {
+    struct Case {
+        std::vector<std::string> files;
+        double offset;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {{"12.5.offset"}, 12.5, {"12.5.offset"}},
+        {{}, 99, {"99.offset"}}, // the last song's offset carries over and names the new file
+        {{"notes.sm", "x.offset"}, 0, {"notes.sm", "x.offset"}}, // no number: no offset
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after.back());
+        TempFolder folder;
+        for (const auto& f : c.files) sys::File::saveContent(folder / f, "");
+        PlayState::isSM = true;
+        PlayState::pathToSm = folder.str();
+        PlayState::songOffset = 99;
+        auto ps = start(chart({section(true, {{1000, 0, 0}})}));
+        EXPECT_DOUBLE_EQ(PlayState::songOffset, c.offset);
+        auto names = sys::FileSystem::readDirectory(folder.str());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.after);
+        ASSERT_EQ(ps->unspawnNotes.size(), 1u);
+        EXPECT_DOUBLE_EQ(ps->unspawnNotes[0]->strumTime, 1000 + c.offset);
+        game.reset();
+    }
+    PlayState::isSM = false;
+    PlayState::pathToSm.clear();
+    PlayState::songOffset = 0;
+}
+
+} // namespace
