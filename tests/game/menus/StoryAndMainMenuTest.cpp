@@ -11,6 +11,7 @@
 #include "game/SettingsSlot.h"
 #include "StoryMenuState.h"
 #include "TitleState.h"
+#include "vlc/VlcPlayerContext.h"
 #include "flixel/FlxG.h"
 #include "flixel/effects/FlxFlicker.h"
 #include "flixel/input/FlxKey.h"
@@ -124,6 +125,11 @@ TEST_F(MenusTest, StoryDifficultyWrapsBothWaysAndOneWeekStaysSelected) {
 }
 
 TEST_F(MenusTest, ChoosingAWeekStartsARunWithFreshCounters) {
+    // The first week starts its film; one player instance for the process keeps the plugins' own
+    // lifetime allocations attributed to them.
+    VlcPlayerContext::instanceOptions() = {"--aout=dummy", "--quiet", "--no-video-title-show"};
+    static VlcPlayerContext* const keeper = std::make_unique<VlcPlayerContext>().release();
+    if (!keeper->ready()) GTEST_SKIP() << "libVLC cannot start here";
     auto menu = open<StoryMenuState>();
     PlayState::isSM = true;
     PlayState::campaignScore = PlayState::campaignMisses = 9;
