@@ -26,7 +26,8 @@ public:
     static std::vector<SongMetadata> songs;
     static int curSelected;
     static int curDifficulty;
-    static bool openedPreview;
+    // The chart preview overlay is open; the overlay keeps the flag.
+    static bool& openedPreview;
     static std::map<std::string, Charts> songData;
 
     // The rating shown for a chart. Tests and the difficulty estimate set it.
