@@ -35,7 +35,7 @@
 std::vector<SongMetadata> FreeplayState::songs;
 int FreeplayState::curSelected = 0;
 int FreeplayState::curDifficulty = 1;
-bool& FreeplayState::openedPreview = DiffOverview::openedPreview;
+bool FreeplayState::openedPreview = false;
 std::map<std::string, FreeplayState::Charts> FreeplayState::songData;
 std::function<std::string(const json::Value&)> FreeplayState::rateChart = [](const json::Value& chart) {
     return formatNumber(DiffCalc::CalculateDiff(chart));
@@ -336,7 +336,7 @@ void FreeplayState::changeSelection(int change) {
     // The open preview follows the selection.
     if (openedPreview) {
         closeSubState();
-        openSubState(std::make_shared<DiffOverview>(place ? *place : json::Value()));
+        openSubState(std::make_shared<DiffOverview>());
     }
 
     for (auto& icon : iconArray)

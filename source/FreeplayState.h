@@ -27,7 +27,7 @@ public:
     static int curSelected;
     static int curDifficulty;
     // The chart preview overlay is open; the overlay keeps the flag.
-    static bool& openedPreview;
+    static bool openedPreview;
     static std::map<std::string, Charts> songData;
 
     // The rating shown for a chart. Tests and the difficulty estimate set it.
