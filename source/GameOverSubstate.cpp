@@ -1,6 +1,7 @@
 #include "GameOverSubstate.h"
 
-#include "BlankState.h"
+#include "FreeplayState.h"
+#include "StoryMenuState.h"
 #include "Boyfriend.h"
 #include "Conductor.h"
 #include "Controls.h"
@@ -51,7 +52,10 @@ void GameOverSubstate::update(double elapsed) {
     if (controls && controls->BACK()) {
         if (FlxG::sound.music) FlxG::sound.music->stop();
         PlayState::loadRep = false;
-        FlxG::switchState(std::make_shared<BlankState>());
+        if (PlayState::isStoryMode)
+            FlxG::switchState(std::make_shared<StoryMenuState>());
+        else
+            FlxG::switchState(std::make_shared<FreeplayState>());
         return;
     }
     const std::string anim = bf->currentAnim();

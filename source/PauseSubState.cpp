@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "BlankState.h"
 #include "Controls.h"
+#include "FreeplayState.h"
+#include "GlobalVideo.h"
 #include "CoolUtil.h"
 #include "Main.h"
 #include "ModchartState.h"
@@ -12,6 +13,8 @@
 #include "PlayStateChangeables.h"
 #include "PlayerSettings.h"
 #include "Song.h"
+#include "StoryMenuState.h"
+#include "WebmHandler.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -68,7 +71,10 @@ bool PauseSubState::moveOffsetFile(const std::string& folder, double from, doubl
 }
 
 void PauseSubState::create() {
-    if (PlayState::instance && PlayState::instance->useVideo) menuItems.erase(menuItems.begin());
+    if (PlayState::instance && PlayState::instance->useVideo) {
+        menuItems.erase(menuItems.begin());
+        if (auto g = GlobalVideo::get(); g && !g->paused) g->pause();
+    }
 
     pauseMusic = std::make_shared<FlxSound>();
     pauseMusic->loadEmbedded(Paths::music("breakfast"), true, true);
@@ -163,10 +169,12 @@ void PauseSubState::update(double elapsed) {
         close();
     } else if (choice == "Restart Song") {
         PlayState::startTime = 0;
+        stopVideo();
         if (PlayState::instance) PlayState::instance->clean();
         FlxG::resetState();
     } else if (choice == "Exit to menu") {
         PlayState::startTime = 0;
+        stopVideo();
         if (PlayState::loadRep) {
             // A watched replay ran with its own settings: put the player's back, leave the save alone.
             PlayStateChangeables::botPlay = false;
@@ -181,8 +189,19 @@ void PauseSubState::update(double elapsed) {
         if (auto cap = FlxG::save.getNumber("fpsCap"); cap && *cap > 290)
             if (Main* m = Main::get()) m->setFPSCap(290);
         if (PlayState::instance) PlayState::instance->clean();
-        FlxG::switchState(std::make_shared<BlankState>());
+        if (PlayState::isStoryMode)
+            FlxG::switchState(std::make_shared<StoryMenuState>());
+        else
+            FlxG::switchState(std::make_shared<FreeplayState>());
     }
+}
+
+void PauseSubState::stopVideo() {
+    PlayState* screen = PlayState::instance;
+    if (!screen || !screen->useVideo) return;
+    if (auto g = GlobalVideo::get()) g->stop();
+    if (screen->videoSprite) screen->remove(screen->videoSprite);
+    screen->removedVideo = true;
 }
 
 void PauseSubState::destroy() {

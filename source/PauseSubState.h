@@ -35,4 +35,6 @@ public:
 private:
     std::vector<std::shared_ptr<FlxText>> lines;
     void buildItems();
+    // Restart and exit end the song's background video.
+    void stopVideo();
 };

@@ -5,7 +5,6 @@
 
 #include "BackgroundDancer.h"
 #include "BackgroundGirls.h"
-#include "BlankState.h"
 #include "Boyfriend.h"
 #include "Character.h"
 #include "ChartingState.h"
@@ -14,8 +13,10 @@
 #include "CoolUtil.h"
 #include "DialogueBox.h"
 #include "DiscordClient.h"
+#include "FreeplayState.h"
 #include "GameOverSubstate.h"
 #include "GitarooPause.h"
+#include "GlobalVideo.h"
 #include "EtternaFunctions.h"
 #include "HealthIcon.h"
 #include "Highscore.h"
@@ -23,7 +24,9 @@
 #include "HelperFunctions.h"
 #include "LoadingState.h"
 #include "Main.h"
+#include "OptionsMenu.h"
 #include "ModchartState.h"
+#include "NGio.h"
 #include "Note.h"
 #include "NoteGroup.h"
 #include "Paths.h"
@@ -34,7 +37,9 @@
 #include "Replay.h"
 #include "ResultsScreen.h"
 #include "Song.h"
+#include "StoryMenuState.h"
 #include "TimingStruct.h"
+#include "WebmHandler.h"
 #include "WiggleEffect.h"
 #include "backend/Backend.h"
 #include "core/Log.h"
@@ -86,6 +91,7 @@ double PlayState::songOffset = 0;
 double PlayState::daPixelZoom = 6;
 bool PlayState::theFunne = true;
 std::shared_ptr<ModchartState> PlayState::luaModchart;
+std::shared_ptr<WebmHandler> PlayState::webmHandler;
 std::shared_ptr<PlayState::SpriteGroup> PlayState::strumLineNotes;
 std::shared_ptr<PlayState::SpriteGroup> PlayState::playerStrums;
 std::shared_ptr<PlayState::SpriteGroup> PlayState::cpuStrums;
@@ -1154,6 +1160,9 @@ void PlayState::startSong() {
     if (FlxG::sound.music) FlxG::sound.music->play();
     vocals->play();
 
+    if (useVideo)
+        if (auto g = GlobalVideo::get()) g->resume();
+
     allowedToHeadbang = curSong == "Blammed" || curSong == "Bopeebo" || curSong == "Cocoa" ||
                         curSong == "Eggnog" || curSong == "Philly Nice";
 
@@ -1246,6 +1255,9 @@ void PlayState::update(double elapsed) {
 
     if (PlayStateChangeables::botPlay && FlxG::keys.justPressed(FlxKey::ONE)) camHUD->visible = !camHUD->visible;
 
+    if (useVideo && !stopUpdate && !removedVideo)
+        if (auto g = GlobalVideo::get(); g && g->ended) removeVideo(false);
+
     if (executeModchart && luaModchart && songStarted) {
         luaModchart->setVar("songPos", ScriptValue(Conductor::songPosition));
         luaModchart->setVar("hudZoom", ScriptValue(camHUD->zoom));
@@ -1296,6 +1308,7 @@ void PlayState::update(double elapsed) {
     }
 
     if (FlxG::keys.justPressed(FlxKey::SEVEN) && songStarted) {
+        if (useVideo) removeVideo(true);
         cannotDie = true;
         DiscordClient::changePresence("Chart Editor", "", "", true);
         FlxG::switchState(std::make_shared<ChartingState>());
@@ -1808,6 +1821,84 @@ void PlayState::closeSubState() {
 
 void PlayState::addObject(std::shared_ptr<FlxBasic> object) { add(std::move(object)); }
 
+void PlayState::backgroundVideo(const std::string& source) {
+    useVideo = true;
+
+    auto& window = lime::Application::current().window;
+    removeFocusHandlers();
+    std::weak_ptr<PlayState> self = weakSelf();
+    focusOutHandle = window.onFocusOut.add([self] {
+        if (auto s = self.lock()) s->focusOut();
+    });
+    focusInHandle = window.onFocusIn.add([] {});
+
+    auto handler = std::make_shared<WebmHandler>();
+    handler->source("assets/videos/daWeirdVid/dontDelete.webm");
+    handler->makePlayer();
+    webmHandler = handler;
+    GlobalVideo::setWebm(handler);
+
+    auto g = GlobalVideo::get();
+    g->source(source);
+    g->clearPause();
+    if (GlobalVideo::isWebm) g->updatePlayer();
+    g->show();
+    if (GlobalVideo::isWebm)
+        g->restart();
+    else
+        g->play();
+
+    if (videoSprite) remove(videoSprite);
+    videoSprite = std::make_shared<FlxSprite>(-470, -30);
+    // Without a picture (no readable video) the sprite stays empty and draws nothing.
+    if (auto picture = g->bitmapData()) videoSprite->loadGraphic(picture);
+    videoSprite->setGraphicSize(toInt32Safe(videoSprite->width * 1.2));
+
+    // The video goes into the earliest of the characters' places, so all three draw over it.
+    const std::array<std::shared_ptr<FlxBasic>, 3> characters{gf, boyfriend, dad};
+    for (const auto& c : characters)
+        if (c) remove(c);
+    add(videoSprite);
+    for (const auto& c : characters)
+        if (c) add(c);
+
+    TRACE("poggers");
+
+    if (songStarted)
+        g->resume();
+    else
+        g->pause();
+}
+
+void PlayState::focusOut() {
+    if (paused) return;
+    persistentUpdate = false;
+    persistentDraw = true;
+    paused = true;
+    if (FlxG::sound.music) {
+        FlxG::sound.music->pause();
+        vocals->pause();
+    }
+    const double bx = boyfriend ? boyfriend->x - camGame->scroll.x : 0;
+    const double by = boyfriend ? boyfriend->y - camGame->scroll.y : 0;
+    openSubState(std::make_shared<PauseSubState>(bx, by));
+}
+
+void PlayState::removeFocusHandlers() {
+    auto& window = lime::Application::current().window;
+    if (focusOutHandle) window.onFocusOut.remove(focusOutHandle);
+    if (focusInHandle) window.onFocusIn.remove(focusInHandle);
+    focusOutHandle = focusInHandle = 0;
+}
+
+void PlayState::removeVideo(bool stopVideo) {
+    if (stopVideo)
+        if (auto g = GlobalVideo::get()) g->stop();
+    if (videoSprite) remove(videoSprite);
+    removeFocusHandlers();
+    removedVideo = true;
+}
+
 void PlayState::removeObject(std::shared_ptr<FlxBasic> object) { remove(object); }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -2008,6 +2099,7 @@ void PlayState::endSong() {
     endingSong = true;
     for (auto h : stageListeners) openfl::Lib::stage().removeEventListener(h);
     stageListeners.clear();
+    if (useVideo) removeVideo(true);
 
     if (loadRep) {
         PlayStateChangeables::scrollSpeed = 1;
@@ -2041,7 +2133,7 @@ void PlayState::endSong() {
         FlxG::sound.playMusic(Paths::music("freakyMenu"));
         offsetTesting = false;
         FlxG::save.set("offset", offsetTest);
-        LoadingState::loadAndSwitchState(std::make_shared<BlankState>());
+        LoadingState::loadAndSwitchState(std::make_shared<OptionsMenu>());
         clean();
         return;
     }
@@ -2068,17 +2160,34 @@ void PlayState::endSong() {
             } else {
                 FlxG::sound.playMusic(Paths::music("freakyMenu"));
                 Conductor::changeBPM(102);
-                FlxG::switchState(std::make_shared<BlankState>());
+                FlxG::switchState(std::make_shared<StoryMenuState>());
                 clean();
             }
-            if (songBool(SONG, "validScore"))
+            if (luaModchart) {
+                luaModchart->die();
+                luaModchart = nullptr;
+            }
+            if (songBool(SONG, "validScore")) {
+                NGio::unlockMedal(60961);
                 Highscore::saveWeekScore(storyWeek, campaignScore, storyDifficulty, loadRep);
+            }
+            StoryMenuState::unlockNextWeek(storyWeek);
             return;
         }
         const std::string next = highscoreName(storyPlaylist.front());
         const std::string chart = Highscore::formatSong(next, storyDifficulty);
         TRACE("LOADING NEXT SONG");
         TRACE(chart);
+        if (strings::toLower(strings::replace(storyPlaylist.front(), " ", "-")) == "eggnog") {
+            // The lights go out before the next song.
+            const double zoom = FlxG::camera ? FlxG::camera->zoom : 1;
+            auto blackShit = std::make_shared<FlxSprite>(-FlxG::width * zoom, -FlxG::height * zoom);
+            blackShit->makeGraphic(FlxG::width * 3, FlxG::height * 3, 0xFF000000);
+            blackShit->scrollFactor.set(0, 0);
+            add(blackShit);
+            camHUD->visible = false;
+            FlxG::sound.play(Paths::sound("Lights_Shut_off"));
+        }
         prevCamFollow = camFollow;
         try {
             SONG = Song::loadFromJson(chart, storyPlaylist.front());
@@ -2089,7 +2198,7 @@ void PlayState::endSong() {
                                                       storyPlaylist.front() + " Chart");
             prevCamFollow = nullptr;
             if (FlxG::sound.music) FlxG::sound.music->stop();
-            FlxG::switchState(std::make_shared<BlankState>());
+            FlxG::switchState(std::make_shared<StoryMenuState>());
             clean();
             return;
         }
@@ -2107,18 +2216,14 @@ void PlayState::endSong() {
         openResults();
         return;
     }
-    FlxG::switchState(std::make_shared<BlankState>());
+    FlxG::switchState(std::make_shared<FreeplayState>());
     clean();
 }
 
 void PlayState::destroy() {
     for (auto h : stageListeners) openfl::Lib::stage().removeEventListener(h);
     stageListeners.clear();
-    for (auto h : focusHandles) {
-        lime::Application::current().window.onFocusOut.remove(h);
-        lime::Application::current().window.onFocusIn.remove(h);
-    }
-    focusHandles.clear();
+    removeFocusHandlers();
     for (auto& t : ownTimers) t->cancel();
     ownTimers.clear();
     for (auto& t : ownTweens) t->cancel();
@@ -2836,6 +2941,7 @@ const PropertyTable& PlayState::playStateTable() {
         op("endSong", [](P& o) { o.endSong(); });
         op("fastCarDrive", [](P& o) { o.fastCarDrive(); });
         op("focusIn", [](P&) {});
+        op("focusOut", [](P& o) { o.focusOut(); });
         op("keyShit", [](P& o) { o.keyShit(); });
         op("lightningStrikeShit", [](P& o) { o.lightningStrikeShit(); });
         op("quenlorVanish", [](P& o) { o.quenlorVanish(); });
@@ -2860,6 +2966,11 @@ const PropertyTable& PlayState::playStateTable() {
         t.method<P>("noteMiss", [](P& o, const std::vector<ScriptValue>& args) {
             const int dir = args.empty() ? 1 : toInt32Safe(args[0].number().value_or(1));
             o.noteMiss(dir, nullptr);
+            return ScriptValue();
+        });
+        t.method<P>("backgroundVideo", [](P& o, const std::vector<ScriptValue>& args) {
+            const std::string* path = args.empty() ? nullptr : args[0].string();
+            if (path) o.backgroundVideo(*path);
             return ScriptValue();
         });
         return t;

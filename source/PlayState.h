@@ -29,6 +29,7 @@ class Analysis;
 class Note;
 class NoteGroup;
 class WiggleEffect;
+class WebmHandler;
 class BackgroundDancer;
 class BackgroundGirls;
 
@@ -67,6 +68,8 @@ public:
     static double daPixelZoom;
     static bool theFunne;
     static std::shared_ptr<ModchartState> luaModchart;
+    // The background video's player, made by backgroundVideo.
+    static std::shared_ptr<WebmHandler> webmHandler;
     static std::shared_ptr<SpriteGroup> strumLineNotes;
     static std::shared_ptr<SpriteGroup> playerStrums;
     static std::shared_ptr<SpriteGroup> cpuStrums;
@@ -241,6 +244,13 @@ public:
     void schoolIntro(std::shared_ptr<DialogueBox> box);
     void addObject(std::shared_ptr<FlxBasic> object);
     void removeObject(std::shared_ptr<FlxBasic> object);
+    // Starts a WebM video behind the characters; losing the window's focus then pauses the song.
+    void backgroundVideo(const std::string& source);
+    // Pauses the song and opens the pause overlay, unless it is paused already.
+    void focusOut();
+    // Takes the video sprite off the screen and lets go of the window's focus signals; stops the video
+    // first when asked.
+    void removeVideo(bool stopVideo);
 
     // The stage key for a chart: its "stage", else by week and song folder.
     static std::string stageKeyFor(const json::Value& song, int week);
@@ -269,7 +279,9 @@ public:
 private:
     std::string songFolder;
     std::vector<openfl::DisplayObject::ListenerHandle> stageListeners;
-    std::vector<uint64_t> focusHandles;
+    // Each signal numbers its own handlers.
+    uint64_t focusOutHandle = 0, focusInHandle = 0;
+    void removeFocusHandlers();
     std::vector<std::shared_ptr<FlxTimer>> ownTimers;
     std::vector<std::shared_ptr<FlxTween>> ownTweens;
     // Notes and pop-up pieces to destroy at the end of the frame, once no list refers to them.

@@ -9,6 +9,12 @@
 #include "PlayState.h"
 #include "SettingsSlot.h"
 #include "WiggleEffect.h"
+#include "BrylEngineData.h"
+#include "PlayerSettings.h"
+#include "flixel/FlxState.h"
+#include "flixel/input/FlxKey.h"
+#include "flixel/text/FlxTypeText.h"
+#include "support/TestGame.h"
 #include "openfl/utils/Assets.h"
 
 namespace {
@@ -165,6 +171,48 @@ TEST(Wiggle, TypesAreNumberedByTheirPlaceAndTheClockAddsUp) {
     w.update(0.5);
     w.update(0.5);
     EXPECT_DOUBLE_EQ(w.shader.uTime, 1);
+}
+
+TEST_F(Characters, DialogueOpensOnTheClockWalksItsLinesAndFinishesOnce) {
+    PlayerSettings::init();
+    BrylEngineData::initSave();
+    Paths::setCurrentLevel("week6");
+    PlayState::SONG = json::Value::object({{"song", "Senpai"}});
+    struct Case {
+        std::vector<std::string> lines;
+        size_t presses; // accepts until the box starts to close
+    };
+    const Case cases[] = {{{":dad:First line", ":bf:Second line"}, 2}, {{}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.size());
+        auto game = TestGame::start<FlxState>();
+        int finished = 0;
+        auto box = std::make_shared<DialogueBox>(false, c.lines);
+        box->finishThing = [&finished] { ++finished; };
+        game->state()->add(box);
+        game->step();
+        EXPECT_FALSE(box->dialogueStarted) << "the box opens first";
+        game->stepFor(1.5);
+        ASSERT_TRUE(box->dialogueStarted);
+        if (!c.lines.empty()) {
+            game->stepFor(2);
+            EXPECT_EQ(box->swagDialogue->text(), "First line") << "typed out on the clock";
+        }
+        for (size_t i = 0; i < c.presses; ++i) {
+            game->tap(FlxKey::ENTER);
+            game->step();
+        }
+        if (!c.lines.empty()) {
+            EXPECT_EQ(box->dialogueList, (std::vector<std::string>{"Second line"}));
+        }
+        EXPECT_EQ(finished, 0) << "the box fades before it finishes";
+        game->stepFor(1.5);
+        EXPECT_EQ(finished, 1);
+        game->tap(FlxKey::ENTER);
+        game->stepFor(1.5);
+        EXPECT_EQ(finished, 1) << "a finished box stays finished";
+    }
+    PlayState::SONG = nullptr;
 }
 
 } // namespace

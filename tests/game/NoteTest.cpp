@@ -9,7 +9,9 @@
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
 #include "SongClock.h"
+#include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
+#include "render/DrawList.h"
 #include "openfl/utils/Assets.h"
 
 namespace {
@@ -195,6 +197,29 @@ TEST_F(Notes, WithStepManiaColoursTheArrowTurnsToItsLane) {
     // The offset time picks the colour: 62.5 ms of save offset turns a beat note green.
     FlxG::save.set("offset", 62.5);
     EXPECT_EQ(Note(500, 0, nullptr).originColor, Note::GREEN_NOTE);
+}
+
+TEST_F(Notes, AQuantisedArrowTurnsInPlaceOverItsLane) {
+    // A turned arrow must draw where the same arrow upright does: only the corners swap round.
+    FlxCamera cam(0, 0, 1280, 720, 1);
+    auto centre = [&](Note& n) {
+        n.x = 300, n.y = 200;
+        n.update(0);
+        render::Vertex q[4];
+        EXPECT_TRUE(n.buildQuad(cam, q));
+        return std::pair{(q[0].x + q[1].x + q[2].x + q[3].x) / 4.0, (q[0].y + q[1].y + q[2].y + q[3].y) / 4.0};
+    };
+    Note upright(0, 3, nullptr);
+    const auto [ux, uy] = centre(upright);
+    EXPECT_NEAR(ux, 300 + upright.width / 2, 0.01);
+    FlxG::save.set("stepMania", true);
+    for (int lane : {0, 1, 2}) {
+        Note turned(0, lane, nullptr);
+        ASSERT_NE(turned.localAngle, 0);
+        const auto [tx, ty] = centre(turned);
+        EXPECT_NEAR(tx, ux, 0.01) << "lane " << lane;
+        EXPECT_NEAR(ty, uy, 0.01) << "lane " << lane;
+    }
 }
 
 TEST_F(Notes, HoldPiecesKeepTheirHeadsColourAndAreNeverQuantised) {

@@ -10,8 +10,15 @@
 #include "Note.h"
 #include "NoteGroup.h"
 #include "Paths.h"
-#include "BlankState.h"
+#include "FreeplayState.h"
+#include "StoryMenuState.h"
 #include "GameOverSubstate.h"
+#include "GitarooPause.h"
+#include "Highscore.h"
+#include "GlobalVideo.h"
+#include "MainMenuState.h"
+#include "WebmHandler.h"
+#include "services/NullWebmPlayer.h"
 #include "ResultsScreen.h"
 #include "PauseSubState.h"
 #include "PlayStateChangeables.h"
@@ -27,7 +34,9 @@
 #include "flixel/sound/FlxSound.h"
 #include "flixel/text/FlxText.h"
 #include "flixel/ui/FlxBar.h"
+#include "lime/app/Application.h"
 #include "openfl/Lib.h"
+#include "openfl/utils/Assets.h"
 #include "flixel/util/FlxTimer.h"
 #include "support/TestGame.h"
 
@@ -68,9 +77,15 @@ protected:
         PlayState::loadRep = false;
         PlayState::songOffset = 0;
         Paths::setCurrentLevel("week0");
+        // Background videos play on the player that shows black for the file's length.
+        keepPlayer = WebmHandler::makeWebmPlayer;
+        WebmHandler::makeWebmPlayer = [] { return std::make_shared<services::NullWebmPlayer>(); };
     }
     void TearDown() override {
         game.reset();
+        WebmHandler::makeWebmPlayer = keepPlayer;
+        GlobalVideo::webm = nullptr;
+        PlayState::webmHandler = nullptr;
         PlayState::SONG = nullptr;
         SettingsSlot::TearDown();
     }
@@ -88,6 +103,7 @@ protected:
     }
 
     std::unique_ptr<TestGame> game;
+    std::function<std::shared_ptr<services::WebmPlayer>()> keepPlayer;
 };
 
 TEST_F(PlayScreen, AFreshScreenStartsFromItsOwnDefaultsAndResetsTheSongCounters) {
@@ -568,11 +584,283 @@ TEST_F(PlayScreen, TheEndOfAWatchedReplayRestoresTheSettingsAndOpensTheResultsWh
             game->stepFor(1.1, 60);
             EXPECT_TRUE(PlayState::inResults);
         } else {
-            EXPECT_NE(game->stateAs<BlankState>(), nullptr);
+            EXPECT_NE(game->stateAs<FreeplayState>(), nullptr);
         }
         PlayState::loadRep = false;
         game.reset();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The place of an object among the screen's members, or -1.
+long slotOf(const FlxState& screen, const std::shared_ptr<FlxBasic>& object) {
+    const auto& m = screen.members;
+    auto it = std::find(m.begin(), m.end(), object);
+    return it == m.end() ? -1 : static_cast<long>(it - m.begin());
+}
+
+TEST_F(PlayScreen, ABackgroundVideoDrawsBehindTheCharactersAndLosingFocusPausesOnce) {
+    auto ps = start(chart({section(false, {})}));
+    ps->backgroundVideo("assets/videos/modchartBg.webm");
+    ASSERT_TRUE(ps->useVideo);
+    ASSERT_TRUE(ps->videoSprite);
+    EXPECT_EQ(PlayState::webmHandler, GlobalVideo::get());
+    EXPECT_TRUE(GlobalVideo::get()->paused) << "before the song starts the video waits";
+    EXPECT_DOUBLE_EQ(ps->videoSprite->x, -470);
+    EXPECT_DOUBLE_EQ(ps->videoSprite->y, -30);
+    const long video = slotOf(*ps, ps->videoSprite);
+    ASSERT_GE(video, 0);
+    const std::array<std::shared_ptr<FlxBasic>, 3> characters{PlayState::gf, PlayState::boyfriend, PlayState::dad};
+    for (const auto& c : characters) EXPECT_GT(slotOf(*ps, c), video);
+
+    playToStart(*ps);
+    EXPECT_FALSE(GlobalVideo::get()->paused) << "the song's start plays the video on";
+
+    game->focusLost();
+    game->focusGained();
+    game->step(1.0 / 60);
+    EXPECT_TRUE(ps->paused);
+    auto pause = std::dynamic_pointer_cast<PauseSubState>(ps->subState);
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->menuItems, (std::vector<std::string>{"Restart Song", "Exit to menu"}));
+    EXPECT_TRUE(GlobalVideo::get()->paused) << "the overlay pauses the video";
+    game->focusGained();
+    game->focusLost();
+    game->step(1.0 / 60);
+    EXPECT_EQ(ps->subState, pause) << "no second overlay while paused";
+}
+
+TEST_F(PlayScreen, TheVideoSpriteGoesWhenTheVideoEndsOrTheSongEnds) {
+    auto& window = lime::Application::current().window;
+    const size_t outBefore = window.onFocusOut.size(), inBefore = window.onFocusIn.size();
+    {
+        auto ps = start(chart({section(false, {})}));
+        ps->backgroundVideo("assets/videos/modchartBg.webm");
+        EXPECT_EQ(window.onFocusOut.size(), outBefore + 1);
+        playToStart(*ps);
+        GlobalVideo::get()->onEnd();
+        game->step(1.0 / 60);
+        EXPECT_TRUE(ps->removedVideo);
+        EXPECT_EQ(slotOf(*ps, ps->videoSprite), -1);
+        EXPECT_EQ(window.onFocusOut.size(), outBefore);
+        EXPECT_EQ(window.onFocusIn.size(), inBefore);
+        game->focusLost();
+        game->step(1.0 / 60);
+        EXPECT_FALSE(ps->paused) << "once the video is gone, losing focus does not pause";
+        game.reset();
+    }
+    {
+        auto ps = start(chart({section(false, {})}));
+        ps->backgroundVideo("assets/videos/modchartBg.webm");
+        playToStart(*ps);
+        PlayState::rep = nullptr; // no replay file from here
+        ps->endSong();
+        EXPECT_EQ(slotOf(*ps, ps->videoSprite), -1);
+        EXPECT_EQ(window.onFocusOut.size(), outBefore);
+        game.reset();
+    }
+    EXPECT_EQ(window.onFocusOut.size(), outBefore) << "leaving the screen lets go of the window";
+}
+
+TEST_F(PlayScreen, TheFreePlayEndAndThePauseExitGoToTheMenuOfTheMode) {
+    FlxG::save.set("scoreScreen", false);
+    {
+        auto ps = start(chart({section(false, {})}));
+        playToStart(*ps);
+        PlayState::rep = nullptr; // no replay file from here
+        ps->endSong();
+        game->step(1.0 / 60);
+        EXPECT_NE(game->stateAs<FreeplayState>(), nullptr);
+        game.reset();
+    }
+    for (bool story : {false, true}) {
+        SCOPED_TRACE(story);
+        auto ps = start(chart({section(false, {})}));
+        PlayState::isStoryMode = story;
+        ps->backgroundVideo("assets/videos/modchartBg.webm");
+        playToStart(*ps);
+        FlxG::random.setSeed(7);
+        game->keyDown(FlxKey::ESCAPE, game->nowMs());
+        game->step(1.0 / 60);
+        game->keyUp(FlxKey::ESCAPE, game->nowMs());
+        game->step(1.0 / 60);
+        auto pause = std::dynamic_pointer_cast<PauseSubState>(ps->subState);
+        ASSERT_NE(pause, nullptr);
+        pause->curSelected = 1; // "Exit to menu" once "Resume" is gone
+        game->keyDown(FlxKey::ENTER, game->nowMs());
+        game->step(1.0 / 60);
+        EXPECT_TRUE(ps->removedVideo);
+        game->step(1.0 / 60);
+        if (story)
+            EXPECT_NE(game->stateAs<StoryMenuState>(), nullptr);
+        else
+            EXPECT_NE(game->stateAs<FreeplayState>(), nullptr);
+        PlayState::isStoryMode = false;
+        game.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayScreen, TheEasterEggPauseTogglesItsButtonsAndLeadsBackToTheSongOrTheMainMenu) {
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        PlayState::SONG = chart({section(false, {})});
+        game = TestGame::start<GitarooPause>();
+        auto egg = game->stateAs<GitarooPause>();
+        ASSERT_NE(egg, nullptr);
+        // Frame 1 of a button is its yellow (chosen) look.
+        auto shown = [&] { return std::pair{egg->replayButton->animation.curAnim->curFrame,
+                                            egg->cancelButton->animation.curAnim->curFrame}; };
+        EXPECT_TRUE(egg->replaySelect);
+        EXPECT_EQ(shown(), (std::pair{1, 0}));
+        EXPECT_NE(egg->replayButton->animation.frameIndex(), egg->cancelButton->animation.frameIndex());
+        game->tap(FlxKey::LEFT);
+        game->step();
+        EXPECT_FALSE(egg->replaySelect);
+        EXPECT_EQ(shown(), (std::pair{0, 1}));
+        if (!cancel) {
+            game->tap(FlxKey::RIGHT);
+            game->step();
+            EXPECT_EQ(shown(), (std::pair{1, 0}));
+        }
+        game->tap(FlxKey::ENTER);
+        game->step();
+        game->step();
+        if (cancel)
+            EXPECT_NE(game->stateAs<MainMenuState>(), nullptr);
+        else
+            EXPECT_NE(game->stateAs<PlayState>(), nullptr);
+        game.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Runs fn with the working directory in a temporary folder (assets still read from the repository), so
+// whatever it writes under "assets/" lands there.
+template <class Fn>
+void inScratchFolder(const TempFolder& folder, Fn&& fn) {
+    const std::filesystem::path home = std::filesystem::current_path();
+    const std::string keepRoot = openfl::Assets::root();
+    openfl::Assets::setRoot(home.generic_string());
+    std::filesystem::current_path(folder.path());
+    fn();
+    std::filesystem::current_path(home);
+    openfl::Assets::setRoot(keepRoot);
+}
+
+TEST_F(PlayScreen, AFinishedPlayWritesItsReplayIntoTheReplaysFolder) {
+    FlxG::save.set("scoreScreen", false);
+    TempFolder scratch;
+    auto ps = start(chart({section(false, {})}));
+    playToStart(*ps);
+    inScratchFolder(scratch, [&] { ps->endSong(); });
+    const auto written = sys::FileSystem::readDirectory(scratch / "assets/replays");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].rfind("replay-Tutorial-time", 0), 0u) << written[0];
+}
+
+TEST_F(PlayScreen, TheLastSongOfAWeekGoesToTheStoryMenuAndUnlocksTheNextWeek) {
+    FlxG::save.set("scoreScreen", false);
+    struct Case {
+        bool validScore;
+        bool weekScoreKept;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.validScore);
+        Highscore::songScores.clear();
+        FlxG::save.set("weekUnlocked", 0);
+        StoryMenuState::weekUnlocked = {true};
+        PlayState::isStoryMode = true;
+        PlayState::storyWeek = 0;
+        PlayState::storyDifficulty = 1;
+        PlayState::storyPlaylist = {"Tutorial"};
+        PlayState::campaignScore = 100;
+        auto song = chart({section(false, {})});
+        song["validScore"] = c.validScore;
+        auto ps = start(song);
+        playToStart(*ps);
+        ps->songScore = 250;
+        PlayState::rep = nullptr;
+        ps->endSong();
+        EXPECT_EQ(Highscore::songScores.count("week0"), c.weekScoreKept ? 1u : 0u);
+        if (c.weekScoreKept) {
+            EXPECT_EQ(Highscore::songScores["week0"], 350);
+        }
+        game->step(1.0 / 60);
+        EXPECT_NE(game->stateAs<StoryMenuState>(), nullptr);
+        EXPECT_EQ(PlayState::campaignScore, 350);
+        EXPECT_TRUE(PlayState::storyPlaylist.empty());
+        EXPECT_EQ(FlxG::save.getNumber("weekUnlocked"), 1) << "unlocked even without a valid score";
+        EXPECT_DOUBLE_EQ(Conductor::bpm, 102);
+        game.reset();
+    }
+    PlayState::isStoryMode = false;
+    PlayState::campaignScore = 0;
+    StoryMenuState::weekUnlocked = {true};
+    Highscore::songScores.clear();
+}
+
+TEST_F(PlayScreen, TheNextSongOfAWeekLoadsOrAMissingChartGoesBackToTheStoryMenu) {
+    struct Case {
+        const char* next;
+        bool loads;
+        bool lightsOut;
+    };
+    const Case cases[] = {
+        {"Tutorial", true, false},
+        {"Eggnog", false, true}, // no chart of ours: the lights still go out first
+        {"No Such Song", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        PlayState::isStoryMode = true;
+        PlayState::storyDifficulty = 1;
+        PlayState::storyPlaylist = {"Tutorial", c.next};
+        auto ps = start(chart({section(false, {})}));
+        playToStart(*ps);
+        PlayState::rep = nullptr;
+        const size_t alertsBefore = game->alerts().size();
+        ps->endSong();
+        EXPECT_EQ(ps->camHUD->visible, !c.lightsOut);
+        EXPECT_EQ(PlayState::storyPlaylist, (std::vector<std::string>{c.next}));
+        game->step(1.0 / 60);
+        if (c.loads) {
+            auto next = game->stateAs<PlayState>();
+            ASSERT_NE(next, nullptr);
+            EXPECT_NE(next, ps);
+            EXPECT_EQ(game->alerts().size(), alertsBefore);
+        } else {
+            EXPECT_NE(game->stateAs<StoryMenuState>(), nullptr);
+            EXPECT_EQ(game->alerts().size(), alertsBefore + 1);
+        }
+        game.reset();
+    }
+    PlayState::isStoryMode = false;
+    PlayState::storyPlaylist.clear();
+    PlayState::prevCamFollow = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayScreen, ClosestNotesAreInStrumTimeOrderWithTiesInChartOrder) {
+    auto ps = start(chart({section(true, {{1000, 3, 0}, {1000, 0, 0}, {999.5, 2, 0}, {1000, 1, 0}})}));
+    playToStart(*ps);
+    for (int i = 0; i < 600 && Conductor::songPosition < 950; ++i) game->step(1.0 / 60);
+    ASSERT_EQ(ps->closestNotes.size(), 4u);
+    std::vector<int> lanes;
+    for (auto& n : ps->closestNotes) lanes.push_back(n->noteData);
+    EXPECT_EQ(lanes, (std::vector<int>{2, 3, 0, 1}));
 }
 
 } // namespace
