@@ -141,15 +141,10 @@ void FlxSprite::destroy() {
 bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const {
     const FlxFrame* f = frame();
     if (!f || !graphic || graphic->width() <= 0 || graphic->height() <= 0) return false;
-    // The visible part of the region, in source-box coordinates.
+    // The region in source-box coordinates; the clip (which only shrinks it) is applied past the
+    // off-camera test, so that test reads nothing beyond the sprite's first lines.
     double bx0 = f->offset.x, by0 = f->offset.y;
     double bx1 = bx0 + f->regionWidth(), by1 = by0 + f->regionHeight();
-    if (clipRect) {
-        bx0 = std::max(bx0, clipRect->x);
-        by0 = std::max(by0, clipRect->y);
-        bx1 = std::min(bx1, clipRect->right());
-        by1 = std::min(by1, clipRect->bottom());
-    }
     if (bx1 <= bx0 || by1 <= by0) return false;
 
     const double zoom = cam.effectiveZoom();
@@ -181,6 +176,13 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const 
         if (std::max(x0, x1) <= -halfW || std::min(x0, x1) >= halfW || std::max(y0, y1) <= -halfH ||
             std::min(y0, y1) >= halfH)
             return false;
+    }
+    if (clipRect) {
+        bx0 = std::max(bx0, clipRect->x);
+        by0 = std::max(by0, clipRect->y);
+        bx1 = std::min(bx1, clipRect->right());
+        by1 = std::min(by1, clipRect->bottom());
+        if (bx1 <= bx0 || by1 <= by0) return false;
     }
 
     bool fx = flipX, fy = flipY;
