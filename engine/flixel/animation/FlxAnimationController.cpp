@@ -188,11 +188,9 @@ void FlxAnimationController::showCurrent() {
     if (callback) callback(curAnim->name, curAnim->curFrame, index);
 }
 
-void FlxAnimationController::update(double elapsed) {
-    FlxAnimation* anim = curAnim;
-    if (!anim || anim->paused || anim->finished || anim->frameRate <= 0 || anim->numFrames() == 0) return;
+void FlxAnimationController::advance(FlxAnimation& animRef) {
+    FlxAnimation* anim = &animRef;
     const double delay = 1.0 / anim->frameRate;
-    anim->elapsed += elapsed;
     while (anim->elapsed >= delay && curAnim == anim && !anim->finished) {
         anim->elapsed -= delay;
         const int last = anim->reversed ? 0 : anim->numFrames() - 1;

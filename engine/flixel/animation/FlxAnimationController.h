@@ -75,7 +75,14 @@ public:
     // Called with (name, frame number, frame index) at each frame change.
     std::function<void(const std::string&, int, int)> callback;
 
-    void update(double elapsed);
+    // Most frames only move the timer: that part is here, where a walk over many sprites runs it
+    // without a call.
+    void update(double elapsed) {
+        FlxAnimation* anim = curAnim;
+        if (!anim || anim->paused || anim->finished || anim->frameRate <= 0 || anim->frames.empty()) return;
+        anim->elapsed += elapsed;
+        if (anim->elapsed >= 1.0 / anim->frameRate) advance(*anim);
+    }
     // Copies another controller's animations (clone).
     void copyFrom(const FlxAnimationController& other);
     // Forgets every animation (new frames).
@@ -83,6 +90,8 @@ public:
 
 private:
     FlxAnimation* own(std::string_view name);
+    // The frame steps due once the timer has passed a frame's length.
+    void advance(FlxAnimation& anim);
     // Adds or replaces an animation whose frames are known to be valid.
     void store(FlxAnimation anim);
     void showCurrent();
