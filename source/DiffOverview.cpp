@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Conductor.h"
+#include "FreeplayState.h"
 #include "Note.h"
 #include "Paths.h"
 #include "core/Log.h"
@@ -19,10 +20,25 @@
 #include "flixel/tweens/FlxEase.h"
 #include "flixel/tweens/FlxTween.h"
 
-bool DiffOverview::openedPreview = false;
 std::shared_ptr<FlxTypedGroup<FlxSprite>> DiffOverview::playerStrums;
 
-DiffOverview::DiffOverview(json::Value song, uint32_t bgColor) : FlxSubState(bgColor), SONG(std::move(song)) {}
+DiffOverview::DiffOverview(uint32_t bgColor) : FlxSubState(bgColor) {}
+
+namespace {
+
+// The chart the free-play menu has selected, or null.
+json::Value selectedChart() {
+    const auto& songs = FreeplayState::songs;
+    const int selected = FreeplayState::curSelected;
+    const int diff = FreeplayState::curDifficulty;
+    if (selected < 0 || selected >= static_cast<int>(songs.size()) || diff < 0 || diff > 2) return nullptr;
+    const auto it = FreeplayState::songData.find(songs[static_cast<size_t>(selected)].songName);
+    if (it == FreeplayState::songData.end()) return nullptr;
+    const auto& place = it->second[static_cast<size_t>(diff)];
+    return place ? *place : json::Value(nullptr);
+}
+
+} // namespace
 
 namespace {
 
@@ -42,6 +58,7 @@ constexpr ReceptorAnimations receptorTable[4] = {
 } // namespace
 
 void DiffOverview::create() {
+    SONG = selectedChart();
     if (!SONG.is_object()) {
         // Nothing to preview: leave the menu as it was.
         TRACE("no chart to preview");
@@ -71,7 +88,7 @@ void DiffOverview::create() {
     blackBox->alpha = 0;
     add(blackBox);
 
-    openedPreview = true;
+    FreeplayState::openedPreview = true;
 
     for (int lane = 0; lane < 4; ++lane)
         makeReceptor(lane);
@@ -283,7 +300,7 @@ void DiffOverview::quit() {
                         if (auto me = std::dynamic_pointer_cast<DiffOverview>(self.lock()); me && me->exists) me->close();
                     }});
     vocals->fadeOut(1, 0);
-    openedPreview = false;
+    FreeplayState::openedPreview = false;
 }
 
 void DiffOverview::destroy() {
@@ -292,6 +309,6 @@ void DiffOverview::destroy() {
         FlxG::cameras.remove(camera);
     if (!ownCameras.empty()) FlxCamera::defaultCameras = previousDefaults;
     ownCameras.clear();
-    if (openedPreview && !stopDoingShit) openedPreview = false;
+    if (FreeplayState::openedPreview && !stopDoingShit) FreeplayState::openedPreview = false;
     FlxSubState::destroy();
 }

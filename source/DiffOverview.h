@@ -15,11 +15,10 @@ class Note;
 // up to four receptors on a zoomed-out camera. Nothing is judged. Space (or a pad's X) leaves it.
 class DiffOverview : public FlxSubState {
 public:
-    // The chart to preview; without one (null) the overlay closes again at once.
-    explicit DiffOverview(json::Value song, uint32_t bgColor = 0);
+    // Previews the free-play menu's selected song at its selected difficulty (FreeplayState's statics);
+    // without a chart there the overlay closes again at once. Marks itself in FreeplayState::openedPreview.
+    explicit DiffOverview(uint32_t bgColor = 0);
 
-    // Set while a preview is open, so the free-play menu replaces it on every change of selection.
-    static bool openedPreview;
     static std::shared_ptr<FlxTypedGroup<FlxSprite>> playerStrums;
 
     std::shared_ptr<FlxSprite> blackBox;

@@ -6,6 +6,8 @@
 #include "Conductor.h"
 #include "Controls.h"
 #include "CoolUtil.h"
+#include "DiffCalc.h"
+#include "DiffOverview.h"
 #include "DiscordClient.h"
 #include "HealthIcon.h"
 #include "Highscore.h"
@@ -35,8 +37,8 @@ int FreeplayState::curSelected = 0;
 int FreeplayState::curDifficulty = 1;
 bool FreeplayState::openedPreview = false;
 std::map<std::string, FreeplayState::Charts> FreeplayState::songData;
-std::function<std::string(const json::Value&)> FreeplayState::rateChart = [](const json::Value&) {
-    return std::string("0");
+std::function<std::string(const json::Value&)> FreeplayState::rateChart = [](const json::Value& chart) {
+    return formatNumber(DiffCalc::CalculateDiff(chart));
 };
 
 namespace {
@@ -330,6 +332,12 @@ void FreeplayState::changeSelection(int change) {
     const auto& place = songData[song.songName][static_cast<size_t>(curDifficulty)];
     if (place && (*place).contains("bpm") && (*place)["bpm"].is_number())
         Conductor::changeBPM((*place)["bpm"].get<double>());
+
+    // The open preview follows the selection.
+    if (openedPreview) {
+        closeSubState();
+        openSubState(std::make_shared<DiffOverview>());
+    }
 
     for (auto& icon : iconArray)
         icon->alpha = 0.6;

@@ -26,6 +26,7 @@ public:
     static std::vector<SongMetadata> songs;
     static int curSelected;
     static int curDifficulty;
+    // The chart preview overlay is open; the overlay keeps the flag.
     static bool openedPreview;
     static std::map<std::string, Charts> songData;
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "Alphabet.h"
 #include "CoolUtil.h"
 #include "Highscore.h"
 #include "LoadingState.h"
@@ -146,7 +147,7 @@ void LoadReplayState::addWeek(const std::vector<std::string>& names, int week,
 }
 
 void LoadReplayState::addSong(const std::string& songName, int week, const std::string& songCharacter) {
-    songs.push_back({songName, week, songCharacter});
+    songs.emplace_back(songName, week, songCharacter);
 }
 
 int LoadReplayState::getWeekNumbFromSong(const std::string& songName) const {
@@ -186,13 +187,13 @@ void LoadReplayState::create() {
     menuBG->antialiasing = FlxG::save.getBool("antialiasing");
     add(menuBG);
 
-    grpControls = std::make_shared<FlxTypedGroup<FlxText>>();
+    grpControls = std::make_shared<FlxTypedGroup<Alphabet>>();
     add(grpControls);
     for (size_t i = 0; i < controlsStrings.size(); ++i) {
-        auto label = std::make_shared<FlxText>(0, 70.0 * static_cast<double>(i) + 30, 0, controlsStrings[i], 48);
-        label->setBorderStyle(FlxTextBorderStyle::OUTLINE, 0xFF000000, 3);
+        auto label = std::make_shared<Alphabet>(0, 70.0 * static_cast<double>(i) + 30, controlsStrings[i], true, false);
+        label->isMenuItem = true;
+        label->targetY = static_cast<double>(i);
         grpControls->add(label);
-        labelTargetY.push_back(static_cast<double>(i));
     }
 
     auto details = [](double y, const std::string& content) {
@@ -224,21 +225,14 @@ void LoadReplayState::changeSelection(int change) {
     poggerDetails->setText(detailsText(rep.replay));
 
     for (int j = 0; j < grpControls->length(); ++j) {
-        labelTargetY[static_cast<size_t>(j)] = j - curSelected;
         auto label = grpControls->members[static_cast<size_t>(j)];
-        label->alpha = j == curSelected ? 1 : 0.6;
+        label->targetY = j - curSelected;
+        label->alpha = label->targetY == 0 ? 1 : 0.6;
     }
 }
 
 void LoadReplayState::update(double elapsed) {
     MusicBeatState::update(elapsed);
-    // The list slot of each label, as menu text glides to it.
-    for (int j = 0; j < grpControls->length(); ++j) {
-        auto label = grpControls->members[static_cast<size_t>(j)];
-        const double targetY = labelTargetY[static_cast<size_t>(j)];
-        label->y += (targetY * 1.3 * 120 + FlxG::height * 0.48 - label->y) * 0.3;
-        label->x += (targetY * 20 + 90 - label->x) * 0.3;
-    }
 
     if (!PlayerSettings::player1 || !PlayerSettings::player1->controls) return;
     const auto& controls = PlayerSettings::player1->controls;

@@ -5,30 +5,23 @@
 #include <vector>
 
 #include "MusicBeatState.h"
+#include "SongMetadata.h"
 #include "core/Json.h"
 #include "flixel/group/FlxGroup.h"
 #include "smTools/SMFile.h"
 
+class Alphabet;
 class FlxText;
 
 // The replay browser: lists the replays folder newest first, shows the selected replay's details and
 // starts its playback.
 class LoadReplayState : public MusicBeatState {
 public:
-    // A base-game song with its week, to find a replay's week.
-    struct SongMetadata {
-        std::string songName;
-        int week = 0;
-        std::string songCharacter;
-    };
-
     int curSelected = 0;
     std::vector<SongMetadata> songs;
     std::vector<std::string> controlsStrings;
     std::vector<std::string> actualNames;
-    // The list labels; plain texts that glide to their rows until the menu text widget exists.
-    std::shared_ptr<FlxTypedGroup<FlxText>> grpControls;
-    std::vector<double> labelTargetY;
+    std::shared_ptr<FlxTypedGroup<Alphabet>> grpControls;
     std::shared_ptr<FlxText> versionShit;
     std::shared_ptr<FlxText> poggerDetails;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <variant>
 
-#include "BlankState.h"
 #include "Conductor.h"
+#include "FreeplayState.h"
 #include "CoolUtil.h"
 #include "HelperFunctions.h"
 #include "Highscore.h"
@@ -12,6 +12,7 @@
 #include "KeyBinds.h"
 #include "LoadReplayState.h"
 #include "LoadingState.h"
+#include "MainMenuState.h"
 #include "OFLSprite.h"
 #include "Paths.h"
 #include "PlayState.h"
@@ -231,9 +232,10 @@ void ResultsScreen::update(double elapsed) {
         if (PlayState::isStoryMode) {
             FlxG::sound.playMusic(Paths::music("freakyMenu"));
             Conductor::changeBPM(102);
+            FlxG::switchState(std::make_shared<MainMenuState>());
+        } else {
+            FlxG::switchState(std::make_shared<FreeplayState>());
         }
-        // The menus are not built yet: both ways lead to the first screen.
-        FlxG::switchState(std::make_shared<BlankState>());
         if (PlayState::instance) PlayState::instance->clean();
     }
     if (!leaving && FlxG::keys.justPressed(FlxKey::F1) && !PlayState::loadRep) {

@@ -9,6 +9,7 @@
 #include "DiscordClient.h"
 #include "Highscore.h"
 #include "LoadingState.h"
+#include "MP4Handler.h"
 #include "MainMenuState.h"
 #include "MenuCharacter.h"
 #include "MenuItem.h"
@@ -325,20 +326,22 @@ void StoryMenuState::selectWeek() {
     PlayState::storyWeek = curWeek;
     PlayState::campaignScore = 0;
 
+    // The film player stops the menu music; the first week opens with its film.
+    auto video = std::make_shared<MP4Handler>();
     if (curWeek == 0 && !isCutscene) {
-        playIntroVideo();
+        playIntroVideo(video);
         isCutscene = true;
         return;
     }
     FlxTimer::startNew(1, [](FlxTimer&) { LoadingState::loadAndSwitchState(std::make_shared<PlayState>(), true); });
 }
 
-void StoryMenuState::playIntroVideo() {
-    // Until the film player lands the week goes straight to its first song, as the player's finish path
-    // would: the menu music stops and the song opens through the loading rules.
-    TRACE(Paths::video("quenlorIntro"));
-    if (FlxG::sound.music) FlxG::sound.music->stop();
-    FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), false));
+void StoryMenuState::playIntroVideo(const std::shared_ptr<MP4Handler>& video) {
+    // The film hands over through the loading rules, so the week's library serves the song.
+    MP4Handler::nextState = [](std::shared_ptr<FlxState> target, bool stopMusic) {
+        return LoadingState::getNextState(std::move(target), stopMusic);
+    };
+    video->playMP4(Paths::video("quenlorIntro"), std::make_shared<PlayState>());
 }
 
 void StoryMenuState::beatHit() {

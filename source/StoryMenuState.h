@@ -10,6 +10,7 @@ class FlxSprite;
 class FlxText;
 class MenuCharacter;
 class MenuItem;
+class MP4Handler;
 
 // Story mode: pick a week and a difficulty, see the week's best score, and play the week's songs in a row.
 class StoryMenuState : public MusicBeatState {
@@ -58,6 +59,6 @@ public:
 
 private:
     // The week's intro film, which opens the song when it ends.
-    void playIntroVideo();
+    void playIntroVideo(const std::shared_ptr<MP4Handler>& video);
     void updateItems();
 };

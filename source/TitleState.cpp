@@ -1,5 +1,6 @@
 #include "TitleState.h"
 
+#include <ctime>
 #include <filesystem>
 
 #include "Controls.h"
@@ -7,6 +8,7 @@
 #include "Highscore.h"
 #include "Main.h"
 #include "MainMenuState.h"
+#include "NGio.h"
 #include "OutdatedSubState.h"
 #include "Paths.h"
 #include "core/Log.h"
@@ -263,6 +265,12 @@ void TitleState::update(double elapsed) {
     auto pad = controls();
     const bool accept = pad && pad->ACCEPT();
     if (accept && !transitioning && skippedIntro) {
+        if (NGio::isLoggedIn) {
+            NGio::unlockMedal(60960);
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            if (localtime_r(&now, &local) && local.tm_wday == 5) NGio::unlockMedal(61034);
+        }
         FlxG::camera->flash(0xFFFFFFFF, 1);
         FlxG::sound.play(Paths::sound("confirmMenu"), 0.7);
         transitioning = true;

@@ -141,15 +141,10 @@ void FlxSprite::destroy() {
 bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const {
     const FlxFrame* f = frame();
     if (!f || !graphic || graphic->width() <= 0 || graphic->height() <= 0) return false;
-    // The visible part of the region, in source-box coordinates.
+    // The region in source-box coordinates; the clip (which only shrinks it) is applied past the
+    // off-camera test, so that test reads nothing beyond the sprite's first lines.
     double bx0 = f->offset.x, by0 = f->offset.y;
     double bx1 = bx0 + f->regionWidth(), by1 = by0 + f->regionHeight();
-    if (clipRect) {
-        bx0 = std::max(bx0, clipRect->x);
-        by0 = std::max(by0, clipRect->y);
-        bx1 = std::min(bx1, clipRect->right());
-        by1 = std::min(by1, clipRect->bottom());
-    }
     if (bx1 <= bx0 || by1 <= by0) return false;
 
     const double zoom = cam.effectiveZoom();
@@ -168,19 +163,32 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const 
             hi = std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
         };
         double lo[2], hi[2];
-        extent(bx0, bx1, frameWidth, origin.x, scale.x, lo[0], hi[0]);
-        extent(by0, by1, frameHeight, origin.y, scale.y, lo[1], hi[1]);
-        if (angle != 0) {
+        if (angle == 0) {
+            // Upright: one axis at a time, the one lists scroll along first.
+            extent(by0, by1, frameHeight, origin.y, scale.y, lo[1], hi[1]);
+            const double y0 = (py + lo[1]) * zoom, y1 = (py + hi[1]) * zoom;
+            if (std::max(y0, y1) <= -halfH || std::min(y0, y1) >= halfH) return false;
+            extent(bx0, bx1, frameWidth, origin.x, scale.x, lo[0], hi[0]);
+            const double x0 = (px + lo[0]) * zoom, x1 = (px + hi[0]) * zoom;
+            if (std::max(x0, x1) <= -halfW || std::min(x0, x1) >= halfW) return false;
+        } else {
+            extent(bx0, bx1, frameWidth, origin.x, scale.x, lo[0], hi[0]);
+            extent(by0, by1, frameHeight, origin.y, scale.y, lo[1], hi[1]);
             const double r =
                 std::sqrt(std::max(lo[0] * lo[0], hi[0] * hi[0]) + std::max(lo[1] * lo[1], hi[1] * hi[1]));
-            lo[0] = lo[1] = -r;
-            hi[0] = hi[1] = r;
+            const double x0 = (px - r) * zoom, x1 = (px + r) * zoom;
+            const double y0 = (py - r) * zoom, y1 = (py + r) * zoom;
+            if (std::max(x0, x1) <= -halfW || std::min(x0, x1) >= halfW || std::max(y0, y1) <= -halfH ||
+                std::min(y0, y1) >= halfH)
+                return false;
         }
-        const double x0 = (px + lo[0]) * zoom, x1 = (px + hi[0]) * zoom;
-        const double y0 = (py + lo[1]) * zoom, y1 = (py + hi[1]) * zoom;
-        if (std::max(x0, x1) <= -halfW || std::min(x0, x1) >= halfW || std::max(y0, y1) <= -halfH ||
-            std::min(y0, y1) >= halfH)
-            return false;
+    }
+    if (clipRect) {
+        bx0 = std::max(bx0, clipRect->x);
+        by0 = std::max(by0, clipRect->y);
+        bx1 = std::min(bx1, clipRect->right());
+        by1 = std::min(by1, clipRect->bottom());
+        if (bx1 <= bx0 || by1 <= by0) return false;
     }
 
     bool fx = flipX, fy = flipY;

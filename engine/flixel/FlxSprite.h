@@ -45,26 +45,33 @@ public:
     FlxSprite(double x, double y, const std::string& graphic);
     ~FlxSprite() override;
 
+    // What update and draw read for every sprite sits together here, ahead of the rest, so that a
+    // long list of sprites (most off the camera) touches few cache lines per sprite.
     std::shared_ptr<FlxGraphic> graphic;
     // Setting frames goes through setFrames.
     std::shared_ptr<FlxAtlasFrames> frames;
-    FlxAnimationController animation;
 
+protected:
+    int currentFrame = 0;
+
+public:
     // The untrimmed size of the current frame.
     int frameWidth = 0;
     int frameHeight = 0;
+    UnitInterval alpha{1};
     // Subtracted from the position when drawing.
     FlxPoint offset;
     // The pivot for scale and angle, in frame pixels.
     FlxPoint origin;
     FlxPoint scale{1, 1};
-    UnitInterval alpha{1};
-    // Multiply tint of red, green and blue; the top byte is ignored.
-    uint32_t color = 0xFFFFFFFF;
-    ColorTransform colorTransform;
     bool flipX = false;
     bool flipY = false;
     bool antialiasing = false;
+    FlxAnimationController animation;
+
+    // Multiply tint of red, green and blue; the top byte is ignored.
+    uint32_t color = 0xFFFFFFFF;
+    ColorTransform colorTransform;
     // In frame pixels from the frame's top-left; only what is inside is drawn.
     std::optional<FlxRect> clipRect;
     std::shared_ptr<render::ShaderProgram> shader;
@@ -117,7 +124,6 @@ public:
     static const PropertyTable& spriteTable();
 
 protected:
-    int currentFrame = 0;
     // The multiply tint used when drawing (text draws its colours itself).
     virtual uint32_t drawTint() const { return color; }
     void resetFrameSize();

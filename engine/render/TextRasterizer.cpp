@@ -88,6 +88,12 @@ inline uint32_t mul255(uint32_t a, uint32_t b) {
     const uint32_t v = a * b + 128;
     return (v + (v >> 8)) >> 8;
 }
+// The same in 16 bits, which the compiler runs eight or sixteen at a time: for 0..255 values nothing
+// passes 65407, so no step wraps.
+inline uint16_t mul255Narrow(uint16_t a, uint16_t b) {
+    const uint16_t v = static_cast<uint16_t>(a * b + 128);
+    return static_cast<uint16_t>(static_cast<uint16_t>(v + (v >> 8)) >> 8);
+}
 
 // Scratch masks, kept between redraws (text is drawn on the main thread only).
 struct Masks {
@@ -170,17 +176,24 @@ void rasterizeTextInto(openfl::BitmapData& into, const std::string& text, const 
         m.through.resize(n);
         for (size_t i = 0; i < n; ++i)
             m.through[i] = static_cast<uint16_t>(255 - mul255(m.text[i], borderAlpha));
-        m.clear.assign(n, 255);
-        for (auto [dx, dy] : borderOffsets(f)) {
-            for (int y = std::max(0, dy); y < std::min(h, h + dy); ++y) {
+        // Row by row, each copy in turn (the order of the products is kept, so the result is exact),
+        // in a row that stays in the cache.
+        const std::vector<std::pair<int, int>> offsets = borderOffsets(f);
+        m.clear.resize(static_cast<size_t>(std::max(0, w)));
+        uint16_t* acc = m.clear.data();
+        for (int y = 0; y < h; ++y) {
+            std::fill(acc, acc + w, uint16_t{255});
+            for (auto [dx, dy] : offsets) {
+                if (y - dy < 0 || y - dy >= h) continue;
                 const uint16_t* src = m.through.data() + static_cast<size_t>(y - dy) * static_cast<size_t>(w);
-                uint16_t* dst = m.clear.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-                for (int x = std::max(0, dx); x < std::min(w, w + dx); ++x)
-                    dst[x] = static_cast<uint16_t>(mul255(dst[x], src[x - dx]));
+                const int x0 = std::max(0, dx), x1 = std::min(w, w + dx);
+                for (int x = x0; x < x1; ++x)
+                    acc[x] = mul255Narrow(acc[x], src[x - dx]);
             }
+            uint8_t* out = m.border.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+            for (int x = 0; x < w; ++x)
+                out[x] = static_cast<uint8_t>(255 - acc[x]);
         }
-        for (size_t i = 0; i < n; ++i)
-            m.border[i] = static_cast<uint8_t>(255 - m.clear[i]);
     }
 
     // Opaque text colour over the border, straight alpha.

@@ -254,6 +254,113 @@ TEST(Content, GridSheetsCutIntoTheirCells) {
     EXPECT_GT(icons, 0);
 }
 
+// Where each stage's backdrop and floor sit (as the play screen places them) and the points the camera centres
+// on with each shipped cast: where the opponent sings, where the player sings, and where it starts. A picture
+// that stops short of the view there shows the clear colour as a strip at the screen's edge.
+enum class Cover { All, SidesAndTop, SidesAndBottom };
+
+struct StageLayer {
+    const char* path;
+    const char* xml; // the frame size comes from the atlas's first frame
+    double x, y, scrollX, scrollY;
+    double scale;
+    bool scaledAboutMiddle; // scaled without a new hitbox, so it grows about its middle
+    Cover cover;
+};
+
+struct StageView {
+    const char* stage;
+    double zoom;
+    std::vector<StageLayer> layers;
+    std::vector<std::pair<double, double>> follows;
+};
+
+TEST(Content, StageBackdropsFillTheViewWhereverTheCameraFollows) {
+    const std::vector<StageView> views = {
+        {"crypt", 0.9, {{"assets/shared/images/bg/crypt_wall.png", nullptr, -800, -200, 0.9, 0.9, 1, false, Cover::All}},
+         {{325, 375}, {475, 675}, {820, 550}}},
+        {"stage",
+         0.9,
+         {{"assets/shared/images/stageback.png", nullptr, -600, -200, 0.9, 0.9, 1, false, Cover::All},
+          {"assets/shared/images/stagefront.png", nullptr, -650, 600, 0.9, 0.9, 1.1, false, Cover::SidesAndBottom}},
+         {{350, 325}, {800, 255}, {820, 500}, {675, 425}, {425, 325}}},
+        {"halloween",
+         1.05,
+         {{"assets/week2/images/halloween_bg.png", "assets/week2/images/halloween_bg.xml", -200, -100, 1, 1, 1, false,
+           Cover::All}},
+         {{675, 425}, {425, 325}, {820, 500}}},
+        {"limo",
+         0.9,
+         {{"assets/week4/images/limo/limoSunset.png", nullptr, -120, -50, 0.1, 0.1, 1, false, Cover::All}},
+         {{675, 425}, {425, 325}, {880, 280}}},
+        {"mall",
+         0.8,
+         {{"assets/week5/images/christmas/bgWalls.png", nullptr, -1000, -500, 0.2, 0.2, 0.8, false, Cover::All},
+          {"assets/week5/images/christmas/fgSnow.png", nullptr, -600, 700, 1, 1, 1, false, Cover::SidesAndBottom}},
+         {{675, 425}, {425, 325}, {1020, 400}}},
+        {"mallEvil",
+         1.05,
+         {{"assets/week5/images/christmas/evilBG.png", nullptr, -400, -500, 0.2, 0.2, 0.8, false, Cover::All},
+          {"assets/week5/images/christmas/evilSnow.png", nullptr, -200, 700, 1, 1, 1, false, Cover::SidesAndBottom}},
+         {{675, 425}, {425, 245}, {1140, 500}}},
+        // The wall in front hides the sky's lower edge.
+        {"philly",
+         1.05,
+         {{"assets/week3/images/philly/sky.png", nullptr, -100, 0, 0.1, 0.1, 1, false, Cover::SidesAndTop}},
+         {{675, 425}, {425, 325}, {820, 500}}},
+        {"school",
+         1.05,
+         {{"assets/week6/images/weeb/weebSky.png", nullptr, 0, 0, 0.1, 0.1, 6, false, Cover::All},
+          {"assets/week6/images/weeb/weebStreet.png", nullptr, -200, 0, 0.95, 0.95, 6, false, Cover::SidesAndBottom}},
+         {{675, 425}, {425, 325}, {920, 620}}},
+        {"schoolEvil",
+         1.05,
+         {{"assets/week6/images/weeb/animatedEvilSchool.png", "assets/week6/images/weeb/animatedEvilSchool.xml", 400,
+           200, 0.8, 0.9, 6, true, Cover::All}},
+         {{675, 425}, {425, 325}, {920, 620}}},
+    };
+    const double viewW = 1280, viewH = 720;
+    for (const auto& view : views) {
+        for (const auto& layer : view.layers) {
+            double w = 0, h = 0;
+            if (layer.xml) {
+                auto atlas = FlxAtlasFrames::fromSparrow(layer.path, layer.xml);
+                ASSERT_TRUE(atlas && atlas->numFrames() > 0) << layer.path;
+                w = atlas->frames[0].sourceSize.x;
+                h = atlas->frames[0].sourceSize.y;
+            } else {
+                FlxSprite sprite;
+                sprite.loadGraphic(layer.path);
+                w = sprite.frameWidth;
+                h = sprite.frameHeight;
+            }
+            ASSERT_GT(w * h, 0) << layer.path;
+            double left = layer.x, top = layer.y;
+            if (layer.scaledAboutMiddle) {
+                left += w / 2 * (1 - layer.scale);
+                top += h / 2 * (1 - layer.scale);
+            }
+            const double right = left + w * layer.scale, bottom = top + h * layer.scale;
+            for (auto [fx, fy] : view.follows) {
+                // The part of the layer's plane the camera shows, zoomed about the screen's middle.
+                const double sx = layer.scrollX * (fx - viewW / 2), sy = layer.scrollY * (fy - viewH / 2);
+                const double halfW = viewW / 2 / view.zoom, halfH = viewH / 2 / view.zoom;
+                const double eps = 1e-6;
+                const std::string where = std::string(view.stage) + " " + layer.path + " following (" +
+                                          formatNumber(fx) + ", " + formatNumber(fy) + ")";
+                EXPECT_LE(left, sx + viewW / 2 - halfW + eps) << where << ": the left edge shows";
+                EXPECT_GE(right, sx + viewW / 2 + halfW - eps) << where << ": the right edge shows";
+                if (layer.cover != Cover::SidesAndBottom) {
+                    EXPECT_LE(top, sy + viewH / 2 - halfH + eps) << where << ": the top edge shows";
+                }
+                if (layer.cover != Cover::SidesAndTop) {
+                    EXPECT_GE(bottom, sy + viewH / 2 + halfH - eps) << where << ": the bottom edge shows";
+                }
+            }
+        }
+    }
+}
+
 std::string sha256Hex(const std::vector<uint8_t>& bytes) {
     unsigned char digest[32];
     mbedtls_sha256_ret(bytes.data(), bytes.size(), digest, 0);

@@ -4,6 +4,7 @@
 
 #include "Conductor.h"
 #include "DiffOverview.h"
+#include "FreeplayState.h"
 #include "Note.h"
 #include "SettingsSlot.h"
 #include "SongClock.h"
@@ -33,15 +34,23 @@ protected:
         game.reset();
         FlxG::sound.shutdown();
         audio::SoundCache::instance().clear();
-        DiffOverview::openedPreview = false;
+        FreeplayState::openedPreview = false;
+        FreeplayState::songs.clear();
+        FreeplayState::songData.clear();
         DiffOverview::playerStrums.reset();
         SettingsSlot::TearDown();
     }
 
+    // The free-play menu's selection: one song with this chart at normal difficulty.
     std::shared_ptr<DiffOverview> open(json::Value song) {
+        FreeplayState::songs = {SongMetadata("Tutorial", 0, "gf")};
+        FreeplayState::curSelected = 0;
+        FreeplayState::curDifficulty = 1;
+        FreeplayState::songData.clear();
+        if (!song.is_null()) FreeplayState::songData["Tutorial"][1] = std::move(song);
         game = TestGame::start<FlxState>();
         game->step();
-        auto preview = std::make_shared<DiffOverview>(std::move(song));
+        auto preview = std::make_shared<DiffOverview>();
         game->state()->openSubState(preview);
         return preview;
     }
@@ -57,7 +66,7 @@ TEST_F(Preview, WithoutAChartItClosesAtOnceAndLeavesTheCameras) {
     game->step();
     EXPECT_EQ(game->state()->subState, nullptr);
     EXPECT_EQ(FlxG::cameras.list.size(), cameras);
-    EXPECT_FALSE(DiffOverview::openedPreview);
+    EXPECT_FALSE(FreeplayState::openedPreview);
     EXPECT_TRUE(game->logged("no chart to preview"));
 }
 
@@ -71,7 +80,7 @@ TEST_F(Preview, OnlyThePlayersSideIsPreviewed) {
     EXPECT_EQ(preview->unspawnNotes[1]->strumTime, 300);
     for (const auto& n : preview->unspawnNotes)
         EXPECT_TRUE(n->mustPress);
-    EXPECT_TRUE(DiffOverview::openedPreview);
+    EXPECT_TRUE(FreeplayState::openedPreview);
     // Receptors at the right half of the screen.
     ASSERT_EQ(DiffOverview::playerStrums->length(), 4);
     EXPECT_EQ(DiffOverview::playerStrums->members[0]->x, 690);
@@ -105,7 +114,7 @@ TEST_F(Preview, HoldingSpaceLeavesAndTheOverlayClosesAfterItsFade) {
     game->keyDown(FlxKey::SPACE, game->nowMs());
     game->step();
     EXPECT_TRUE(preview->stopDoingShit);
-    EXPECT_FALSE(DiffOverview::openedPreview);
+    EXPECT_FALSE(FreeplayState::openedPreview);
     const double position = Conductor::songPosition;
     game->stepFor(0.5);
     EXPECT_EQ(Conductor::songPosition, position); // nothing moves any more

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "Alphabet.h"
 #include "BrylEngineData.h"
 #include "LoadReplayState.h"
 #include "PlayState.h"
@@ -226,7 +227,7 @@ protected:
     std::vector<std::string> labels(const LoadReplayState& browser) {
         std::vector<std::string> out;
         for (const auto& t : browser.grpControls->members)
-            out.push_back(t->text());
+            out.push_back(t->text);
         return out;
     }
 

@@ -3,8 +3,10 @@
 #include <fstream>
 #include <filesystem>
 
-#include "BlankState.h"
+#include "FreeplayState.h"
+#include "MainMenuState.h"
 #include "BrylEngineData.h"
+#include "Conductor.h"
 #include "Highscore.h"
 #include "Paths.h"
 #include "PlayState.h"
@@ -229,10 +231,11 @@ TEST_F(ResultsOverlay, EnterSavesTheScoreAndLeaves) {
     openResults();
     game->tap(FlxKey::ENTER);
     game->step();
-    game->step();
-    EXPECT_TRUE(game->stateAs<BlankState>());
+    // Before the menu (which reads scores of its own) opens.
     EXPECT_EQ(Highscore::songScores, (std::map<std::string, int>{{"Tutorial", 4321}}));
     EXPECT_EQ(Highscore::songCombos, (std::map<std::string, std::string>{{"Tutorial", "SDCB"}}));
+    game->step();
+    EXPECT_TRUE(game->stateAs<FreeplayState>());
     EXPECT_FALSE(PlayState::rep);
     EXPECT_FALSE(PlayState::loadRep);
 }
@@ -243,10 +246,10 @@ TEST_F(ResultsOverlay, AWatchedReplayStoresNoScore) {
     openResults();
     game->tap(FlxKey::ENTER);
     game->step();
-    game->step();
-    EXPECT_TRUE(game->stateAs<BlankState>());
     EXPECT_TRUE(Highscore::songScores.empty());
     EXPECT_TRUE(Highscore::songCombos.empty());
+    game->step();
+    EXPECT_TRUE(game->stateAs<FreeplayState>());
 }
 
 TEST_F(ResultsOverlay, EnterAndF1InOneFrameOnlyLeave) {
@@ -256,9 +259,20 @@ TEST_F(ResultsOverlay, EnterAndF1InOneFrameOnlyLeave) {
     game->keyDown(FlxKey::F1, game->nowMs());
     game->step();
     game->step();
-    EXPECT_TRUE(game->stateAs<BlankState>());
+    EXPECT_TRUE(game->stateAs<FreeplayState>());
     EXPECT_FALSE(PlayState::loadRep);
     EXPECT_FALSE(PlayState::rep);
+}
+
+TEST_F(ResultsOverlay, LeavingStoryModeGoesToTheMainMenu) {
+    finishSong(10, 90);
+    PlayState::isStoryMode = true;
+    openResults();
+    game->tap(FlxKey::ENTER);
+    game->step();
+    game->step();
+    EXPECT_TRUE(game->stateAs<MainMenuState>());
+    EXPECT_EQ(Conductor::bpm, 102);
 }
 
 TEST_F(ResultsOverlay, F1WatchesThePlayJustMade) {

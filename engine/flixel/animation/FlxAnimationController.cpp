@@ -23,13 +23,13 @@ bool allDigits(const std::string& s) {
 void FlxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, double frameRate,
                                          bool looped, bool flipX, bool flipY) {
     const auto* atlas = sprite.frames.get();
-    const std::vector<int>* found = atlas ? &atlas->framesWithPrefix(prefix) : nullptr;
+    const FrameList* found = atlas ? &atlas->prefixList(prefix) : nullptr;
     if (!found || found->empty()) {
         TRACE("no frames start with \"" + prefix + "\" for the animation " + name);
         return;
     }
-    // A copy: each sprite may edit its own frame lists.
-    store(name, *found, frameRate, looped, flipX, flipY);
+    // The atlas's own list, shared: a sprite that edits it gets a copy then.
+    store(FlxAnimation(name, *found, frameRate, looped, flipX, flipY));
 }
 
 void FlxAnimationController::addByIndices(const std::string& name, const std::string& prefix,
@@ -66,15 +66,20 @@ void FlxAnimationController::add(const std::string& name, const std::vector<int>
     for (int f : frames)
         if (f >= 0 && f < count) valid.push_back(f);
     if (valid.empty()) return;
-    store(name, std::move(valid), frameRate, looped, flipX, flipY);
+    store(FlxAnimation(name, std::move(valid), frameRate, looped, flipX, flipY));
 }
 
-void FlxAnimationController::store(const std::string& name, std::vector<int> frames, double frameRate,
-                                   bool looped, bool flipX, bool flipY) {
-    const bool wasCurrent = curAnim && curAnim->name == name;
-    // The arguments are left alone when the name is taken.
-    auto [it, added] = animations.try_emplace(name, name, std::move(frames), frameRate, looped, flipX, flipY);
-    if (!added) it->second = FlxAnimation(name, std::move(frames), frameRate, looped, flipX, flipY);
+FlxAnimation* FlxAnimationController::own(std::string_view name) {
+    if (firstOwn && firstOwn->name == name) return &*firstOwn;
+    auto it = moreOwn.find(name);
+    return it == moreOwn.end() ? nullptr : &it->second;
+}
+
+void FlxAnimationController::store(FlxAnimation anim) {
+    const bool wasCurrent = curAnim && curAnim->name == anim.name;
+    // One this sprite holds is replaced where it is.
+    if (FlxAnimation* held = own(anim.name)) *held = anim;
+    set = FlxAnimationSet::with(set, sprite.frames ? sprite.frames->animationRoot() : nullptr, std::move(anim));
     if (wasCurrent) curAnim = nullptr;
 }
 
@@ -86,10 +91,21 @@ void FlxAnimationController::appendByPrefix(const std::string& name, const std::
 }
 
 void FlxAnimationController::remove(const std::string& name) {
-    auto it = animations.find(name);
-    if (it == animations.end()) return;
-    if (curAnim == &it->second) curAnim = nullptr;
-    animations.erase(it);
+    if (!exists(name)) return;
+    FlxAnimation* held = own(name);
+    if (held && curAnim == held) curAnim = nullptr;
+    if (held && firstOwn && held == &*firstOwn)
+        firstOwn.reset();
+    else if (held)
+        moreOwn.erase(moreOwn.find(name));
+    set = FlxAnimationSet::without(set, name);
+}
+
+void FlxAnimationController::clearAll() {
+    curAnim = nullptr;
+    set = nullptr;
+    firstOwn.reset();
+    moreOwn.clear();
 }
 
 void FlxAnimationController::play(const std::string& name, bool force, bool reversed, int frame) {
@@ -138,14 +154,18 @@ void FlxAnimationController::reset() {
 }
 
 FlxAnimation* FlxAnimationController::getByName(const std::string& name) {
-    auto it = animations.find(name);
-    return it == animations.end() ? nullptr : &it->second;
+    if (FlxAnimation* held = own(name)) return held;
+    const FlxAnimation* fresh = set ? set->find(name) : nullptr;
+    if (!fresh) return nullptr;
+    if (!firstOwn) return &firstOwn.emplace(*fresh);
+    return &moreOwn.emplace(name, *fresh).first->second;
 }
 
 std::vector<std::string> FlxAnimationController::getNameList() const {
     std::vector<std::string> out;
-    for (auto& [n, a] : animations)
-        out.push_back(n);
+    if (set)
+        for (const auto& a : set->all())
+            out.push_back(a.name);
     return out;
 }
 
@@ -168,11 +188,9 @@ void FlxAnimationController::showCurrent() {
     if (callback) callback(curAnim->name, curAnim->curFrame, index);
 }
 
-void FlxAnimationController::update(double elapsed) {
-    FlxAnimation* anim = curAnim;
-    if (!anim || anim->paused || anim->finished || anim->frameRate <= 0 || anim->numFrames() == 0) return;
+void FlxAnimationController::advance(FlxAnimation& animRef) {
+    FlxAnimation* anim = &animRef;
     const double delay = 1.0 / anim->frameRate;
-    anim->elapsed += elapsed;
     while (anim->elapsed >= delay && curAnim == anim && !anim->finished) {
         anim->elapsed -= delay;
         const int last = anim->reversed ? 0 : anim->numFrames() - 1;
@@ -192,8 +210,9 @@ void FlxAnimationController::update(double elapsed) {
 }
 
 void FlxAnimationController::copyFrom(const FlxAnimationController& other) {
-    animations.clear();
     curAnim = nullptr;
-    animations = other.animations;
+    set = other.set;
+    firstOwn = other.firstOwn;
+    moreOwn = other.moreOwn;
     if (other.curAnim) curAnim = getByName(other.curAnim->name);
 }

@@ -2,10 +2,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flixel/animation/FlxAnimation.h"
+#include "flixel/animation/FlxAnimationSet.h"
 
 class FlxSprite;
 
@@ -16,6 +19,18 @@ public:
 
     // Null until something plays.
     FlxAnimation* curAnim = nullptr;
+
+private:
+    // The animations this sprite has played or handed out, with their state; they override the set's.
+    // Held in place (curAnim and getByName point at them). The first sits right here in the sprite, so
+    // updating the animation playing touches no other memory.
+    std::optional<FlxAnimation> firstOwn;
+    std::map<std::string, FlxAnimation, std::less<>> moreOwn;
+    FlxSprite& sprite;
+    // Every animation by name, fresh, often shared with other sprites on the atlas.
+    FlxAnimationSet::Ptr set;
+
+public:
 
     // Frames whose names start with prefix, ordered by the number that follows the prefix (ties keep
     // file order). No match: a log line and no animation.
@@ -42,7 +57,7 @@ public:
     void reset();
 
     FlxAnimation* getByName(const std::string& name);
-    bool exists(const std::string& name) const { return animations.count(name) != 0; }
+    bool exists(const std::string& name) const { return set && set->find(name); }
     std::vector<std::string> getNameList() const;
     // The playing animation's name, or "".
     std::string name() const { return curAnim ? curAnim->name : ""; }
@@ -60,21 +75,24 @@ public:
     // Called with (name, frame number, frame index) at each frame change.
     std::function<void(const std::string&, int, int)> callback;
 
-    void update(double elapsed);
+    // Most frames only move the timer: that part is here, where a walk over many sprites runs it
+    // without a call.
+    void update(double elapsed) {
+        FlxAnimation* anim = curAnim;
+        if (!anim || anim->paused || anim->finished || anim->frameRate <= 0 || anim->frames.empty()) return;
+        anim->elapsed += elapsed;
+        if (anim->elapsed >= 1.0 / anim->frameRate) advance(*anim);
+    }
     // Copies another controller's animations (clone).
     void copyFrom(const FlxAnimationController& other);
     // Forgets every animation (new frames).
-    void clearAll() {
-        animations.clear();
-        curAnim = nullptr;
-    }
+    void clearAll();
 
 private:
-    FlxSprite& sprite;
-    // Held in place: curAnim points into the map.
-    std::map<std::string, FlxAnimation> animations;
+    FlxAnimation* own(std::string_view name);
+    // The frame steps due once the timer has passed a frame's length.
+    void advance(FlxAnimation& anim);
     // Adds or replaces an animation whose frames are known to be valid.
-    void store(const std::string& name, std::vector<int> frames, double frameRate, bool looped, bool flipX,
-               bool flipY);
+    void store(FlxAnimation anim);
     void showCurrent();
 };

@@ -193,6 +193,83 @@ TEST(Animation, SpritesOnOneAtlasShareTheLookupButOwnTheirFrameLists) {
     EXPECT_EQ(names(a, "left"), (std::vector<std::string>{"right1"}));
 }
 
+TEST(Animation, SpritesThatBuildTheSameAnimationsNeverSeeEachOthersStateOrChanges) {
+    auto atlas = named({"left1", "left2", "left3", "right1", "right2", "up1"});
+    auto build = [&](FlxSprite& s) {
+        s.setFrames(atlas);
+        s.animation.addByPrefix("left", "left", 10);
+        s.animation.addByPrefix("right", "right", 10, false);
+        s.animation.addByPrefix("up", "up", 10);
+    };
+    FlxSprite a, b, c;
+    build(a);
+    build(b);
+    a.animation.play("left");
+    a.update(0.15);
+    EXPECT_EQ(a.animation.curAnim->curFrame, 1);
+    b.animation.play("left");
+    EXPECT_EQ(b.animation.curAnim->curFrame, 0);
+    EXPECT_NE(a.animation.curAnim, b.animation.curAnim);
+
+    // Replacing, removing and editing on one sprite leave the other's as they were.
+    a.animation.addByPrefix("right", "left", 5, true);
+    a.animation.remove("up");
+    a.animation.getByName("left")->frames.push_back(5);
+    EXPECT_EQ(a.animation.name(), "left"); // edited, not replaced: it goes on playing
+    EXPECT_EQ(names(a, "right"), (std::vector<std::string>{"left1", "left2", "left3"}));
+    EXPECT_FALSE(a.animation.exists("up"));
+    EXPECT_EQ(names(a, "left"), (std::vector<std::string>{"left1", "left2", "left3", "up1"}));
+    EXPECT_EQ(names(b, "right"), (std::vector<std::string>{"right1", "right2"}));
+    EXPECT_FALSE(b.animation.getByName("right")->looped);
+    EXPECT_TRUE(b.animation.exists("up"));
+    EXPECT_EQ(names(b, "left"), (std::vector<std::string>{"left1", "left2", "left3"}));
+    EXPECT_EQ(b.animation.getNameList(), (std::vector<std::string>{"left", "right", "up"}));
+    EXPECT_EQ(a.animation.getNameList(), (std::vector<std::string>{"left", "right"}));
+
+    // A third sprite built the same way gets the animations as first made, fresh.
+    build(c);
+    EXPECT_EQ(names(c, "left"), (std::vector<std::string>{"left1", "left2", "left3"}));
+    EXPECT_TRUE(c.animation.getByName("left")->finished);
+    EXPECT_EQ(c.animation.getByName("up")->frameRate, 10);
+
+    // A clone copies the state; its edits stay its own.
+    b.update(0.25);
+    auto copy = b.clone();
+    ASSERT_NE(copy->animation.curAnim, nullptr);
+    EXPECT_EQ(copy->animation.curAnim->curFrame, 2);
+    copy->animation.getByName("left")->frames = {0};
+    copy->animation.remove("right");
+    EXPECT_EQ(names(b, "left"), (std::vector<std::string>{"left1", "left2", "left3"}));
+    EXPECT_TRUE(b.animation.exists("right"));
+    EXPECT_EQ(b.animation.curAnim->curFrame, 2);
+}
+
+TEST(Animation, SpritesWithManyAnimationsKeepThemApart) {
+    // More animations than sprites share: each sprite keeps its own, and copies still part on a change.
+    std::vector<std::string> frameNames;
+    for (int i = 0; i < 100; ++i)
+        frameNames.push_back("f" + std::to_string(i) + "_");
+    auto atlas = named(frameNames);
+    FlxSprite a, b;
+    for (FlxSprite* s : {&a, &b}) {
+        s->setFrames(atlas);
+        for (int i = 0; i < 100; ++i)
+            s->animation.addByPrefix("a" + std::to_string(i), "f" + std::to_string(i) + "_");
+    }
+    a.animation.addByPrefix("a99", "f1_");
+    auto copy = a.clone();
+    copy->animation.addByPrefix("a98", "f2_");
+    for (int i = 0; i < 100; ++i) {
+        const std::string n = "a" + std::to_string(i);
+        ASSERT_TRUE(b.animation.exists(n)) << n;
+        EXPECT_EQ(names(b, n), std::vector<std::string>{frameNames[static_cast<size_t>(i)]}) << n;
+    }
+    EXPECT_EQ(names(a, "a99"), std::vector<std::string>{"f1_"});
+    EXPECT_EQ(names(a, "a98"), std::vector<std::string>{"f98_"});
+    EXPECT_EQ(names(*copy, "a98"), std::vector<std::string>{"f2_"});
+    EXPECT_EQ(names(*copy, "a99"), std::vector<std::string>{"f1_"});
+}
+
 TEST(Animation, IndicesPickNumberedFramesAndSkipOtherText) {
     FlxSprite s;
     s.setFrames(FlxAtlasFrames::fromSparrow(IMAGE, XML));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/Log.h"
 #include "flixel/text/FlxText.h"
 #include "flixel/text/FlxTypeText.h"
@@ -144,4 +147,70 @@ TEST(TypeText, TypesOneCharacterPerDelayAndCompletesOnce) {
     t.skip();
     EXPECT_EQ(t.text(), "again");
     EXPECT_EQ(done, 2);
+}
+
+TEST(Text, BordersCoverTheTextMovedInTheirDirections) {
+    // The border's coverage is what is left uncovered by none of the copies of the text, each copy
+    // moved by one of the border's offsets; checked against the plain text, to within rounding.
+    using render::TextBorder;
+    struct Case {
+        TextBorder border;
+        double size, quality;
+        uint32_t color;
+        std::vector<std::pair<int, int>> offsets;
+    };
+    auto ring = [](int d) {
+        return std::vector<std::pair<int, int>>{{-d, -d}, {0, -d}, {d, -d}, {-d, 0},
+                                                {d, 0},   {-d, d}, {0, d},  {d, d}};
+    };
+    auto rings = [&](std::initializer_list<int> ds) {
+        std::vector<std::pair<int, int>> out;
+        for (int d : ds)
+            for (auto o : ring(d))
+                out.push_back(o);
+        return out;
+    };
+    const Case cases[] = {
+        {TextBorder::Outline, 1.25, 1, 0xFF000000, ring(1)},
+        {TextBorder::Outline, 2, 1, 0x80000000, rings({1, 2})},
+        {TextBorder::Outline, 3, 0.5, 0xFF000000, rings({2, 3})},
+        {TextBorder::OutlineFast, 2, 1, 0xFF000000, {{-1, -1}, {1, -1}, {-1, 1}, {1, 1},
+                                                     {-2, -2}, {2, -2}, {-2, 2}, {2, 2}}},
+        {TextBorder::Shadow, 3, 1, 0xFF000000, {{3, 3}}},
+    };
+    const std::string text = "Wq|";
+    const auto plain = render::rasterizeText(text, render::TextFormat{"", 16});
+    for (const auto& c : cases) {
+        render::TextFormat f{"", 16};
+        f.border = c.border;
+        f.borderSize = c.size;
+        f.borderQuality = c.quality;
+        f.borderColor = c.color;
+        const auto bordered = render::rasterizeText(text, f);
+        const int pad = static_cast<int>(std::ceil(c.size));
+        ASSERT_EQ(bordered->width(), plain->width() + 2 * pad);
+        ASSERT_EQ(bordered->height(), plain->height() + 2 * pad);
+        const int w = bordered->width(), h = bordered->height();
+        auto coverage = [&](int x, int y) -> double {
+            x -= pad, y -= pad;
+            if (x < 0 || y < 0 || x >= plain->width() || y >= plain->height()) return 0;
+            return (plain->getPixel32(x, y) >> 24) / 255.0;
+        };
+        const double borderAlpha = (c.color >> 24) / 255.0;
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double clear = 1;
+                for (auto [dx, dy] : c.offsets)
+                    if (x - dx >= 0 && x - dx < w && y - dy >= 0 && y - dy < h)
+                        clear *= 1 - coverage(x - dx, y - dy) * borderAlpha;
+                const double ta = coverage(x, y), ba = 1 - clear;
+                const double expected = 255 * (ta + ba * (1 - ta));
+                const int got = static_cast<int>(bordered->getPixel32(x, y) >> 24);
+                worst = std::max(worst, std::abs(got - static_cast<int>(std::lround(expected))));
+            }
+        // Each rounded product may be one off; a copy in the wrong place is far more.
+        EXPECT_LE(worst, static_cast<int>(c.offsets.size()) + 1)
+            << static_cast<int>(c.border) << " size " << c.size;
+    }
 }

@@ -11,9 +11,11 @@
 #include "game/SettingsSlot.h"
 #include "StoryMenuState.h"
 #include "TitleState.h"
+#include "vlc/VlcPlayerContext.h"
 #include "flixel/FlxG.h"
 #include "flixel/effects/FlxFlicker.h"
 #include "flixel/input/FlxKey.h"
+#include "flixel/input/gamepad/FlxGamepadInputID.h"
 #include "openfl/utils/Assets.h"
 #include "support/TestGame.h"
 
@@ -53,11 +55,13 @@ protected:
         game->tap(key);
         game->step();
     }
-    size_t countLogged(const std::string& text) const {
-        size_t n = 0;
-        for (const auto& line : game->logLines())
-            if (line.text == text) ++n;
-        return n;
+    void padEvent(backend::EventType type, int button = 0) {
+        backend::Event e;
+        e.type = type;
+        e.padId = 100;
+        e.button = button;
+        e.timestamp = game->nowMs();
+        game->backend().inject(e);
     }
     TempFolder workDir;
     std::filesystem::path previousCwd;
@@ -124,6 +128,11 @@ TEST_F(MenusTest, StoryDifficultyWrapsBothWaysAndOneWeekStaysSelected) {
 }
 
 TEST_F(MenusTest, ChoosingAWeekStartsARunWithFreshCounters) {
+    // The first week starts its film; one player instance for the process keeps the plugins' own
+    // lifetime allocations attributed to them.
+    VlcPlayerContext::instanceOptions() = {"--aout=dummy", "--quiet", "--no-video-title-show"};
+    static VlcPlayerContext* const keeper = std::make_unique<VlcPlayerContext>().release();
+    if (!keeper->ready()) GTEST_SKIP() << "libVLC cannot start here";
     auto menu = open<StoryMenuState>();
     PlayState::isSM = true;
     PlayState::campaignScore = PlayState::campaignMisses = 9;
@@ -180,6 +189,24 @@ TEST_F(MenusTest, MainMenuSelectionIsLockedUntilTheFlyInEndsThenWraps) {
     EXPECT_EQ(menu->curSelected, 2);
     press(FlxKey::DOWN);
     EXPECT_EQ(menu->curSelected, 0);
+}
+
+TEST_F(MenusTest, APadAndAKeyInTheSameFrameMoveTheMainMenuTwiceAndThePadConfirms) {
+    MainMenuState::finishedFunnyMove = true;
+    MainMenuState::firstStart = false;
+    auto menu = open<MainMenuState>();
+    padEvent(backend::EventType::PadAdded);
+    game->step();
+    padEvent(backend::EventType::PadButtonDown, FlxGamepadInputID::DPAD_DOWN);
+    game->keyDown(FlxKey::DOWN, game->nowMs());
+    game->step();
+    EXPECT_EQ(menu->curSelected, 2);
+    padEvent(backend::EventType::PadButtonUp, FlxGamepadInputID::DPAD_DOWN);
+    game->keyUp(FlxKey::DOWN, game->nowMs());
+    game->step();
+    padEvent(backend::EventType::PadButtonDown, FlxGamepadInputID::A);
+    game->step();
+    EXPECT_TRUE(menu->selectedSomethin) << "the pad's accept button confirms";
 }
 
 TEST_F(MenusTest, MainMenuConfirmOpensTheChosenScreenWithAndWithoutFlashing) {

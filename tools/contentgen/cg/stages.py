@@ -153,13 +153,15 @@ def crypt(out):
 # -- the default stage -------------------------------------------------------------------------------------
 
 def default_stage(out):
-    img = gradient(2000, 1100, (28, 24, 40), (52, 44, 66))
+    # The back reaches past the view's right edge when the camera is on the player's side.
+    W = 2200
+    img = gradient(W, 1100, (28, 24, 40), (52, 44, 66))
     cv = canvas_on(img)
-    for x in range(0, 2000, 160):
+    for x in range(0, W, 160):
         cv.rect((x + 8, 120, x + 152, 1100), rgba((40, 34, 54)))
         cv.rect((x + 8, 120, x + 152, 130), rgba((60, 52, 78)))
-    cv.rect((0, 0, 2000, 90), rgba((20, 18, 28)))
-    for x in range(80, 2000, 220):
+    cv.rect((0, 0, W, 90), rgba((20, 18, 28)))
+    for x in range(80, W, 220):
         cv.poly([(x - 30, 90), (x + 30, 90), (x + 160, 1100), (x - 160, 1100)], rgba((70, 62, 90)))
         cv.circle(x, 70, 26, rgba((255, 236, 170)), rgba(INK), 4)
     save_layer(out, "shared/images/stageback.png", img, "main", opaque=True)
@@ -192,19 +194,22 @@ def default_stage(out):
 # -- periphery stages ---------------------------------------------------------------------------------------
 
 def halloween(out):
+    # Wider and taller than the house needs: the camera on the player's side sees past 1600x900.
+    W, H = 1680, 960
+
     def scene(flash):
-        sky = gradient(1600, 900, mix((40, 30, 80), (255, 255, 255), flash)[:3],
+        sky = gradient(W, H, mix((40, 30, 80), (255, 255, 255), flash)[:3],
                        mix((90, 60, 120), (255, 255, 255), flash * 0.6)[:3])
         cv = canvas_on(sky)
         house = rgba(mix((30, 20, 40), (120, 110, 150), flash))
-        cv.poly([(400, 900), (400, 380), (800, 150), (1200, 380), (1200, 900)], house)
+        cv.poly([(400, H), (400, 380), (800, 150), (1200, 380), (1200, H)], house)
         cv.rect((700, 120, 760, 260), house)
         for wx, wy in ((520, 460), (980, 460), (520, 660), (980, 660), (750, 330)):
             cv.rect((wx, wy, wx + 100, wy + 120), rgba((250, 220, 110)))
             cv.line([(wx + 50, wy), (wx + 50, wy + 120)], house, 8)
-        cv.poly([(1350, 900), (1380, 500), (1300, 380), (1390, 440), (1420, 300), (1440, 460), (1520, 400),
-                 (1450, 520), (1470, 900)], house)
-        cv.rect((0, 840, 1600, 900), rgba(mix((20, 16, 28), (200, 200, 210), flash)))
+        cv.poly([(1350, H), (1380, 500), (1300, 380), (1390, 440), (1420, 300), (1440, 460), (1520, 400),
+                 (1450, 520), (1470, H)], house)
+        cv.rect((0, 840, W, H), rgba(mix((20, 16, 28), (200, 200, 210), flash)))
         return cv
 
     imgs = []
@@ -321,12 +326,14 @@ def limo(out):
 
 
 def mall(out):
-    img = gradient(2000, 1200, (200, 200, 220), (150, 140, 170))
+    # Drawn at 0.8 from far left and high up with little scroll, so it must be this big to fill the view.
+    W, H = 3200, 1700
+    img = gradient(W, H, (200, 200, 220), (150, 140, 170))
     cv = canvas_on(img)
-    for x in range(80, 2000, 380):
+    for x in range(80, W, 380):
         cv.rect((x, 200, x + 300, 560), rgba((120, 110, 140)), rgba(INK), 6)
         cv.rect((x + 20, 220, x + 280, 540), rgba((240, 230, 200)))
-    cv.rect((0, 600, 2000, 640), rgba((230, 60, 70)))
+    cv.rect((0, 600, W, 640), rgba((230, 60, 70)))
     save_layer(out, "week5/images/christmas/bgWalls.png", img, "periphery", opaque=True)
     cv = Canvas(2000, 1200, ss=1)
     for x0 in (300, 1300):
@@ -372,10 +379,11 @@ def mall(out):
     save_layer(out, "week5/images/christmas/fgSnow.png", snow((244, 248, 255), "christmas/fgSnow"), "periphery")
     save_layer(out, "week5/images/christmas/evilSnow.png", snow((150, 130, 140), "christmas/evilSnow"),
                "periphery")
-    img = gradient(2000, 1200, (40, 10, 20), (90, 20, 40))
+    W, H = 2240, 1560
+    img = gradient(W, H, (40, 10, 20), (90, 20, 40))
     cv = canvas_on(img)
-    for x in range(100, 2000, 300):
-        cv.rect((x, 300, x + 180, 1200), rgba((30, 8, 16)))
+    for x in range(100, W, 300):
+        cv.rect((x, 300, x + 180, H), rgba((30, 8, 16)))
     save_layer(out, "week5/images/christmas/evilBG.png", img, "periphery", opaque=True)
 
     def crowd(prefix, key, rows, col):
@@ -409,12 +417,16 @@ def pixel_scene(w, h, draw, key):
 
 
 def school(out):
+    # The play screen stretches every layer to six times the sky's width, so they all share one size; it
+    # is wide and tall enough that the street reaches the view's right and bottom edges on the player's side.
+    W, H = 296, 164
+
     def sky(cv):
-        cv.img.paste(gradient(256, 144, (120, 190, 250), (250, 220, 240)), (0, 0))
+        cv.img.paste(gradient(W, H, (120, 190, 250), (250, 220, 240)), (0, 0))
         cv.d = ImageDraw.Draw(cv.img)
-        for x, y in ((30, 20), (150, 35), (210, 15)):
+        for x, y in ((30, 20), (150, 35), (210, 15), (266, 30)):
             cv.rect((x, y, x + 36, y + 8), rgba((255, 255, 255)))
-    save_layer(out, "week6/images/weeb/weebSky.png", pixel_scene(256, 144, sky, "weebSky"), "periphery",
+    save_layer(out, "week6/images/weeb/weebSky.png", pixel_scene(W, H, sky, "weebSky"), "periphery",
                pixelArt=True)
 
     def school_b(cv):
@@ -425,22 +437,22 @@ def school(out):
         for x in range(50, 210, 20):
             cv.rect((x, 56, x + 10, 68), rgba((110, 170, 230)))
             cv.rect((x, 80, x + 10, 92), rgba((110, 170, 230)))
-    save_layer(out, "week6/images/weeb/weebSchool.png", pixel_scene(256, 144, school_b, "weebSchool"),
+    save_layer(out, "week6/images/weeb/weebSchool.png", pixel_scene(W, H, school_b, "weebSchool"),
                "periphery", pixelArt=True)
 
     def street(cv):
-        cv.rect((0, 110, 256, 144), rgba((150, 140, 150)))
-        cv.rect((0, 110, 256, 113), rgba((210, 200, 200)))
-        for x in range(0, 256, 32):
+        cv.rect((0, 110, W, H), rgba((150, 140, 150)))
+        cv.rect((0, 110, W, 113), rgba((210, 200, 200)))
+        for x in range(0, W, 32):
             cv.rect((x + 4, 126, x + 20, 128), rgba((250, 250, 250)))
-    save_layer(out, "week6/images/weeb/weebStreet.png", pixel_scene(256, 144, street, "weebStreet"), "periphery",
+    save_layer(out, "week6/images/weeb/weebStreet.png", pixel_scene(W, H, street, "weebStreet"), "periphery",
                pixelArt=True)
 
     def trees_back(cv):
-        for x in range(10, 256, 40):
+        for x in range(10, W, 40):
             cv.rect((x + 14, 80, x + 20, 110), rgba((120, 80, 60)))
             cv.circle(x + 17, 72, 16, rgba((250, 170, 200)))
-    save_layer(out, "week6/images/weeb/weebTreesBack.png", pixel_scene(256, 144, trees_back, "weebTreesBack"),
+    save_layer(out, "week6/images/weeb/weebTreesBack.png", pixel_scene(W, H, trees_back, "weebTreesBack"),
                "periphery", pixelArt=True)
 
     at = Atlas("week6/images/weeb/weebTrees")
@@ -452,18 +464,18 @@ def school(out):
             cv.circle(128 + sway, 110, 60, rgba((250, 160, 196)))
             cv.circle(96 + sway, 130, 34, rgba((240, 140, 180)))
             cv.circle(160 + sway, 130, 34, rgba((240, 140, 180)))
-        a = np.asarray(pixel_scene(256, 256, tree, "weebTrees")).copy()
+        a = np.asarray(pixel_scene(W, 256, tree, "weebTrees")).copy()
         at.add_frame(f"trees_{k}", px.to_image(a))
     at.save_packer(out, "periphery", 19)
 
     rng = np.random.default_rng(stable_seed("petals"))
-    pts = rng.random((40, 2))
+    pts = rng.random((52, 2))
     imgs = []
     for k in range(4):
-        a = np.zeros((144, 256, 4), np.uint8)
+        a = np.zeros((H, W, 4), np.uint8)
         for x, y in pts:
-            xx = int(x * 250 + k * 3) % 252
-            yy = int(y * 140 + k * 6) % 140
+            xx = int(x * (W - 6) + k * 3) % (W - 4)
+            yy = int(y * (H - 4) + k * 6) % (H - 4)
             a[yy:yy + 2, xx:xx + 3] = rgba((255, 180, 210))
         imgs.append(px.to_image(a))
     save_frames(out, "week6/images/weeb/petals", "PETALS ALL", imgs, 2, "periphery", looped=True)
@@ -493,16 +505,20 @@ def school(out):
     at.add_anim("BG fangirls dissuaded", girls(True), 30, indices=halves)
     at.save_sparrow(out, "periphery")
 
+    # Scaled 6x about its middle without a new hitbox, so growing it grows every side: the school is drawn
+    # (dx, dy) further in to stay where it was, and the larger frame covers the player's side of the view.
+    ew, eh, dx, dy = 312, 218, 5, 20
     imgs = []
     for k in range(4):
         def evil(cv, k=k):
-            cv.img.paste(gradient(300, 170, (20, 0, 10), (90, 10, 30)), (0, 0))
+            cv.img.paste(gradient(ew, eh, (20, 0, 10), (90, 10, 30)), (0, 0))
             cv.d = ImageDraw.Draw(cv.img)
-            cv.rect((60, 50, 240, 140), rgba((60, 20, 30)))
+            cv.rect((60 + dx, 50 + dy, 240 + dx, 140 + dy), rgba((60, 20, 30)))
             for x in range(70, 230, 24):
-                cv.rect((x, 66, x + 12, 80), rgba((250, 40, 60) if (x // 24 + k) % 3 else (120, 10, 20)))
-            cv.rect((0, 140, 300, 170), rgba((30, 10, 16)))
-        a = np.asarray(pixel_scene(300, 170, evil, "animatedEvilSchool")).copy()
+                cv.rect((x + dx, 66 + dy, x + dx + 12, 80 + dy),
+                        rgba((250, 40, 60) if (x // 24 + k) % 3 else (120, 10, 20)))
+            cv.rect((0, 140 + dy, ew, eh), rgba((30, 10, 16)))
+        a = np.asarray(pixel_scene(ew, eh, evil, "animatedEvilSchool")).copy()
         imgs.append(px.to_image(a))
     save_frames(out, "week6/images/weeb/animatedEvilSchool", "background 2", imgs, 2, "periphery", looped=True)
 

@@ -11,6 +11,7 @@
 
 #include "core/Log.h"
 #include "core/Numbers.h"
+#include "flixel/animation/FlxAnimationSet.h"
 #include "openfl/utils/Assets.h"
 #include "render/Renderer.h"
 
@@ -97,7 +98,12 @@ int FlxAtlasFrames::indexOf(const std::string& name) const {
     return -1;
 }
 
-const std::vector<int>& FlxAtlasFrames::framesWithPrefix(const std::string& prefix) const {
+const std::shared_ptr<FlxAnimationSet>& FlxAtlasFrames::animationRoot() const {
+    if (!animations) animations = std::make_shared<FlxAnimationSet>();
+    return animations;
+}
+
+const FrameList& FlxAtlasFrames::prefixList(const std::string& prefix) const {
     if (byName.size() != frames.size()) {
         byName.resize(frames.size());
         std::iota(byName.begin(), byName.end(), 0);
@@ -124,7 +130,7 @@ const std::vector<int>& FlxAtlasFrames::framesWithPrefix(const std::string& pref
     out.reserve(found.size());
     for (const auto& f : found)
         out.push_back(f.second);
-    return prefixLookups.emplace(prefix, std::move(out)).first->second;
+    return prefixLookups.emplace(prefix, FrameList(std::move(out))).first->second;
 }
 
 std::shared_ptr<FlxAtlasFrames> FlxAtlasFrames::placeholder() {

@@ -4,10 +4,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "flixel/animation/FlxAnimation.h"
 #include "flixel/graphics/FlxGraphic.h"
 #include "flixel/graphics/frames/FlxFrame.h"
 
 // The frames of one graphic, in file order.
+class FlxAnimationSet;
+
 class FlxAtlasFrames {
 public:
     explicit FlxAtlasFrames(std::shared_ptr<FlxGraphic> graphic) : parent(std::move(graphic)) {}
@@ -23,7 +26,11 @@ public:
     // (else the name's trailing digits), so "x9" comes before "x10"; ties keep file order. The names are
     // sorted once per atlas and each prefix is looked up once, for every sprite on the atlas. The list
     // stays valid until frames are added. Main thread only.
-    const std::vector<int>& framesWithPrefix(const std::string& prefix) const;
+    const std::vector<int>& framesWithPrefix(const std::string& prefix) const { return prefixList(prefix); }
+    // The same list, to be shared by the animations made from it.
+    const FrameList& prefixList(const std::string& prefix) const;
+    // The empty animation set of sprites on this atlas, where the sets they build are remembered.
+    const std::shared_ptr<FlxAnimationSet>& animationRoot() const;
 
     // A sparrow atlas: the image (asset id, graphic or bitmap) and the XML (text, or a path/asset id).
     // Bad XML gives a log line and the placeholder.
@@ -46,5 +53,6 @@ private:
 
     // Frame indices sorted by name; remade when the frame count changes.
     mutable std::vector<int> byName;
-    mutable std::unordered_map<std::string, std::vector<int>> prefixLookups;
+    mutable std::unordered_map<std::string, FrameList> prefixLookups;
+    mutable std::shared_ptr<FlxAnimationSet> animations;
 };
