@@ -12,7 +12,7 @@ constexpr size_t MOST_REMEMBERED = 4096;
 template <class List>
 auto byName(List& list, std::string_view name) {
     return std::lower_bound(list.begin(), list.end(), name,
-                            [](const FlxAnimation& a, std::string_view n) { return a.name < n; });
+                            [](const FlxAnimation& a, std::string_view n) { return a.name.compare(n) < 0; });
 }
 
 } // namespace
