@@ -3,6 +3,8 @@
 
 #include "core/Json.h"
 
+class FlxSound;
+
 // A tempo change of the current chart, from its sections.
 struct BpmChangeEntry {
     int stepTime = 0;    // the song's step count where the change takes effect
@@ -36,4 +38,6 @@ public:
     static void recalculateTimings();
     // Rebuilds bpmChangeMap from the sections of a chart record.
     static void mapBPMChanges(const json::Value& song);
+    // Puts the voices back on the music: the song position is read from the music and the voices follow it.
+    static void resyncVocals(FlxSound* vocals);
 };

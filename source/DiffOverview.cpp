@@ -283,13 +283,7 @@ void DiffOverview::stepHit() {
 }
 
 void DiffOverview::resyncVocals() {
-    vocals->pause();
-    if (FlxG::sound.music) {
-        FlxG::sound.music->play();
-        Conductor::songPosition = FlxG::sound.music->time();
-    }
-    vocals->setTime(Conductor::songPosition);
-    vocals->play();
+    Conductor::resyncVocals(vocals.get());
 }
 
 void DiffOverview::quit() {

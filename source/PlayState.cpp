@@ -1181,13 +1181,7 @@ void PlayState::startSong() {
 }
 
 void PlayState::resyncVocals() {
-    vocals->pause();
-    if (FlxG::sound.music) {
-        FlxG::sound.music->play();
-        Conductor::songPosition = FlxG::sound.music->time();
-    }
-    vocals->setTime(Conductor::songPosition);
-    vocals->play();
+    Conductor::resyncVocals(vocals.get());
 }
 
 void PlayState::stepHit() {
