@@ -1,5 +1,7 @@
 #include "PlayState.h"
 
+#include "PlayScreenSlot.h"
+
 #include <cmath>
 #include <set>
 
@@ -52,38 +54,9 @@ json::Value chartOf(const Scene& s, int sections = 2) {
     return c;
 }
 
-// The real play screen on the headless backend, over the game's own assets.
-class PlayStage : public SettingsSlot {
+class PlayStage : public PlayScreenSlot {
 protected:
-    void SetUp() override {
-        SettingsSlot::SetUp();
-        PlayerSettings::init();
-        BrylEngineData::initSave();
-        PlayState::isStoryMode = false;
-        PlayState::storyWeek = 0;
-        PlayState::startTime = 0;
-        PlayState::loadRep = false;
-        PlayState::songOffset = 0;
-        Paths::setCurrentLevel("week0");
-        keepPlayer = WebmHandler::makeWebmPlayer;
-        WebmHandler::makeWebmPlayer = [] { return std::make_shared<services::NullWebmPlayer>(); };
-    }
-    void TearDown() override {
-        game.reset();
-        WebmHandler::makeWebmPlayer = keepPlayer;
-        GlobalVideo::webm = nullptr;
-        PlayState::webmHandler = nullptr;
-        PlayState::SONG = nullptr;
-        PlayState::isStoryMode = false;
-        PlayState::storyWeek = 0;
-        SettingsSlot::TearDown();
-    }
-
-    std::shared_ptr<PlayState> start(const Scene& s) {
-        PlayState::SONG = chartOf(s);
-        game = TestGame::start<PlayState>();
-        return game->stateAs<PlayState>();
-    }
+    std::shared_ptr<PlayState> start(const Scene& s) { return startWith(chartOf(s)); }
 
     void beat(PlayState& ps, int b) {
         ps.curBeat = b;
@@ -118,8 +91,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<TestGame> game;
-    std::function<std::shared_ptr<services::WebmPlayer>()> keepPlayer;
     std::set<const void*> seenSounds, seenSprites;
 };
 

@@ -1,5 +1,7 @@
 #include "PlayState.h"
 
+#include "PlayScreenSlot.h"
+
 #include <cmath>
 
 #include "BrylEngineData.h"
@@ -64,37 +66,9 @@ json::Value chart(std::vector<json::Value> sections, const std::string& song = "
                                 {"validScore", false}});
 }
 
-// The real play screen on the headless backend, over the game's own assets.
-class PlayScreen : public SettingsSlot {
+class PlayScreen : public PlayScreenSlot {
 protected:
-    void SetUp() override {
-        SettingsSlot::SetUp();
-        PlayerSettings::init();
-        BrylEngineData::initSave();
-        PlayState::isStoryMode = false;
-        PlayState::storyWeek = 0;
-        PlayState::startTime = 0;
-        PlayState::loadRep = false;
-        PlayState::songOffset = 0;
-        Paths::setCurrentLevel("week0");
-        // Background videos play on the player that shows black for the file's length.
-        keepPlayer = WebmHandler::makeWebmPlayer;
-        WebmHandler::makeWebmPlayer = [] { return std::make_shared<services::NullWebmPlayer>(); };
-    }
-    void TearDown() override {
-        game.reset();
-        WebmHandler::makeWebmPlayer = keepPlayer;
-        GlobalVideo::webm = nullptr;
-        PlayState::webmHandler = nullptr;
-        PlayState::SONG = nullptr;
-        SettingsSlot::TearDown();
-    }
-
-    std::shared_ptr<PlayState> start(json::Value song) {
-        PlayState::SONG = std::move(song);
-        game = TestGame::start<PlayState>();
-        return game->stateAs<PlayState>();
-    }
+    std::shared_ptr<PlayState> start(json::Value song) { return startWith(std::move(song)); }
 
     // Frames until the song has started.
     void playToStart(PlayState& ps) {
@@ -102,8 +76,6 @@ protected:
         ASSERT_TRUE(ps.songStarted);
     }
 
-    std::unique_ptr<TestGame> game;
-    std::function<std::shared_ptr<services::WebmPlayer>()> keepPlayer;
 };
 
 TEST_F(PlayScreen, AFreshScreenStartsFromItsOwnDefaultsAndResetsTheSongCounters) {
