@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "HelperFunctions.h"
+#include "Song.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 
@@ -87,18 +88,9 @@ double DiffCalc::CalculateDiff(const json::Value& song, std::optional<double> ac
     if (!sections.is_array() || sections.empty()) return 0;
 
     std::vector<SmallNote> kept;
-    for (const json::Value& section : sections) {
-        const json::Value& entries = json::get(section, "sectionNotes");
-        if (!entries.is_array()) continue;
-        const bool mustHit = json::getBool(section, "mustHitSection");
-        for (const json::Value& entry : entries) {
-            if (!entry.is_array() || entry.size() < 2) continue;
-            const auto time = json::asNumber(entry[0]);
-            const auto lane = json::asNumber(entry[1]);
-            if (!time || !lane) continue;
-            if (mustHit ? *lane >= 3 : *lane <= 4) kept.emplace_back(*time, toInt32Safe(std::floor(std::fabs(*lane))));
-        }
-    }
+    Song::forEachNote(song, [&](const json::Value&, double time, double lane, bool mustHit) {
+        if (mustHit ? lane >= 3 : lane <= 4) kept.emplace_back(time, toInt32Safe(std::floor(std::fabs(lane))));
+    });
     TRACE("calcuilafjwaf " + formatNumber(static_cast<int64_t>(kept.size())));
     // Nothing to rate: no first note to measure from.
     if (kept.empty()) return 0;

@@ -7,6 +7,7 @@
 #include "FreeplayState.h"
 #include "Note.h"
 #include "Paths.h"
+#include "Song.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "flixel/FlxCamera.h"
@@ -151,42 +152,30 @@ void DiffOverview::generateSong() {
     add(notes);
 
     const double offset = FlxG::save.getNumber("offset").value_or(0);
-    const json::Value& sections = json::get(SONG, "notes");
-    if (sections.is_array()) {
-        for (const json::Value& section : sections) {
-            const json::Value& entries = json::get(section, "sectionNotes");
-            if (!entries.is_array()) continue;
-            const bool mustHit = json::getBool(section, "mustHitSection");
-            for (const json::Value& entry : entries) {
-                if (!entry.is_array() || entry.size() < 2) continue;
-                const auto time0 = json::asNumber(entry[0]);
-                const auto lane0 = json::asNumber(entry[1]);
-                if (!time0 || !lane0) continue;
-                const double time = std::max(0.0, *time0 + offset);
-                const int lane = toInt32Safe(std::fmod(*lane0, 4));
-                const bool gottaHit = *lane0 > 3 ? !mustHit : mustHit;
-                // The opponent's side is not previewed.
-                if (!gottaHit) continue;
-                auto prev = unspawnNotes.empty() ? nullptr : unspawnNotes.back();
-                auto note = std::make_shared<Note>(time, lane, prev, false, true);
-                note->baseStrum = std::floor(*time0 + 0.5);
-                note->sustainLength = entry.size() > 2 ? json::asNumber(entry[2]).value_or(0) : 0;
-                note->scrollFactor.set(0, 0);
-                unspawnNotes.push_back(note);
-                const int pieces = toInt32Safe(std::floor(note->sustainLength / Conductor::stepCrochet));
-                for (int k = 0; k < pieces; ++k) {
-                    auto piece = std::make_shared<Note>(time + Conductor::stepCrochet * k + Conductor::stepCrochet,
-                                                        lane, unspawnNotes.back(), true, true);
-                    piece->scrollFactor.set(0, 0);
-                    piece->mustPress = true;
-                    piece->x += FlxG::width * 0.5;
-                    unspawnNotes.push_back(piece);
-                }
-                note->mustPress = true;
-                note->x += FlxG::width * 0.5;
-            }
+    Song::forEachNote(SONG, [&](const json::Value& entry, double time0, double lane0, bool mustHit) {
+        const double time = std::max(0.0, time0 + offset);
+        const int lane = toInt32Safe(std::fmod(lane0, 4));
+        const bool gottaHit = lane0 > 3 ? !mustHit : mustHit;
+        // The opponent's side is not previewed.
+        if (!gottaHit) return;
+        auto prev = unspawnNotes.empty() ? nullptr : unspawnNotes.back();
+        auto note = std::make_shared<Note>(time, lane, prev, false, true);
+        note->baseStrum = std::floor(time0 + 0.5);
+        note->sustainLength = entry.size() > 2 ? json::asNumber(entry[2]).value_or(0) : 0;
+        note->scrollFactor.set(0, 0);
+        unspawnNotes.push_back(note);
+        const int pieces = toInt32Safe(std::floor(note->sustainLength / Conductor::stepCrochet));
+        for (int k = 0; k < pieces; ++k) {
+            auto piece = std::make_shared<Note>(time + Conductor::stepCrochet * k + Conductor::stepCrochet,
+                                                lane, unspawnNotes.back(), true, true);
+            piece->scrollFactor.set(0, 0);
+            piece->mustPress = true;
+            piece->x += FlxG::width * 0.5;
+            unspawnNotes.push_back(piece);
         }
-    }
+        note->mustPress = true;
+        note->x += FlxG::width * 0.5;
+    });
     std::stable_sort(unspawnNotes.begin(), unspawnNotes.end(),
                      [](const auto& a, const auto& b) { return sortByShit(a, b) < 0; });
     Conductor::mapBPMChanges(SONG);

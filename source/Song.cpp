@@ -145,3 +145,19 @@ json::Value& Song::conversionChecks(json::Value& song) {
     }
     return song;
 }
+
+void Song::forEachNote(const json::Value& song, const NoteVisitor& visit) {
+    const json::Value& sections = json::get(song, "notes");
+    if (!sections.is_array()) return;
+    for (const json::Value& section : sections) {
+        const json::Value& entries = json::get(section, "sectionNotes");
+        if (!entries.is_array()) continue;
+        const bool mustHit = json::getBool(section, "mustHitSection");
+        for (const json::Value& entry : entries) {
+            if (!entry.is_array() || entry.size() < 2) continue;
+            const auto time = json::asNumber(entry[0]);
+            const auto lane = json::asNumber(entry[1]);
+            if (time && lane) visit(entry, *time, *lane, mustHit);
+        }
+    }
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,4 +52,8 @@ public:
     // A song's folder: blanks to "-", lower case, and the two old folder names. Paths::songFolder makes it
     // a safe path component; use that for paths.
     static std::string folderName(std::string_view songName);
+    // Visits every note entry of a chart record whose time and lane are numbers, in chart order, with its
+    // section's "mustHitSection"; malformed entries and sections are skipped.
+    using NoteVisitor = std::function<void(const json::Value& entry, double time, double lane, bool mustHit)>;
+    static void forEachNote(const json::Value& song, const NoteVisitor& visit);
 };
