@@ -1,19 +1,24 @@
 // Runs the real play screen on a generated chart of 20,000 notes with holds, one note a millisecond, and
-// prints the create time, the update and draw-list CPU time per frame while notes scroll, and the draw
-// calls per frame on an offscreen GL context. Fixed random seed.
+// prints the create time and the update and draw-list CPU time per frame while notes scroll, on the
+// headless renderer (which counts and draws nothing), then the draw calls per frame on an offscreen GL
+// context. Fixed random seed. The figures go to standard error, the game's log lines to standard output.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "BrylEngineData.h"
 #include "Conductor.h"
+#include "NoteGroup.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
 #include "backend/Backend.h"
+#include "backend/headless/HeadlessBackend.h"
 #include "backend/sdl/SdlBackend.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxGame.h"
@@ -24,10 +29,18 @@ namespace {
 
 constexpr int NOTES = 20000;
 constexpr int WARMUP = 30;
-constexpr int FRAMES = 300;
+constexpr int FRAMES = 600;
+// The software GL driver takes tens of ms a frame; draw calls do not vary much, so fewer frames do.
+constexpr int GL_FRAMES = 120;
+constexpr int UPDATE_RATE = 120;
+constexpr unsigned SEED = 1234;
+
+constexpr double GOAL_CREATE_MS = 100;
+constexpr double GOAL_FRAME_MS = 0.83;
+constexpr int GOAL_DRAW_CALLS = 16;
 
 json::Value makeChart() {
-    std::mt19937 rng(1234);
+    std::mt19937 rng(SEED);
     json::Value sections = json::Value::array();
     // 16 steps of 150 ms a section at 100 BPM.
     const double sectionMs = 2400;
@@ -55,26 +68,23 @@ json::Value makeChart() {
                                 {"validScore", false}});
 }
 
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+using Clock = std::chrono::steady_clock;
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-} // namespace
+struct Figures {
+    double createMs = 0;
+    double updateMs = 0, listMs = 0, submitMs = 0, worstMs = 0;
+    long drawCalls = 0;
+    int mostDrawCalls = 0;
+    int measured = 0;
+    int fewestLiving = 1 << 30, mostLiving = 0, mostShown = 0;
+};
 
-int main() {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    char saveDir[] = "/tmp/playscreen-bench-XXXXXX";
-    if (!mkdtemp(saveDir)) return 1;
-    setenv("MIREFANG_SAVE_DIR", saveDir, 1);
-
-    auto be = std::make_unique<backend::SdlBackend>();
-    backend::WindowAttributes window;
-    window.title = "play screen benchmark";
-    if (!be->openWindow(window)) {
-        std::printf("no OpenGL 3.3 context: %s\n", SDL_GetError());
-        return 1;
-    }
-    backend::install(std::move(be));
+// One play of the chart on the installed backend: the switch to the screen (create and its first frame),
+// the count-in, then the measured frames while notes scroll.
+Figures run(int frames) {
     openfl::Lib::reset();
     openfl::Lib::stage().stageWidth = 1280;
     openfl::Lib::stage().stageHeight = 720;
@@ -88,52 +98,114 @@ int main() {
     Paths::setCurrentLevel("week0");
     PlayState::SONG = makeChart();
 
-    double createMs = 0;
-    auto game = std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<FlxState>(), 1, 120, 120, true);
+    auto& be = backend::current();
+    auto* headless = dynamic_cast<backend::HeadlessBackend*>(&be);
+    auto* r = be.video().renderer();
+    FlxG::fixedTimestep = headless != nullptr;
+    auto game = std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<FlxState>(), 1, UPDATE_RATE,
+                                          UPDATE_RATE, true);
     openfl::Lib::current()->addChild(game);
+
+    Figures fig;
+    std::vector<backend::Event> events;
     {
         auto screen = std::make_shared<PlayState>();
         FlxG::switchState(screen);
-        const auto t0 = std::chrono::steady_clock::now();
-        std::vector<backend::Event> none;
-        openfl::Lib::stage().runFrame(none); // the switch: create and the first update
-        createMs = msSince(t0);
+        if (headless) headless->advance(1.0 / UPDATE_RATE);
+        const auto t0 = Clock::now();
+        openfl::Lib::stage().runFrame(events); // the switch: create and the first update
+        fig.createMs = msBetween(t0, Clock::now());
         screen->cannotDie = true;
     }
 
-    auto& b = backend::current();
-    auto* r = b.video().renderer();
     std::vector<uint32_t> sync;
-    double cpuMs = 0, worstCpu = 0;
-    long drawCalls = 0;
-    int measured = 0;
-    // Run the count-in, then measure while the notes scroll.
-    for (int f = 0; measured < FRAMES; ++f) {
-        std::vector<backend::Event> events;
-        b.pollEvents(events);
-        const auto t0 = std::chrono::steady_clock::now();
+    for (int f = 0; fig.measured < frames; ++f) {
+        if (headless) headless->advance(1.0 / UPDATE_RATE);
+        events.clear();
+        be.pollEvents(events);
+        const auto t0 = Clock::now();
         openfl::Lib::stage().runFrame(events);
-        b.video().beginFrame();
+        const auto t1 = Clock::now();
+        be.video().beginFrame();
         openfl::Lib::stage().render();
-        const double cpu = msSince(t0);
         r->endFrame();
-        r->readPixels(0, 0, 0, 1, 1, sync); // waits for the GPU
+        const auto t2 = Clock::now();
+        if (!headless) r->readPixels(0, 0, 0, 1, 1, sync); // waits for the GPU
         auto* ps = PlayState::instance;
         if (!ps || !ps->songStarted || f < WARMUP || Conductor::songPosition < 3000) continue;
-        cpuMs += cpu;
-        worstCpu = std::max(worstCpu, cpu);
-        drawCalls += r->stats().drawCalls;
-        ++measured;
+        const auto& stats = r->stats();
+        const double update = msBetween(t0, t1), lists = msBetween(t1, t2) - stats.submitMs;
+        fig.updateMs += update;
+        fig.listMs += lists;
+        fig.submitMs += stats.submitMs;
+        fig.worstMs = std::max(fig.worstMs, update + lists);
+        fig.drawCalls += stats.drawCalls;
+        fig.mostDrawCalls = std::max(fig.mostDrawCalls, stats.drawCalls);
+        int living = 0, shown = 0;
+        for (const auto& n : ps->notes->members)
+            if (n && n->exists && n->alive) {
+                ++living;
+                if (n->visible && n->y + n->height > 0 && n->y < 720) ++shown;
+            }
+        fig.fewestLiving = std::min(fig.fewestLiving, living);
+        fig.mostLiving = std::max(fig.mostLiving, living);
+        fig.mostShown = std::max(fig.mostShown, shown);
+        ++fig.measured;
     }
-    std::printf("notes: %d heads with holds on every fourth, frames measured: %d\n", NOTES, FRAMES);
-    std::printf("create: %.1f ms (goal: at most 100 ms)\n", createMs);
-    std::printf("update and draw lists: %.3f ms a frame average, %.3f worst (goal: at most 0.83 ms)\n",
-                cpuMs / FRAMES, worstCpu);
-    std::printf("draw calls per frame: %.1f (goal: at most 16)\n", static_cast<double>(drawCalls) / FRAMES);
-
     openfl::Lib::reset();
     game.reset();
+    PlayState::SONG = nullptr;
+    return fig;
+}
+
+const char* verdict(bool ok) { return ok ? "ok" : "OVER"; }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool headlessOnly = argc > 1 && std::string(argv[1]) == "--headless"; // for profiling
+    char saveDir[] = "/tmp/playscreen-bench-XXXXXX";
+    if (!mkdtemp(saveDir)) return 1;
+    setenv("MIREFANG_SAVE_DIR", saveDir, 1);
+    std::fprintf(stderr, "play screen: %d heads one a millisecond, holds on every fourth, seed %u, frames at 1/%d s\n",
+                 NOTES, SEED, UPDATE_RATE);
+
+    backend::install(std::make_unique<backend::HeadlessBackend>());
+    backend::current().openWindow({});
+    const Figures cpu = run(FRAMES);
+    backend::uninstall();
+    const double frameMs = (cpu.updateMs + cpu.listMs) / FRAMES;
+    std::fprintf(stderr, "headless renderer (counts, draws nothing), %d frames:\n", FRAMES);
+    std::fprintf(stderr, "  create:                            %8.1f ms   goal <= %.0f ms     %s\n", cpu.createMs,
+                 GOAL_CREATE_MS, verdict(cpu.createMs <= GOAL_CREATE_MS));
+    std::fprintf(stderr, "  update + draw lists per frame:     %8.3f ms   goal <= %.2f ms    %s (worst %.3f)\n",
+                 frameMs, GOAL_FRAME_MS, verdict(frameMs <= GOAL_FRAME_MS), cpu.worstMs);
+    std::fprintf(stderr, "    update:                          %8.3f ms\n", cpu.updateMs / FRAMES);
+    std::fprintf(stderr, "    draw lists:                      %8.3f ms\n", cpu.listMs / FRAMES);
+    std::fprintf(stderr, "    handing lists to the renderer:   %8.3f ms   (not ours to count)\n",
+                 cpu.submitMs / FRAMES);
+    std::fprintf(stderr, "  notes alive: %d to %d, on screen at most %d\n", cpu.fewestLiving, cpu.mostLiving,
+                 cpu.mostShown);
+    if (headlessOnly) return 0;
+
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto sdl = std::make_unique<backend::SdlBackend>();
+    backend::WindowAttributes window;
+    window.title = "play screen benchmark";
+    window.width = 1280;
+    window.height = 720;
+    if (!sdl->openWindow(window)) {
+        std::fprintf(stderr, "offscreen GL: no OpenGL 3.3 context (%s), draw calls not measured\n", SDL_GetError());
+        return 0;
+    }
+    backend::install(std::move(sdl));
+    const Figures gl = run(GL_FRAMES);
     backend::current().closeWindow();
     backend::uninstall();
+    std::fprintf(stderr, "offscreen GL, %d frames:\n", GL_FRAMES);
+    std::fprintf(stderr, "  draw calls per frame:              %8.1f      goal <= %d         %s (most %d)\n",
+                 static_cast<double>(gl.drawCalls) / GL_FRAMES, GOAL_DRAW_CALLS,
+                 verdict(gl.mostDrawCalls <= GOAL_DRAW_CALLS), gl.mostDrawCalls);
+    std::fprintf(stderr, "  handing lists to GL per frame:     %8.3f ms   (the driver)\n", gl.submitMs / GL_FRAMES);
     return 0;
 }
