@@ -1,10 +1,57 @@
 #include "NoteGroup.h"
 
+#include <algorithm>
+
+void NoteGroup::addDormant(const std::vector<NotePtr>& ascending) {
+    // Latest first, ties in the order given: the earliest dormant note stands next to the boundary, and
+    // notes of one time wake in chart order.
+    std::vector<NotePtr> latestFirst(ascending);
+    std::stable_sort(latestFirst.begin(), latestFirst.end(),
+                     [](const NotePtr& a, const NotePtr& b) { return a && b && a->strumTime > b->strumTime; });
+    // Only a group whose every slot so far is dormant can take more at the front.
+    const bool front = dormant == members.size();
+    for (const NotePtr& n : latestFirst) {
+        if (!n || contains(n)) continue;
+        n->active = false;
+        n->visible = false;
+        add(n);
+    }
+    if (front) dormant = members.size();
+}
+
+void NoteGroup::wake(double songPosition, double ahead) {
+    while (dormant > 0) {
+        const NotePtr& n = members[dormant - 1];
+        if (n && n->strumTime - songPosition >= ahead) break;
+        --dormant;
+    }
+}
+
+void NoteGroup::sortAwake(const std::function<int(int, const NotePtr&, const NotePtr&)>& fn) {
+    sortFrom(dormant, fn);
+}
+
+void NoteGroup::update(double elapsed) {
+    if (isDestroyed()) return;
+    walkFrom(dormant, [&](const NotePtr& m) {
+        if (m->exists && m->active) m->update(elapsed);
+    });
+}
+
 void NoteGroup::draw() {
     if (isDestroyed()) return;
     for (bool player : {false, true})
-        for (size_t i = 0; i < members.size(); ++i) {
+        for (size_t i = dormant; i < members.size(); ++i) {
             const Member& m = members[i];
             if (m && m->exists && m->visible && m->mustPress == player) m->draw();
         }
+}
+
+void NoteGroup::slotFilled(size_t slot) {
+    // Anything that lands among the dormant notes is walked from now on, with the dormant notes after it.
+    if (slot < dormant) dormant = slot;
+}
+
+void NoteGroup::slotEmptied(size_t slot, bool spliced) {
+    if (spliced && slot < dormant) --dormant;
 }

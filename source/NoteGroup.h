@@ -1,11 +1,42 @@
 #pragma once
+#include <functional>
+#include <vector>
+
 #include "Note.h"
 #include "flixel/group/FlxGroup.h"
 
 // The play screen's notes. Drawn side by side: the opponent's notes, then the player's. Each side has
 // its own atlas and the two never overlap, so a dense chart draws in a couple of batches instead of one
 // per alternation.
+//
+// A chart's notes all join the group when the song is built, but most of them are far ahead: hidden,
+// inactive and untouched until they come near. Those sit in a run of slots at the front, latest first,
+// that the frame's walks pass by, so a frame costs what the notes near the receptors cost. `wake` moves
+// the boundary as the song goes on; the woken note joins the front of the walked slots, where a note
+// farthest from its receptor stands after the beat's sort anyway.
 class NoteGroup : public FlxTypedGroup<Note> {
 public:
+    using NotePtr = std::shared_ptr<Note>;
+
+    // Adds notes, given in ascending strum time, as dormant: inactive and hidden until woken.
+    void addDormant(const std::vector<NotePtr>& ascending);
+    // Every dormant note whose strum time minus `songPosition` is below `ahead` ms joins the walked slots.
+    void wake(double songPosition, double ahead);
+    // The first walked slot; the ones before it hold dormant notes (or are empty).
+    size_t firstAwake() const { return dormant; }
+    size_t dormantCount() const { return dormant; }
+
+    // Sorts the walked slots; the dormant ones keep their order.
+    void sortAwake(const std::function<int(int, const NotePtr&, const NotePtr&)>& fn);
+
+    void update(double elapsed) override;
     void draw() override;
+
+protected:
+    void slotFilled(size_t slot) override;
+    void slotEmptied(size_t slot, bool spliced) override;
+    void reordered() override { dormant = 0; }
+
+private:
+    size_t dormant = 0;
 };

@@ -144,6 +144,8 @@ std::string lowerDashed(const std::string& song) {
 }
 
 constexpr double kHalfWidth = 56; // Note::swagWidth / 2
+// A note this many ms ahead of (or behind) the song is active and shown; farther, it is neither.
+constexpr double kNoteWindowMs = 2650;
 
 JudgementCounts counts() { return {PlayState::misses, PlayState::goods, PlayState::bads, PlayState::shits}; }
 
@@ -393,8 +395,9 @@ void PlayState::create() {
 
     TRACE(json::get(SONG, "song").is_null() ? "song is null???" : "song looks gucci");
     generateSong(songText("song"));
+    // All of them join at once; the frame leaves those not yet near out of its walks.
+    notes->addDormant(unspawnNotes);
     for (auto& n : unspawnNotes) {
-        notes->add(n);
         if (!executeModchart)
             n->setCameras({camHUD});
         else
@@ -1202,9 +1205,10 @@ void PlayState::stepHit() {
 
 template <class Fn>
 void PlayState::eachLivingNote(Fn&& fn) {
-    // By index rather than over a copy: the pass runs over every note every frame.
+    // By index rather than over a copy: the pass runs over every note every frame. Dormant notes are
+    // still far ahead: the pass would leave them as they are.
     auto& list = notes->members;
-    for (size_t i = 0; i < list.size();) {
+    for (size_t i = notes->firstAwake(); i < list.size();) {
         NotePtr n = list[i];
         if (n && n->exists && n->alive) fn(n);
         if (i < list.size() && list[i] == n) ++i;
@@ -1213,10 +1217,14 @@ void PlayState::eachLivingNote(Fn&& fn) {
 
 void PlayState::update(double elapsed) {
     if (generatedMusic) {
-        for (auto& n : notes->members) {
+        // Dormant notes are inactive and hidden already and stay so until they come this near.
+        notes->wake(Conductor::songPosition, kNoteWindowMs);
+        const auto& list = notes->members;
+        for (size_t i = notes->firstAwake(); i < list.size(); ++i) {
+            const NotePtr& n = list[i];
             if (!n) continue;
             const double ahead = n->strumTime - Conductor::songPosition;
-            const bool near = ahead >= -2650 && ahead < 2650;
+            const bool near = ahead >= -kNoteWindowMs && ahead < kNoteWindowMs;
             n->active = near;
             n->visible = near;
         }
@@ -1360,8 +1368,9 @@ void PlayState::update(double elapsed) {
     if (generatedMusic) {
         if (const json::Value* section = sectionAt(curStep / 16)) {
             closestNotes.clear();
-            for (const NotePtr& n : notes->members)
-                if (n && n->exists && n->alive && n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit)
+            const auto& list = notes->members;
+            for (size_t i = notes->firstAwake(); i < list.size(); ++i)
+                if (const NotePtr& n = list[i]; n && n->exists && n->alive && n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit)
                     closestNotes.push_back(n);
             // Exact strum times, ties in group order.
             std::stable_sort(closestNotes.begin(), closestNotes.end(),
@@ -1515,7 +1524,7 @@ void PlayState::confirmStrum(const std::shared_ptr<FlxSprite>& strum, const Note
 
 void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held) {
     // A note not yet near the screen stays hidden where it is until it comes into the window.
-    if (!daNote->active && daNote->strumTime - Conductor::songPosition >= 2650) return;
+    if (!daNote->active && daNote->strumTime - Conductor::songPosition >= kNoteWindowMs) return;
     if (daNote->tooLate) {
         daNote->active = false;
         daNote->visible = false;
@@ -1683,7 +1692,7 @@ void PlayState::beatHit() {
     MusicBeatState::beatHit();
     if (generatedMusic) {
         const bool down = PlayStateChangeables::useDownscroll;
-        notes->sort([down](int, const NotePtr& a, const NotePtr& b) {
+        notes->sortAwake([down](int, const NotePtr& a, const NotePtr& b) {
             // Upscroll: descending y; downscroll: ascending; so the note nearest its receptor comes last.
             if (a->y == b->y) return 0;
             return down ? (a->y < b->y ? -1 : 1) : (a->y > b->y ? -1 : 1);
@@ -2349,7 +2358,9 @@ void PlayState::keyShit() {
             boyfriend->holdTimer = 0;
             std::vector<NotePtr> possible;
             std::array<bool, 4> seen{};
-            for (const NotePtr& n : notes->members) {
+            const auto& list = notes->members;
+            for (size_t i = notes->firstAwake(); i < list.size(); ++i) {
+                const NotePtr& n = list[i];
                 if (!n || !n->exists || !n->alive) continue;
                 if (!(n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit)) continue;
                 const size_t lane = static_cast<size_t>(std::clamp(n->noteData, 0, 3));

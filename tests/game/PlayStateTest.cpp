@@ -295,6 +295,34 @@ TEST_F(PlayScreen, TheOpponentSingsItsNotesAndTheLastHoldPieceStaysSilent) {
     EXPECT_EQ(PlayState::dad->currentAnim(), "idle"); // the last piece makes no sound
 }
 
+TEST_F(PlayScreen, NotesComeIntoTheFrame2650MsAheadAndGoOutAgainWhenTheSongGoesBack) {
+    // The frame decides from the position it starts at (and moves it on afterwards).
+    auto ps = start(chart({section(true, {{500, 0, 0}, {500, 1, 0}}), section(true, {{30000, 2, 0}})}));
+    ASSERT_TRUE(ps->startingSong);
+    auto shownAndActive = [&](int lane) {
+        for (const auto& n : ps->notes->members)
+            if (n && n->noteData == lane) return std::make_pair(n->visible, n->active);
+        return std::make_pair(true, true);
+    };
+    struct Case {
+        double position;
+        bool near;
+    };
+    const Case cases[] = {
+        {-2150, false},    // exactly 2650 ahead
+        {-2149.875, true}, // just inside
+        {-3000, false},    // back out of reach
+        {-2000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        Conductor::songPosition = c.position;
+        game->step(1.0 / 64);
+        for (int lane : {0, 1}) EXPECT_EQ(shownAndActive(lane), std::make_pair(c.near, c.near));
+        EXPECT_EQ(shownAndActive(2), std::make_pair(false, false)); // far ahead all along
+    }
+}
+
 TEST_F(PlayScreen, APlayerNoteThatGoesByCostsAMissAndHealth) {
     FlxG::save.set("ghost", true);
     auto ps = start(chart({section(true, {{300, 0, 0}})}));

@@ -61,6 +61,7 @@ public:
             entries.push_back(nullptr);
         }
         place(slot, obj);
+        slotFilled(slot);
         if (!cameras.empty()) obj->setCameras(cameras);
         return obj;
     }
@@ -78,6 +79,7 @@ public:
             shifted(at, true);
         }
         place(at, obj);
+        slotFilled(at);
         if (!cameras.empty()) obj->setCameras(cameras);
         return obj;
     }
@@ -100,6 +102,7 @@ public:
             std::push_heap(holes.begin(), holes.end(), std::greater<>());
         }
         retire(it);
+        slotEmptied(slot, splice);
         return kept;
     }
 
@@ -126,6 +129,7 @@ public:
         slots.resize(kept);
         entries.resize(kept);
         reindexAll();
+        reordered();
     }
 
     bool contains(const Member& obj) const { return obj && index.count(obj.get()) != 0; }
@@ -155,24 +159,8 @@ public:
 
     // Stable; fn(order, a, b) < 0 puts a first. Empty slots go last.
     void sort(const std::function<int(int, const Member&, const Member&)>& fn, int order = -1) {
-        freezeWalks();
-        std::vector<size_t> perm(slots.size());
-        std::iota(perm.begin(), perm.end(), size_t{0});
-        std::stable_sort(perm.begin(), perm.end(), [&](size_t a, size_t b) {
-            const Member& x = slots[a];
-            const Member& y = slots[b];
-            if (!x || !y) return x && !y;
-            return fn(order, x, y) < 0;
-        });
-        std::vector<Member> sorted(slots.size());
-        std::vector<Entry*> sortedEntries(slots.size());
-        for (size_t i = 0; i < perm.size(); ++i) {
-            sorted[i] = std::move(slots[perm[i]]);
-            sortedEntries[i] = entries[perm[i]];
-        }
-        slots.swap(sorted);
-        entries.swap(sortedEntries);
-        reindexAll();
+        sortFrom(0, fn, order);
+        reordered();
     }
 
     // Does not destroy the members.
@@ -191,6 +179,7 @@ public:
             w->next = w->end = 0;
             w->keys.clear();
         }
+        reordered();
     }
 
     void setCameras(const std::vector<std::shared_ptr<FlxCamera>>& list) override {
@@ -233,6 +222,42 @@ public:
         for (const Member& m : all)
             if (m) m->destroy();
         FlxBasic::destroy();
+    }
+
+protected:
+    // For groups that keep a run of slots out of their walks: a member went into a slot; a slot was
+    // emptied (spliced: erased, later slots moved down by one); the order changed wholesale.
+    virtual void slotFilled(size_t) {}
+    virtual void slotEmptied(size_t, bool) {}
+    virtual void reordered() {}
+
+    // Sorts the slots from `from` on, as sort does; the earlier ones stay where they are.
+    void sortFrom(size_t from, const std::function<int(int, const Member&, const Member&)>& fn, int order = -1) {
+        from = std::min(from, slots.size());
+        freezeWalks();
+        std::vector<size_t> perm(slots.size());
+        std::iota(perm.begin(), perm.end(), size_t{0});
+        std::stable_sort(perm.begin() + static_cast<std::ptrdiff_t>(from), perm.end(), [&](size_t a, size_t b) {
+            const Member& x = slots[a];
+            const Member& y = slots[b];
+            if (!x || !y) return x && !y;
+            return fn(order, x, y) < 0;
+        });
+        std::vector<Member> sorted(slots.size());
+        std::vector<Entry*> sortedEntries(slots.size());
+        for (size_t i = 0; i < perm.size(); ++i) {
+            sorted[i] = std::move(slots[perm[i]]);
+            sortedEntries[i] = entries[perm[i]];
+        }
+        slots.swap(sorted);
+        entries.swap(sortedEntries);
+        reindexAll();
+    }
+
+    // A walk over the slots from `from` on (see walk).
+    template <class Visit>
+    void walkFrom(size_t from, Visit&& visit) {
+        walk(std::forward<Visit>(visit), from);
     }
 
 private:
@@ -349,8 +374,9 @@ private:
     }
 
     template <class Visit>
-    void walk(Visit&& visit) {
+    void walk(Visit&& visit, size_t from = 0) {
         Walk w;
+        w.next = from;
         w.end = slots.size();
         w.stamp = stamps;
         walks.push_back(&w);
