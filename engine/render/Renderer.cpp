@@ -166,8 +166,9 @@ void Renderer::beginFrame(int windowWidth, int windowHeight) {
 }
 
 void Renderer::endFrame() {
-    draw(0, winW, winH, window, 0xFF000000, false);
+    draw(0, winW, winH, window, windowClear, false);
     window.clear();
+    windowClear = 0xFF000000;
 }
 
 const char* Renderer::standardVertexSource() { return VERTEX; }

@@ -51,6 +51,9 @@ public:
     void draw(TextureId target, int width, int height, const DrawList& list, uint32_t clearArgb, bool keep);
     // The window's list: camera images, the display list and overlays, drawn at endFrame.
     DrawList& windowList() { return window; }
+    // The colour the window is cleared to before its list this frame (black unless set); an opaque fill
+    // of the whole window as the list's first quad is cheaper as this.
+    void setWindowClear(uint32_t argb) { windowClear = argb; }
     void beginFrame(int windowWidth, int windowHeight);
     void endFrame();
     int windowWidth() const { return winW; }
@@ -82,6 +85,7 @@ protected:
 private:
     uint64_t gen;
     DrawList window;
+    uint32_t windowClear = 0xFF000000;
     int winW = 0, winH = 0;
     FrameStats frame;
     std::vector<uint32_t> bgrxScratch;

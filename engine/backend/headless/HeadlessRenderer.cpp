@@ -17,9 +17,10 @@ void HeadlessRenderer::uploadTexture(render::TextureId texture, int width, int h
 
 void HeadlessRenderer::deleteTexture(render::TextureId texture) { sizes.erase(texture); }
 
-void HeadlessRenderer::drawList(render::TextureId target, int, int, const render::DrawList& list, uint32_t,
-                                bool) {
+void HeadlessRenderer::drawList(render::TextureId target, int, int, const render::DrawList& list,
+                                uint32_t clearArgb, bool) {
     if (target == 0) {
+        lastWindowClear = clearArgb;
         lastWindowList.vertices.assign(list.vertices.begin(), list.vertices.end());
         lastWindowList.batches.assign(list.batches.begin(), list.batches.end());
     }

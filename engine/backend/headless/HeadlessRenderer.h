@@ -22,6 +22,7 @@ public:
     int uploads = 0;
     // The last list drawn into the window, kept for tests that look at the composite.
     render::DrawList lastWindowList;
+    uint32_t lastWindowClear = 0;
 
 protected:
     void drawList(render::TextureId target, int width, int height, const render::DrawList& list,

@@ -3,14 +3,34 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flixel/graphics/FlxGraphic.h"
+#include "flixel/graphics/frames/FlxAtlasFrames.h"
 #include "openfl/display/BitmapData.h"
 
 namespace {
-std::shared_ptr<openfl::BitmapData> barImage(int w, int h, uint32_t color, bool border,
-                                             uint32_t borderColor) {
-    auto bmp = std::make_shared<openfl::BitmapData>(w, h, true, border ? borderColor : color);
-    if (border) bmp->fillRect({1, 1, static_cast<double>(w - 2), static_cast<double>(h - 2)}, color);
-    return bmp;
+// Both halves of the bar on one image, so the back and the fill draw in one batch: the empty bar on top,
+// the filled one below, two rows apart. The rows between repeat the edges either side, so smoothing
+// never picks up the other half's colour.
+std::shared_ptr<FlxAtlasFrames> barImages(int w, int h, uint32_t empty, uint32_t fill, bool border,
+                                          uint32_t borderColor) {
+    constexpr int GAP = 2;
+    auto bmp = std::make_shared<openfl::BitmapData>(w, h * 2 + GAP, true, border ? borderColor : empty);
+    const double dw = w, dh = h;
+    if (border) {
+        bmp->fillRect({1, 1, dw - 2, dh - 2}, empty);
+        bmp->fillRect({1, dh + GAP + 1, dw - 2, dh - 2}, fill);
+    } else {
+        bmp->fillRect({0, dh + 1, dw, dh + 1}, fill);
+    }
+    auto frames = std::make_shared<FlxAtlasFrames>(FlxGraphic::fromBitmapData(bmp, false, "", false));
+    for (int i = 0; i < 2; ++i) {
+        FlxFrame f;
+        f.name = i == 0 ? "empty" : "filled";
+        f.frame = FlxRect(0, i * (dh + GAP), dw, dh);
+        f.sourceSize = FlxPoint(dw, dh);
+        frames->frames.push_back(f);
+    }
+    return frames;
 }
 } // namespace
 
@@ -42,8 +62,11 @@ double FlxBar::percent() const {
 void FlxBar::setPercent(double p) { setValue(minValue + (maxValue - minValue) * p / 100); }
 
 FlxBar& FlxBar::createFilledBar(uint32_t empty, uint32_t fill, bool showBorder, uint32_t border) {
-    loadGraphic(barImage(barWidth, barHeight, empty, showBorder, border));
-    filled->loadGraphic(barImage(barWidth, barHeight, fill, showBorder, border));
+    auto frames = barImages(barWidth, barHeight, empty, fill, showBorder, border);
+    setFrames(frames);
+    animation.setFrameIndex(0);
+    filled->setFrames(frames);
+    filled->animation.setFrameIndex(1);
     return *this;
 }
 

@@ -102,7 +102,7 @@ TEST(BitmapDisplay, ShowsItsBitmapAtItsSize) {
     openfl::Lib::current()->addChild(bitmap);
     game.step();
     const auto& window = game.backend().headlessVideo().headlessRenderer().lastWindowList;
-    ASSERT_GE(window.vertices.size(), 8u);
+    ASSERT_GE(window.vertices.size(), 4u);
     const auto& last = window.vertices[window.vertices.size() - 4 + 2];
     EXPECT_FLOAT_EQ(last.x, 45);
     EXPECT_FLOAT_EQ(last.y, 10);

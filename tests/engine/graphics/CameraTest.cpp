@@ -122,12 +122,15 @@ TEST(Camera, ListOrderDefaultsAndReset) {
 
 TEST(Batching, SpritesSharingATextureDrawInOneCall) {
     TestGame game(FlxGame::factoryOf<SpritesState>());
+    FlxG::camera->bgColor = 0xFF203040;
     game.step();
     const auto& canvas = FlxG::camera->canvas;
     EXPECT_EQ(canvas.batches.size(), 1u);
     EXPECT_EQ(canvas.vertices.size(), 200u);
-    // The camera draws straight into the window: its background and the sprites.
-    EXPECT_EQ(renderer(game).stats().quads, 1 + 50);
+    // The camera draws straight into the window: the sprites over its background, which is the window's
+    // clear colour as the camera covers the whole window.
+    EXPECT_EQ(renderer(game).stats().quads, 50);
+    EXPECT_EQ(renderer(game).lastWindowClear, 0xFF203040u);
 
     // A second texture in between splits the run.
     auto state = game.state();
@@ -191,20 +194,20 @@ TEST(Composite, CamerasWithoutEffectsDrawStraightIntoTheWindow) {
     const auto& window = r.lastWindowList;
     auto state = game.stateAs<FourCameras>();
     const render::TextureId box = FlxG::camera->canvas.batches[0].state.texture;
-    // Game background, then the box on the game camera and the HUD in one batch, the box in the corner
-    // inside its scissor, and the faded camera's image.
-    ASSERT_GE(window.batches.size(), 4u);
-    EXPECT_EQ(window.batches[0].state.texture, render::WHITE_TEXTURE);
+    // The game background as the window's clear colour, then the box on the game camera and the HUD in
+    // one batch, the box in the corner inside its scissor, and the faded camera's image.
+    EXPECT_EQ(r.lastWindowClear, FlxG::camera->bgColor);
+    ASSERT_GE(window.batches.size(), 3u);
+    EXPECT_EQ(window.batches[0].state.texture, box);
+    EXPECT_EQ(window.batches[0].quadCount, 2u);
+    EXPECT_TRUE(window.batches[0].state.clip.none());
     EXPECT_EQ(window.batches[1].state.texture, box);
-    EXPECT_EQ(window.batches[1].quadCount, 2u);
-    EXPECT_TRUE(window.batches[1].state.clip.none());
-    EXPECT_EQ(window.batches[2].state.texture, box);
-    EXPECT_EQ(window.batches[2].state.clip, (render::Clip{100, 50, 200, 100}));
-    const auto& cornerBox = window.vertices[window.batches[2].firstQuad * 4];
+    EXPECT_EQ(window.batches[1].state.clip, (render::Clip{100, 50, 200, 100}));
+    const auto& cornerBox = window.vertices[window.batches[1].firstQuad * 4];
     EXPECT_FLOAT_EQ(cornerBox.x, 110);
     EXPECT_FLOAT_EQ(cornerBox.y, 60);
-    EXPECT_EQ(window.batches[3].state.texture, state->faded->renderTarget());
-    EXPECT_NEAR(window.vertices[window.batches[3].firstQuad * 4].ma, 0.5, 1e-6);
+    EXPECT_EQ(window.batches[2].state.texture, state->faded->renderTarget());
+    EXPECT_NEAR(window.vertices[window.batches[2].firstQuad * 4].ma, 0.5, 1e-6);
 
     // Turned, the corner camera needs its own image too.
     state->corner->angle = 10;

@@ -6,7 +6,10 @@
 #include "flixel/effects/FlxFlicker.h"
 #include "flixel/effects/FlxTrail.h"
 #include "flixel/ui/FlxBar.h"
+#include "core/Numbers.h"
 #include "flixel/util/FlxTimer.h"
+#include "openfl/display/BitmapData.h"
+#include "render/DrawList.h"
 #include "support/TestGame.h"
 
 TEST(Bar, ReadsItsGetterClampsAndFillsInDivisions) {
@@ -40,6 +43,23 @@ TEST(Bar, TheFillIsDrawnFromItsSide) {
     ASSERT_EQ(canvas.vertices.size(), 8u);
     EXPECT_FLOAT_EQ(canvas.vertices[4].x, 150); // the filled quarter sits on the right
     EXPECT_FLOAT_EQ(canvas.vertices[5].x, 200);
+    // Back and fill come from one image, so they go in one batch; each samples its own colour.
+    EXPECT_EQ(canvas.batches.size(), 1u);
+    bar->createFilledBar(0xFFFF0000, 0xFF00FF00);
+    game.step();
+    ASSERT_EQ(canvas.batches.size(), 1u);
+    const auto& image = bar->graphic->bitmap();
+    auto colourAt = [&](const render::Vertex& corner, float insetV) {
+        return image->getPixel32(toInt32Safe(corner.u * image->width()),
+                                 toInt32Safe(corner.v * image->height() + insetV));
+    };
+    EXPECT_EQ(colourAt(canvas.vertices[0], 0.5f), 0xFFFF0000u);  // back, top edge
+    EXPECT_EQ(colourAt(canvas.vertices[3], -0.5f), 0xFFFF0000u); // back, bottom edge
+    EXPECT_EQ(colourAt(canvas.vertices[4], 0.5f), 0xFF00FF00u);  // fill, top edge
+    EXPECT_EQ(colourAt(canvas.vertices[7], -0.5f), 0xFF00FF00u); // fill, bottom edge
+    // The rows either side of each half's edge are that half's colour too.
+    EXPECT_EQ(colourAt(canvas.vertices[3], 0.5f), 0xFFFF0000u);
+    EXPECT_EQ(colourAt(canvas.vertices[4], -0.5f), 0xFF00FF00u);
 }
 
 TEST(Flicker, TogglesThenEndsVisibleAndCallsBack) {

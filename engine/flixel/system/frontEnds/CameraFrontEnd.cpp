@@ -128,9 +128,14 @@ void CameraFrontEnd::endDraw() {
                                cam->x + shake.x + cam->width >= FlxG::width &&
                                cam->y + shake.y + cam->height >= FlxG::height;
             if (!whole) clip = {left, top, right - left, bottom - top};
-            window.addFill(static_cast<float>(left), static_cast<float>(top),
-                           static_cast<float>(right - left), static_cast<float>(bottom - top), cam->bgColor,
-                           clip);
+            const bool coversWindow =
+                left <= 0 && top <= 0 && right >= r->windowWidth() && bottom >= r->windowHeight();
+            if (window.empty() && coversWindow && (cam->bgColor >> 24) == 0xFF)
+                r->setWindowClear(cam->bgColor); // the same picture without a draw call
+            else
+                window.addFill(static_cast<float>(left), static_cast<float>(top),
+                               static_cast<float>(right - left), static_cast<float>(bottom - top), cam->bgColor,
+                               clip);
             const auto& canvas = cam->canvas;
             for (const auto& batch : canvas.batches) {
                 render::BatchState state = batch.state;
