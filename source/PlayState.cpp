@@ -1209,8 +1209,14 @@ void PlayState::eachLivingNote(Fn&& fn) {
     // still far ahead: the pass would leave them as they are.
     auto& list = notes->members;
     for (size_t i = notes->firstAwake(); i < list.size();) {
-        NotePtr n = list[i];
-        if (n && n->exists && n->alive) fn(n);
+        const NotePtr& slot = list[i];
+        if (!slot || !slot->exists || !slot->alive) {
+            ++i;
+            continue;
+        }
+        // Held for the call: the pass may take the note out of the group.
+        NotePtr n = slot;
+        fn(n);
         if (i < list.size() && list[i] == n) ++i;
     }
 }
@@ -1230,9 +1236,10 @@ void PlayState::update(double elapsed) {
         }
     }
 
-    // Segments start at 0; the count-in before it keeps the first tempo.
-    if (TimingStruct* seg = Conductor::songPosition >= 0 ? TimingStruct::getTimingAtTimestamp(Conductor::songPosition)
-                                                         : nullptr) {
+    // Segments start at 0; the count-in before it keeps the first tempo. A chart without any keeps its
+    // tempo too, without asking (and logging) every frame.
+    const bool lookUp = Conductor::songPosition >= 0 && !TimingStruct::AllTimings.empty();
+    if (TimingStruct* seg = lookUp ? TimingStruct::getTimingAtTimestamp(Conductor::songPosition) : nullptr) {
         if (seg->bpm != Conductor::bpm) {
             TRACE("BPM CHANGE to " + formatNumber(seg->bpm));
             Conductor::changeBPM(seg->bpm);
@@ -1535,10 +1542,12 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
 
     const int lane = std::clamp(std::abs(daNote->noteData), 0, 3);
     const double speed = passSpeed;
-    auto strumOf = [&](bool player) -> std::shared_ptr<FlxSprite> {
-        return player ? (*playerStrums)[lane] : (*strumLineNotes)[lane];
+    // Raw pointers: the receptors outlive the pass, and this runs for every near note every frame.
+    auto strumAt = [lane](const SpriteGroup& row) -> FlxSprite* {
+        return static_cast<size_t>(lane) < row.members.size() ? row.members[static_cast<size_t>(lane)].get()
+                                                               : nullptr;
     };
-    auto refStrum = strumOf(daNote->mustPress);
+    FlxSprite* refStrum = strumAt(daNote->mustPress ? *playerStrums : *strumLineNotes);
     if (!refStrum) return;
 
     if (!daNote->modifiedByLua) {
@@ -1557,7 +1566,7 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
         }
 
         if (daNote->isSustainNote) {
-            auto lineStrum = (*strumLineNotes)[lane];
+            FlxSprite* lineStrum = strumAt(*strumLineNotes);
             const double clipLine = (lineStrum ? lineStrum->y : strumLine->y) + kHalfWidth;
             bool clip = true;
             if (!PlayStateChangeables::botPlay) {
