@@ -277,8 +277,12 @@ bool FreeplayState::startSong() {
     if (song.songCharacter == "sm") {
         PlayState::isSM = true;
         PlayState::pathToSm = song.path;
+        // The play screen takes the music from the .sm read here: reading the file again there would
+        // replace the chart's tempo segments.
+        PlayState::smMusic = song.sm ? song.sm->header.MUSIC : "";
     } else {
         PlayState::isSM = false;
+        PlayState::smMusic.clear();
     }
     LoadingState::loadAndSwitchState(std::make_shared<PlayState>(), false);
     clean();

@@ -267,6 +267,7 @@ void LoadReplayState::update(double elapsed) {
         PlayState::loadRep = true;
         PlayState::isSM = chart.isSM;
         if (chart.isSM) PlayState::pathToSm = chart.pathToSm;
+        PlayState::smMusic = chart.isSM && chart.sm ? chart.sm->header.MUSIC : "";
         PlayState::SONG = std::move(chart.song);
         PlayState::isStoryMode = false;
         PlayState::storyDifficulty = toInt32Safe(json::getNumber(rep->replay, "songDiff"));

@@ -85,6 +85,7 @@ std::shared_ptr<Replay> PlayState::rep;
 bool PlayState::inResults = false;
 bool PlayState::isSM = false;
 std::string PlayState::pathToSm;
+std::string PlayState::smMusic;
 bool PlayState::offsetTesting = false;
 double PlayState::startTime = 0;
 double PlayState::songOffset = 0;
@@ -988,6 +989,37 @@ void PlayState::buildHud() {
 // ---------------------------------------------------------------------------------------------------------
 // Notes and audio
 
+namespace {
+
+// The StepMania song's music from its own folder, or null when the file is refused, missing or no sound.
+std::shared_ptr<FlxSound> stepManiaMusic() {
+    std::string folder = PlayState::pathToSm;
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    const std::string& name = PlayState::smMusic;
+    TRACE("Loading " + folder + "/" + name);
+    // One plain name, so the file can only be one in the song's folder.
+    if (folder.empty() || !sys::FileSystem::isSafeName(name)) {
+        TRACE("Refused the StepMania music \"" + name + "\": not a file name in the song's folder");
+        return nullptr;
+    }
+    std::string error;
+    auto bytes = sys::File::getBytes(folder + "/" + name, &error);
+    if (!bytes) {
+        TRACE("Could not read the StepMania music: " + error);
+        return nullptr;
+    }
+    auto sound = std::make_shared<FlxSound>();
+    sound->loadFromBytes(std::move(*bytes));
+    if (!(sound->length() > 0)) {
+        TRACE("The StepMania music " + name + " is no sound");
+        sound->destroy();
+        return nullptr;
+    }
+    return sound;
+}
+
+} // namespace
+
 void PlayState::generateSong(const std::string&) {
     Conductor::changeBPM(json::getNumber(SONG, "bpm", 100));
     curSong = songText("song");
@@ -1000,8 +1032,11 @@ void PlayState::generateSong(const std::string&) {
     if (!paused) {
         if (isStoryMode || !isSM) {
             FlxG::sound.playMusic(Paths::inst(curSong), 1, false);
+        } else if (auto music = stepManiaMusic()) {
+            FlxG::sound.playMusic(music, 1, false);
         } else {
-            TRACE("Loading " + pathToSm + "/ (StepMania music)");
+            // Silent and never completing: the song plays on with no end of its own.
+            TRACE("The StepMania song has no music to play");
             FlxG::sound.playMusic(std::make_shared<FlxSound>(), 1, true);
         }
     }

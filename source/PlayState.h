@@ -62,6 +62,9 @@ public:
     static bool inResults;
     static bool isSM;
     static std::string pathToSm;
+    // The StepMania song's music file, one plain name in pathToSm, as its .sm file gives it; set with
+    // pathToSm and empty for every other song.
+    static std::string smMusic;
     static bool offsetTesting;
     static double startTime;
     static double songOffset;

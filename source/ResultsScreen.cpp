@@ -269,6 +269,7 @@ void ResultsScreen::viewReplay() {
     PlayState::loadRep = true;
     PlayState::isSM = chart.isSM;
     if (chart.isSM) PlayState::pathToSm = chart.pathToSm;
+    PlayState::smMusic = chart.isSM && chart.sm ? chart.sm->header.MUSIC : "";
     PlayState::SONG = std::move(Song::conversionChecks(chart.song));
     PlayState::isStoryMode = false;
     PlayState::storyDifficulty = toInt32Safe(json::getNumber(loaded->replay, "songDiff"));

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "Conductor.h"
+#include "Main.h"
+#include "PlayScreenSlot.h"
+#include "PlayState.h"
+#include "PlayStateChangeables.h"
+#include "TimingStruct.h"
+#include "engine/TempFolder.h"
+#include "openfl/Lib.h"
+#include "openfl/display/FPS.h"
+#include "openfl/utils/Assets.h"
+#include "support/HeadlessScope.h"
+
+namespace {
+
+// The main object as the program makes it, over an empty assets tree.
+struct FollowRate : ::testing::Test {
+    TempFolder saves;
+    TempFolder emptyAssets;
+    ScopedEnv saveDir{"MIREFANG_SAVE_DIR", saves.str()};
+    HeadlessScope headless;
+    void SetUp() override {
+        openfl::Assets::setRoot(emptyAssets.str());
+        openfl::Lib::reset();
+    }
+    void TearDown() override {
+        openfl::Lib::reset();
+        openfl::Assets::setRoot("");
+    }
+};
+
+TEST_F(FollowRate, TheFrameCapStandsInUntilTheCounterHasCountedThenTheCounterRules) {
+    Main::main();
+    Main& m = *Main::get();
+    ASSERT_TRUE(m.fpsCounter);
+    m.setFPSCap(144);
+    ASSERT_EQ(m.getFPS(), 0) << "no frame counted yet";
+    double rate = PlayState::followLerp();
+    EXPECT_TRUE(std::isfinite(rate));
+    EXPECT_DOUBLE_EQ(rate, 0.04 * (30.0 / 144));
+
+    for (int i = 0; i < 75; ++i) m.fpsCounter->frameAt(1000 + 13.0 * i);
+    ASSERT_EQ(m.getFPS(), 75);
+    rate = PlayState::followLerp();
+    EXPECT_DOUBLE_EQ(rate, 0.04 * (30.0 / 75));
+}
+
+// A section of opponent notes at the given times.
+json::Value opponentSection(std::vector<double> times) {
+    json::Value list = json::Value::array();
+    for (double t : times) list.push_back(json::Value::array({t, 0, 0}));
+    return json::Value::object({{"lengthInSteps", 16}, {"mustHitSection", false}, {"sectionNotes", list}});
+}
+
+json::Value event(const std::string& type, json::Value position, json::Value value) {
+    json::Value e = json::Value::object({{"name", type}, {"type", type}});
+    if (!position.is_null()) e["position"] = std::move(position);
+    if (!value.is_null()) e["value"] = std::move(value);
+    return e;
+}
+
+// One short section at 100 BPM under a 40-second song.
+json::Value shortChart() {
+    return json::Value::object({{"song", "Tutorial"},
+                                {"notes", json::Value::array({opponentSection({500, 900})})},
+                                {"bpm", 100},
+                                {"speed", 1.5},
+                                {"needsVoices", false},
+                                {"player1", "bf"},
+                                {"player2", "dad"},
+                                {"stage", "stage"},
+                                {"validScore", false}});
+}
+
+class DamagedChart : public PlayScreenSlot {
+protected:
+    void SetUp() override {
+        PlayScreenSlot::SetUp();
+        save().set("botplay", true);
+    }
+};
+
+TEST_F(DamagedChart, ThePlayScreenKeepsGoingWithTheLastGoodTempoAndScrollSpeed) {
+    const json::Value none;
+    struct Case {
+        const char* name;
+        std::function<void(json::Value&)> damage;
+        double bpm;
+        double scrollSpeed; // the setting's 1 means the chart's speed
+    };
+    const Case cases[] = {
+        {"one section under a longer song", [](json::Value&) {}, 100, 1},
+        {"no sections", [](json::Value& c) { c["notes"] = json::Value::array(); }, 100, 1},
+        {"sections that are not sections",
+         [](json::Value& c) {
+             json::Value odd = opponentSection({});
+             odd["sectionNotes"] = json::Value::array({"x", json::Value::array({100}), nullptr,
+                                                       json::Value::array({"a", 0, 0})});
+             c["notes"] = json::Value::array({7, "text", json::Value::object({{"sectionNotes", "x"}}), odd});
+         },
+         100, 1},
+        {"notes that are not a list", [](json::Value& c) { c["notes"] = json::Value::object({{"a", 1}}); }, 100, 1},
+        {"an empty tempo map", [](json::Value& c) { c["eventObjects"] = json::Value::array(); }, 100, 1},
+        {"tempo changes without a usable tempo",
+         [&](json::Value& c) {
+             c["eventObjects"] = json::Value::array({event("BPM Change", 0, 150), event("BPM Change", 2, none),
+                                                     event("BPM Change", 3, 0), event("BPM Change", 4, "fast"),
+                                                     5, "text"});
+         },
+         150, 1},
+        {"scroll changes without a usable value",
+         [&](json::Value& c) {
+             c["eventObjects"] =
+                 json::Value::array({event("BPM Change", 0, 100), event("Scroll Speed Change", 1, 2.2),
+                                     event("Scroll Speed Change", 2, none), event("Scroll Speed Change", 3, "fast"),
+                                     event("Scroll Speed Change", 4, json::Value::array()), 5});
+         },
+         100, 2.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json::Value song = shortChart();
+        c.damage(song);
+        auto ps = startWith(std::move(song));
+        ASSERT_TRUE(ps);
+        for (int i = 0; i < 600 && !ps->songStarted; ++i) game->step();
+        ASSERT_TRUE(ps->songStarted);
+        game->stepFor(4);
+        EXPECT_EQ(game->stateAs<PlayState>(), ps) << "still the same song";
+        EXPECT_FALSE(ps->endingSong);
+        EXPECT_GT(Conductor::songPosition, 3500);
+        EXPECT_GT(ps->curStep, 16) << "past the chart's only section";
+        EXPECT_EQ(Conductor::bpm, c.bpm);
+        EXPECT_EQ(PlayStateChangeables::scrollSpeed, c.scrollSpeed);
+        game.reset();
+    }
+}
+
+} // namespace
