@@ -136,6 +136,7 @@ TEST_F(DamagedChart, ThePlayScreenKeepsGoingWithTheLastGoodTempoAndScrollSpeed) 
         EXPECT_GT(ps->curStep, 16) << "past the chart's only section";
         EXPECT_EQ(Conductor::bpm, c.bpm);
         EXPECT_EQ(PlayStateChangeables::scrollSpeed, c.scrollSpeed);
+        EXPECT_FALSE(game->logged("is out of any segs")) << "no log line every frame";
         game.reset();
     }
 }
