@@ -3,6 +3,7 @@
 #include "Caching.h"
 #include "DiscordClient.h"
 #include "Main.h"
+#include "MainSlot.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxG.h"
 #include "lime/app/Application.h"
@@ -12,26 +13,7 @@
 
 namespace {
 
-struct MainStart : ::testing::Test {
-    TempFolder saves;
-    TempFolder emptyAssets;
-    ScopedEnv saveDir{"MIREFANG_SAVE_DIR", saves.str()};
-    HeadlessScope headless;
-    void SetUp() override {
-        openfl::Assets::setRoot(emptyAssets.str());
-        openfl::Lib::reset();
-    }
-    void TearDown() override {
-        openfl::Lib::reset();
-        openfl::Assets::setRoot("");
-    }
-    Main& start(int stageW, int stageH) {
-        openfl::Lib::stage().stageWidth = stageW;
-        openfl::Lib::stage().stageHeight = stageH;
-        Main::main();
-        return *Main::get();
-    }
-};
+using MainStart = MainSlot;
 
 TEST_F(MainStart, TheGameAreaFitsTheStageWithWholeGamePixels) {
     struct Case {

@@ -5,6 +5,7 @@
 
 #include "Conductor.h"
 #include "Main.h"
+#include "MainSlot.h"
 #include "PlayScreenSlot.h"
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
@@ -17,21 +18,7 @@
 
 namespace {
 
-// The main object as the program makes it, over an empty assets tree.
-struct FollowRate : ::testing::Test {
-    TempFolder saves;
-    TempFolder emptyAssets;
-    ScopedEnv saveDir{"MIREFANG_SAVE_DIR", saves.str()};
-    HeadlessScope headless;
-    void SetUp() override {
-        openfl::Assets::setRoot(emptyAssets.str());
-        openfl::Lib::reset();
-    }
-    void TearDown() override {
-        openfl::Lib::reset();
-        openfl::Assets::setRoot("");
-    }
-};
+using FollowRate = MainSlot;
 
 TEST_F(FollowRate, TheFrameCapStandsInUntilTheCounterHasCountedThenTheCounterRules) {
     Main::main();
