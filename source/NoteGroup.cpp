@@ -33,9 +33,11 @@ void NoteGroup::sortAwake(const std::function<int(int, const NotePtr&, const Not
 
 void NoteGroup::update(double elapsed) {
     if (isDestroyed()) return;
-    walkFrom(dormant, [&](const NotePtr& m) {
-        if (m->exists && m->active) m->update(elapsed);
-    });
+    // A plain run over the slots: a note's own update never adds to or takes from the group.
+    for (size_t i = dormant; i < members.size(); ++i) {
+        Note* m = members[i].get();
+        if (m && m->exists && m->active) m->update(elapsed);
+    }
 }
 
 void NoteGroup::draw() {

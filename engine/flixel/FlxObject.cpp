@@ -37,7 +37,10 @@ void FlxObject::updateMotion(double elapsed) {
 
 void FlxObject::update(double elapsed) {
     if (destroyed) return;
-    if (moves) updateMotion(elapsed);
+    // Without speed or acceleration the motion step changes nothing; most objects stand still.
+    const bool still = velocity.x == 0 && velocity.y == 0 && acceleration.x == 0 && acceleration.y == 0 &&
+                       angularVelocity == 0;
+    if (moves && !still) updateMotion(elapsed);
 }
 
 FlxPoint FlxObject::getScreenPosition(const FlxCamera* camera) const {
