@@ -28,7 +28,16 @@ void NoteGroup::wake(double songPosition, double ahead) {
 }
 
 void NoteGroup::sortAwake(const std::function<int(int, const NotePtr&, const NotePtr&)>& fn) {
-    sortFrom(dormant, fn);
+    // Notes keep their order as they scroll, so the beat's sort mostly finds them in it already: a stable
+    // sort would change nothing then.
+    bool ordered = true;
+    for (size_t i = dormant; ordered && i + 1 < members.size(); ++i) {
+        const NotePtr& a = members[i];
+        const NotePtr& b = members[i + 1];
+        if (!a) ordered = !b; // empty slots go last
+        else if (b) ordered = fn(-1, b, a) >= 0;
+    }
+    if (!ordered) sortFrom(dormant, fn);
 }
 
 void NoteGroup::update(double elapsed) {
