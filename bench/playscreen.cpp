@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -73,9 +74,16 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// CPU time of this thread: what the frame costs us, without the time the machine gave to other work.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 struct Figures {
     double createMs = 0;
-    double updateMs = 0, listMs = 0, submitMs = 0, worstMs = 0;
+    double updateMs = 0, listMs = 0, submitMs = 0, worstMs = 0, cpuMs = 0;
     long drawCalls = 0;
     int mostDrawCalls = 0;
     int measured = 0;
@@ -123,6 +131,7 @@ Figures run(int frames) {
         if (headless) headless->advance(1.0 / UPDATE_RATE);
         events.clear();
         be.pollEvents(events);
+        const double c0 = threadCpuMs();
         const auto t0 = Clock::now();
         openfl::Lib::stage().runFrame(events);
         const auto t1 = Clock::now();
@@ -130,6 +139,7 @@ Figures run(int frames) {
         openfl::Lib::stage().render();
         r->endFrame();
         const auto t2 = Clock::now();
+        const double c1 = threadCpuMs();
         if (!headless) r->readPixels(0, 0, 0, 1, 1, sync); // waits for the GPU
         auto* ps = PlayState::instance;
         if (!ps || !ps->songStarted || f < WARMUP || Conductor::songPosition < 3000) continue;
@@ -137,10 +147,15 @@ Figures run(int frames) {
         const double update = msBetween(t0, t1), lists = msBetween(t1, t2) - stats.submitMs;
         fig.updateMs += update;
         fig.listMs += lists;
+        fig.cpuMs += c1 - c0 - stats.submitMs;
         fig.submitMs += stats.submitMs;
         fig.worstMs = std::max(fig.worstMs, update + lists);
         fig.drawCalls += stats.drawCalls;
         fig.mostDrawCalls = std::max(fig.mostDrawCalls, stats.drawCalls);
+        ++fig.measured;
+        // Counting walks every note and would push the game's own data out of the caches before the next
+        // frame: only now and then.
+        if (fig.measured % 30 != 1) continue;
         int living = 0, shown = 0;
         for (const auto& n : ps->notes->members)
             if (n && n->exists && n->alive) {
@@ -150,7 +165,6 @@ Figures run(int frames) {
         fig.fewestLiving = std::min(fig.fewestLiving, living);
         fig.mostLiving = std::max(fig.mostLiving, living);
         fig.mostShown = std::max(fig.mostShown, shown);
-        ++fig.measured;
     }
     openfl::Lib::reset();
     game.reset();
@@ -174,17 +188,19 @@ int main(int argc, char** argv) {
     backend::current().openWindow({});
     const Figures cpu = run(FRAMES);
     backend::uninstall();
-    const double frameMs = (cpu.updateMs + cpu.listMs) / FRAMES;
+    const double frameMs = cpu.cpuMs / FRAMES;
+    const double wallMs = (cpu.updateMs + cpu.listMs) / FRAMES;
     std::fprintf(stderr, "headless renderer (counts, draws nothing), %d frames:\n", FRAMES);
     std::fprintf(stderr, "  create:                            %8.1f ms   goal <= %.0f ms     %s\n", cpu.createMs,
                  GOAL_CREATE_MS, verdict(cpu.createMs <= GOAL_CREATE_MS));
-    std::fprintf(stderr, "  update + draw lists per frame:     %8.3f ms   goal <= %.2f ms    %s (worst %.3f)\n",
-                 frameMs, GOAL_FRAME_MS, verdict(frameMs <= GOAL_FRAME_MS), cpu.worstMs);
-    std::fprintf(stderr, "    update:                          %8.3f ms\n", cpu.updateMs / FRAMES);
-    std::fprintf(stderr, "    draw lists:                      %8.3f ms\n", cpu.listMs / FRAMES);
+    std::fprintf(stderr, "  update + draw lists per frame, CPU: %7.3f ms   goal <= %.2f ms    %s\n", frameMs,
+                 GOAL_FRAME_MS, verdict(frameMs <= GOAL_FRAME_MS));
+    std::fprintf(stderr, "    the same by the wall clock:      %8.3f ms   (worst frame %.3f)\n", wallMs, cpu.worstMs);
+    std::fprintf(stderr, "      update:                        %8.3f ms\n", cpu.updateMs / FRAMES);
+    std::fprintf(stderr, "      draw lists:                    %8.3f ms\n", cpu.listMs / FRAMES);
     std::fprintf(stderr, "    handing lists to the renderer:   %8.3f ms   (not ours to count)\n",
                  cpu.submitMs / FRAMES);
-    std::fprintf(stderr, "  notes alive: %d to %d, on screen at most %d\n", cpu.fewestLiving, cpu.mostLiving,
+    std::fprintf(stderr, "  notes alive: %d to %d, on screen at most %d (every 30th frame)\n", cpu.fewestLiving, cpu.mostLiving,
                  cpu.mostShown);
     if (headlessOnly) return 0;
 

@@ -51,11 +51,17 @@ void NoteGroup::update(double elapsed) {
 
 void NoteGroup::draw() {
     if (isDestroyed()) return;
-    for (bool player : {false, true})
-        for (size_t i = dormant; i < members.size(); ++i) {
-            const Member& m = members[i];
-            if (m && m->exists && m->visible && m->mustPress == player) m->draw();
-        }
+    // The opponent's notes in one run over the slots, the player's kept aside on the way and drawn after.
+    playerScratch.clear();
+    for (size_t i = dormant; i < members.size(); ++i) {
+        Note* m = members[i].get();
+        if (!m || !m->exists || !m->visible) continue;
+        if (m->mustPress)
+            playerScratch.push_back(m);
+        else
+            m->draw();
+    }
+    for (Note* m : playerScratch) m->draw();
 }
 
 void NoteGroup::slotFilled(size_t slot) {

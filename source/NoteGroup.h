@@ -39,4 +39,6 @@ protected:
 
 private:
     size_t dormant = 0;
+    // Reused by draw, so a frame allocates nothing.
+    std::vector<Note*> playerScratch;
 };
