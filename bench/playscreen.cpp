@@ -181,8 +181,9 @@ int main(int argc, char** argv) {
     char saveDir[] = "/tmp/playscreen-bench-XXXXXX";
     if (!mkdtemp(saveDir)) return 1;
     setenv("MIREFANG_SAVE_DIR", saveDir, 1);
-    std::fprintf(stderr, "play screen: %d heads one a millisecond, holds on every fourth, seed %u, frames at 1/%d s\n",
-                 NOTES, SEED, UPDATE_RATE);
+    std::fprintf(
+        stderr, "play screen: %d heads one a millisecond, holds on every fourth, seed %u, frames at 1/%d s\n",
+        NOTES, SEED, UPDATE_RATE);
 
     backend::install(std::make_unique<backend::HeadlessBackend>());
     backend::current().openWindow({});
@@ -191,17 +192,18 @@ int main(int argc, char** argv) {
     const double frameMs = cpu.cpuMs / FRAMES;
     const double wallMs = (cpu.updateMs + cpu.listMs) / FRAMES;
     std::fprintf(stderr, "headless renderer (counts, draws nothing), %d frames:\n", FRAMES);
-    std::fprintf(stderr, "  create:                            %8.1f ms   goal <= %.0f ms     %s\n", cpu.createMs,
-                 GOAL_CREATE_MS, verdict(cpu.createMs <= GOAL_CREATE_MS));
+    std::fprintf(stderr, "  create:                            %8.1f ms   goal <= %.0f ms     %s\n",
+                 cpu.createMs, GOAL_CREATE_MS, verdict(cpu.createMs <= GOAL_CREATE_MS));
     std::fprintf(stderr, "  update + draw lists per frame, CPU: %7.3f ms   goal <= %.2f ms    %s\n", frameMs,
                  GOAL_FRAME_MS, verdict(frameMs <= GOAL_FRAME_MS));
-    std::fprintf(stderr, "    the same by the wall clock:      %8.3f ms   (worst frame %.3f)\n", wallMs, cpu.worstMs);
+    std::fprintf(stderr, "    the same by the wall clock:      %8.3f ms   (worst frame %.3f)\n", wallMs,
+                 cpu.worstMs);
     std::fprintf(stderr, "      update:                        %8.3f ms\n", cpu.updateMs / FRAMES);
     std::fprintf(stderr, "      draw lists:                    %8.3f ms\n", cpu.listMs / FRAMES);
     std::fprintf(stderr, "    handing lists to the renderer:   %8.3f ms   (not ours to count)\n",
                  cpu.submitMs / FRAMES);
-    std::fprintf(stderr, "  notes alive: %d to %d, on screen at most %d (every 30th frame)\n", cpu.fewestLiving, cpu.mostLiving,
-                 cpu.mostShown);
+    std::fprintf(stderr, "  notes alive: %d to %d, on screen at most %d (every 30th frame)\n",
+                 cpu.fewestLiving, cpu.mostLiving, cpu.mostShown);
     if (headlessOnly) return 0;
 
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -211,7 +213,8 @@ int main(int argc, char** argv) {
     window.width = 1280;
     window.height = 720;
     if (!sdl->openWindow(window)) {
-        std::fprintf(stderr, "offscreen GL: no OpenGL 3.3 context (%s), draw calls not measured\n", SDL_GetError());
+        std::fprintf(stderr, "offscreen GL: no OpenGL 3.3 context (%s), draw calls not measured\n",
+                     SDL_GetError());
         return 0;
     }
     backend::install(std::move(sdl));
@@ -222,6 +225,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "  draw calls per frame:              %8.1f      goal <= %d         %s (most %d)\n",
                  static_cast<double>(gl.drawCalls) / GL_FRAMES, GOAL_DRAW_CALLS,
                  verdict(gl.mostDrawCalls <= GOAL_DRAW_CALLS), gl.mostDrawCalls);
-    std::fprintf(stderr, "  handing lists to GL per frame:     %8.3f ms   (the driver)\n", gl.submitMs / GL_FRAMES);
+    std::fprintf(stderr, "  handing lists to GL per frame:     %8.3f ms   (the driver)\n",
+                 gl.submitMs / GL_FRAMES);
     return 0;
 }

@@ -6,8 +6,9 @@ void NoteGroup::addDormant(const std::vector<NotePtr>& ascending) {
     // Latest first, ties in the order given: the earliest dormant note stands next to the boundary, and
     // notes of one time wake in chart order.
     std::vector<NotePtr> latestFirst(ascending);
-    std::stable_sort(latestFirst.begin(), latestFirst.end(),
-                     [](const NotePtr& a, const NotePtr& b) { return a && b && a->strumTime > b->strumTime; });
+    std::stable_sort(latestFirst.begin(), latestFirst.end(), [](const NotePtr& a, const NotePtr& b) {
+        return a && b && a->strumTime > b->strumTime;
+    });
     // Only a group whose every slot so far is dormant can take more at the front.
     const bool front = dormant == members.size();
     for (const NotePtr& n : latestFirst) {
@@ -34,8 +35,10 @@ void NoteGroup::sortAwake(const std::function<int(int, const NotePtr&, const Not
     for (size_t i = dormant; ordered && i + 1 < members.size(); ++i) {
         const NotePtr& a = members[i];
         const NotePtr& b = members[i + 1];
-        if (!a) ordered = !b; // empty slots go last
-        else if (b) ordered = fn(-1, b, a) >= 0;
+        if (!a)
+            ordered = !b; // empty slots go last
+        else if (b)
+            ordered = fn(-1, b, a) >= 0;
     }
     if (!ordered) sortFrom(dormant, fn);
 }
@@ -61,7 +64,8 @@ void NoteGroup::draw() {
         else
             m->draw();
     }
-    for (Note* m : playerScratch) m->draw();
+    for (Note* m : playerScratch)
+        m->draw();
 }
 
 void NoteGroup::slotFilled(size_t slot) {

@@ -1412,7 +1412,8 @@ void PlayState::update(double elapsed) {
             closestNotes.clear();
             const auto& list = notes->members;
             for (size_t i = notes->firstAwake(); i < list.size(); ++i)
-                if (const NotePtr& n = list[i]; n && n->exists && n->alive && n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit)
+                if (const NotePtr& n = list[i]; n && n->exists && n->alive && n->canBeHit && n->mustPress &&
+                                                    !n->tooLate && !n->wasGoodHit)
                     closestNotes.push_back(n);
             // Exact strum times, ties in group order.
             std::stable_sort(closestNotes.begin(), closestNotes.end(),

@@ -62,8 +62,8 @@ TEST_F(NoteGroups, DormantNotesWakeEarliestFirstWithTiesInChartOrder) {
     };
     // A window of 1000 ms ahead; the woken join the front of the walked slots.
     const Step steps[] = {
-        {-1000, {}},     // 100 is 1100 ahead
-        {-900, {}},      // exactly 1000 ahead: not yet
+        {-1000, {}}, // 100 is 1100 ahead
+        {-900, {}},  // exactly 1000 ahead: not yet
         {-899.5, {0}},
         {-700, {1, 2, 0}}, // both notes at 200 at once, in chart order
         {-800, {1, 2, 0}}, // going back wakes nothing and puts nothing to sleep
