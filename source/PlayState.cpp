@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "BackgroundDancer.h"
 #include "BackgroundGirls.h"
@@ -62,6 +63,7 @@
 #include "flixel/util/FlxTimer.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
+#include "openfl/display/DecodeAhead.h"
 #include "openfl/display/Stage.h"
 #include "openfl/utils/Assets.h"
 #include "sys/File.h"
@@ -363,6 +365,14 @@ void PlayState::create() {
         else
             TRACE("No dialogue file for " + songFolder + ": " + id);
     }
+
+    // The characters' atlases are by far the largest pictures here: they and the notes' decode on worker
+    // threads (one core stays with this one) while the stage is built, and are taken as they are needed.
+    std::vector<std::string> ahead = Character::imageFilesToDecode(
+        {gfVersionFor(SONG, storyWeek), songText("player2"), songText("player1")});
+    for (std::string& file : Note::imageFilesToDecode()) ahead.push_back(std::move(file));
+    const openfl::DecodeAhead decoding(std::move(ahead),
+                                       static_cast<int>(std::thread::hardware_concurrency()) - 1);
 
     if (!PlayStateChangeables::Optimize) buildStage(stageKeyFor(SONG, storyWeek));
     buildCharacters();
