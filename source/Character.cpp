@@ -1,5 +1,6 @@
 #include "Character.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Conductor.h"
@@ -109,6 +110,20 @@ double leadingInt(const std::string& field) {
 }
 
 } // namespace
+
+std::vector<std::string> Character::imageFilesToDecode(const std::vector<std::string>& characters) {
+    std::vector<std::string> files;
+    for (const std::string& id : characters) {
+        const std::string wanted = id.empty() ? "bf" : id;
+        for (const auto& def : table()) {
+            if (wanted != def.id) continue;
+            std::string file = Paths::characterImageFileToDecode(def.atlas);
+            if (!file.empty() && std::find(files.begin(), files.end(), file) == files.end())
+                files.push_back(std::move(file));
+        }
+    }
+    return files;
+}
 
 Character::Character(double x, double y, const std::string& character, bool isPlayer)
     : FlxSprite(x, y), isPlayer(isPlayer), curCharacter(character.empty() ? "bf" : character) {

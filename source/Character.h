@@ -2,6 +2,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "flixel/FlxSprite.h"
 
@@ -31,6 +32,10 @@ public:
 
     // The name of the current animation, "" when there is none.
     std::string currentAnim() const { return animation.name(); }
+
+    // The files of the atlas images these characters will decode (none for an id outside the table or an
+    // image already cached), each once, in the order given; "" stands for "bf" as in the constructor.
+    static std::vector<std::string> imageFilesToDecode(const std::vector<std::string>& characters);
 
     // Offsets from the text of an offset file: "name x y" per line, non-numbers read as 0.
     static std::map<std::string, std::array<double, 2>> parseOffsets(const std::string& text);

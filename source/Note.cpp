@@ -1,6 +1,7 @@
 #include "Note.h"
 
 #include <cmath>
+#include <utility>
 
 #include "Conductor.h"
 #include "Paths.h"
@@ -43,6 +44,19 @@ std::shared_ptr<FlxAtlasFrames> noteAtlas(const std::string& key) {
 }
 
 } // namespace
+
+std::vector<std::string> Note::imageFilesToDecode() {
+    std::vector<std::string> ids;
+    if (noteStyle() == "pixel")
+        ids = {Paths::image("weeb/pixelUI/arrows-pixels", "week6"),
+               Paths::image("weeb/pixelUI/arrowEnds", "week6")};
+    else
+        ids = {Paths::image("NOTE_assets"), Paths::image("Quenlor_arrows")};
+    std::vector<std::string> files;
+    for (const std::string& id : ids)
+        if (std::string file = Paths::imageFileToDecode(id); !file.empty()) files.push_back(std::move(file));
+    return files;
+}
 
 Note::Note(double strumTime, int noteData, std::shared_ptr<Note> prevNote, bool sustainNote, bool inCharter,
            bool isAlt, int skin)
@@ -121,12 +135,36 @@ void Note::loadSkin(bool inCharter, int skin) {
 }
 
 void Note::addAtlasAnimations() {
+    // Every note on an atlas ends up with the same twelve animations: a chart builds them once per atlas
+    // and hands the rest of its notes the finished set. An atlas missing one of them is built note by note,
+    // so each note still says what it lacks.
+    struct Built {
+        std::weak_ptr<FlxAtlasFrames> atlas;
+        FlxAnimationSet::Ptr animations;
+    };
+    static std::vector<Built> built;
+    const auto sameAtlas = [this](const Built& b) {
+        return !b.atlas.owner_before(frames) && !frames.owner_before(b.atlas);
+    };
+    if (frames) {
+        for (const Built& b : built)
+            if (sameAtlas(b)) {
+                animation.useSet(b.animations);
+                return;
+            }
+    }
+    bool complete = true;
     for (int i = 0; i < 4; ++i) {
         const std::string c = colorName(i);
-        animation.addByPrefix(c + "Scroll", c + " alone", 30, true);
-        animation.addByPrefix(c + "hold", c + " hold", 30, true);
-        animation.addByPrefix(c + "holdend", c + " tail", 30, true);
+        for (const auto& [suffix, prefix] :
+             {std::pair{"Scroll", " alone"}, {"hold", " hold"}, {"holdend", " tail"}}) {
+            animation.addByPrefix(c + suffix, c + prefix, 30, true);
+            complete = complete && animation.exists(c + suffix);
+        }
     }
+    if (!frames || !complete) return;
+    std::erase_if(built, [](const Built& b) { return b.atlas.expired(); });
+    built.push_back({frames, animation.animationSet()});
 }
 
 void Note::addPixelAnimations() {

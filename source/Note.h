@@ -69,6 +69,9 @@ public:
 
     void update(double elapsed) override;
 
+    // The files of the images the chart's notes will decode in their style (none already cached).
+    static std::vector<std::string> imageFilesToDecode();
+
     // The colour index of a note at that time: red on a beat, purple on a half beat, blue on a quarter,
     // green on any other thirty-second.
     static int quantizedColor(double time, double stepCrochet, const std::vector<int>& quantityColor);

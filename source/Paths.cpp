@@ -102,9 +102,13 @@ std::string Paths::voices(const std::string& song) {
 namespace {
 
 // A character's image by the usual lookup (current library, then shared, then the default one).
+std::string characterImageId(const std::string& key) { return Paths::image("characters/" + key); }
+
 std::shared_ptr<FlxGraphic> characterImageByLookup(const std::string& key) {
-    return FlxGraphic::fromAssetKey(Paths::image("characters/" + key));
+    return FlxGraphic::fromAssetKey(characterImageId(key));
 }
+
+bool usesStartupCache() { return FlxG::save.getBool("cacheImages"); }
 
 using AtlasBuilder = std::shared_ptr<FlxAtlasFrames> (*)(std::shared_ptr<FlxGraphic>, const std::string&);
 
@@ -113,8 +117,7 @@ using AtlasBuilder = std::shared_ptr<FlxAtlasFrames> (*)(std::shared_ptr<FlxGrap
 std::shared_ptr<FlxAtlasFrames> buildAtlas(const std::string& key, const Paths::Library& library,
                                            bool isCharacter, const char* extension, AtlasBuilder build) {
     if (isCharacter) {
-        auto image =
-            FlxG::save.getBool("cacheImages") ? Paths::imageCached(key) : characterImageByLookup(key);
+        auto image = usesStartupCache() ? Paths::imageCached(key) : characterImageByLookup(key);
         return build(image, Paths::file("images/characters/" + key + extension, AssetType::TEXT, library));
     }
     return build(FlxGraphic::fromAssetKey(Paths::image(key, library)),
@@ -134,6 +137,19 @@ std::shared_ptr<FlxGraphic> Paths::imageCached(const std::string& key) {
     TRACE("finding " + key + " - BitmapData(" + std::to_string(g->width()) + "x" +
           std::to_string(g->height()) + ")");
     return g;
+}
+
+std::string Paths::imageFileToDecode(const std::string& id) {
+    if (FlxG::bitmap.get(id)) return "";
+    return openfl::Assets::fileFor(id);
+}
+
+std::string Paths::characterImageFileToDecode(const std::string& key) {
+    if (usesStartupCache()) {
+        auto it = Caching::bitmapData.find(key);
+        if (it != Caching::bitmapData.end() && it->second) return "";
+    }
+    return imageFileToDecode(characterImageId(key));
 }
 
 std::shared_ptr<FlxAtlasFrames> Paths::getSparrowAtlas(const std::string& key, const Library& library,

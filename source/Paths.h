@@ -54,6 +54,12 @@ public:
     // The start-up screen's preloaded character image; a key it does not hold is loaded the usual way.
     static std::shared_ptr<FlxGraphic> imageCached(const std::string& key);
 
+    // The file an image asset id would be decoded from, or "" when the graphics cache already holds it
+    // (for decoding pictures ahead of the screen that shows them).
+    static std::string imageFileToDecode(const std::string& id);
+    // The same for the image of a character atlas: "" as well when the start-up cache holds it.
+    static std::string characterImageFileToDecode(const std::string& key);
+
     // The one song-name rule for every folder a song's files live in (charts, audio, offsets, replays,
     // modcharts): Song::folderName (blanks to "-", lower case, the two old folder names), then made one
     // plain path component: "/", "\\", ":" and NUL become "-", and a name that is empty or only dots

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "BackgroundDancer.h"
 #include "BackgroundGirls.h"
@@ -62,6 +63,7 @@
 #include "flixel/util/FlxTimer.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
+#include "openfl/display/DecodeAhead.h"
 #include "openfl/display/Stage.h"
 #include "openfl/utils/Assets.h"
 #include "sys/File.h"
@@ -109,6 +111,8 @@ int PlayState::weekSong = 0, PlayState::weekScore = 0;
 double PlayState::timeCurrently = 0, PlayState::timeCurrentlyR = 0;
 
 namespace {
+
+std::vector<std::string> stageImageFilesToDecode(const std::string& key);
 
 bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 bool endsWith(const std::string& s, const std::string& suffix) {
@@ -367,6 +371,17 @@ void PlayState::create() {
             TRACE("No dialogue file for " + songFolder + ": " + id);
     }
 
+    // The characters', the stage's and the notes' pictures decode on worker threads (one core stays with
+    // this one), the largest first, and are taken as they are needed.
+    std::vector<std::string> ahead = Character::imageFilesToDecode(
+        {gfVersionFor(SONG, storyWeek), songText("player2"), songText("player1")});
+    if (!PlayStateChangeables::Optimize)
+        for (std::string& file : stageImageFilesToDecode(stageKeyFor(SONG, storyWeek)))
+            ahead.push_back(std::move(file));
+    for (std::string& file : Note::imageFilesToDecode()) ahead.push_back(std::move(file));
+    const openfl::DecodeAhead decoding(std::move(ahead),
+                                       static_cast<int>(std::thread::hardware_concurrency()) - 1);
+
     if (!PlayStateChangeables::Optimize) buildStage(stageKeyFor(SONG, storyWeek));
     buildCharacters();
 
@@ -509,6 +524,45 @@ std::shared_ptr<FlxSprite> PlayState::stageProp(const std::string& image, const 
 }
 
 namespace {
+
+// The files of the pictures buildStage loads for a stage key, for decoding them ahead (what it builds
+// from them stays there). A picture missing here is only decoded when it is loaded.
+std::vector<std::string> stageImageFilesToDecode(const std::string& key) {
+    struct Stage {
+        const char* key;
+        const char* library; // null: the usual lookup
+        std::vector<const char*> images;
+    };
+    static const std::vector<Stage> stages = {
+        {"crypt", "shared", {"bg/crypt_wall", "bg/torch", "characters/Quenlor Vanish"}},
+        {"halloween", "week2", {"halloween_bg"}},
+        {"limo", "week4", {"limo/limoSunset", "limo/bgLimo", "limo/limoDrive", "limo/fastCarLol"}},
+        {"mall",
+         "week5",
+         {"christmas/bgWalls", "christmas/upperBop", "christmas/bgEscalator", "christmas/christmasTree",
+          "christmas/bottomBop", "christmas/fgSnow", "christmas/santa"}},
+        {"mallEvil", "week5", {"christmas/evilBG", "christmas/evilTree", "christmas/evilSnow"}},
+        {"philly",
+         "week3",
+         {"philly/sky", "philly/city", "philly/win0", "philly/win1", "philly/win2", "philly/win3",
+          "philly/win4", "philly/behindTrain", "philly/train", "philly/street"}},
+        {"school",
+         "week6",
+         {"weeb/weebSky", "weeb/weebSchool", "weeb/weebStreet", "weeb/weebTreesBack", "weeb/weebTrees",
+          "weeb/petals"}},
+        {"schoolEvil", "week6", {"weeb/animatedEvilSchool"}},
+    };
+    static const Stage plain{"stage", nullptr, {"stageback", "stagefront", "stagecurtains"}};
+    const Stage* stage = &plain;
+    for (const Stage& s : stages)
+        if (key == s.key) stage = &s;
+    std::vector<std::string> files;
+    const Paths::Library library = stage->library ? Paths::Library(stage->library) : std::nullopt;
+    for (const char* image : stage->images)
+        if (std::string file = Paths::imageFileToDecode(Paths::image(image, library)); !file.empty())
+            files.push_back(std::move(file));
+    return files;
+}
 
 void sizeWidth(FlxSprite& s, double factor) {
     s.setGraphicSize(toInt32Safe(s.width * factor));

@@ -9,10 +9,13 @@
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
 #include "SongClock.h"
+#include "core/Log.h"
+#include "engine/TempFolder.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
-#include "render/DrawList.h"
 #include "openfl/utils/Assets.h"
+#include "render/DrawList.h"
+#include "sys/File.h"
 
 namespace {
 
@@ -69,6 +72,47 @@ TEST_F(Notes, ATapNoteStartsAboveTheScreenInItsLaneWithItsOwnColour) {
     auto other = tap(0, 1);
     n->dataColor[0] = "changed";
     EXPECT_EQ(other->dataColor[0], "purple");
+}
+
+TEST_F(Notes, NotesOnOneAtlasShareTheirAnimationsButNeverWhatOnePlaysOrAdds) {
+    auto a = tap(0, 0), b = tap(0, 3), sustain = piece(125, 3, b);
+    EXPECT_EQ(b->animation.animationSet(), a->animation.animationSet()) << "built once for the atlas";
+    EXPECT_EQ(a->animation.getNameList().size(), 12u);
+    EXPECT_EQ(sustain->animation.name(), "redholdend");
+    EXPECT_EQ(b->animation.name(), "redScroll");
+
+    // What one note does to its animations stays its own.
+    a->animation.curAnim->frameRate = 5;
+    a->animation.addByPrefix("extra", "purple alone");
+    auto c = tap(0, 0);
+    EXPECT_DOUBLE_EQ(c->animation.curAnim->frameRate, 30);
+    EXPECT_FALSE(c->animation.exists("extra"));
+    EXPECT_FALSE(b->animation.exists("extra"));
+    EXPECT_TRUE(a->animation.exists("extra"));
+}
+
+TEST_F(Notes, AnAtlasMissingAnAnimationIsReportedByEveryNote) {
+    TempFolder root;
+    std::filesystem::create_directories(root / "assets/images");
+    std::filesystem::copy_file("tests/fixtures/notes/assets/images/NOTE_assets.png",
+                               root / "assets/images/NOTE_assets.png");
+    std::string xml = openfl::Assets::getText("assets/images/NOTE_assets.xml");
+    const auto at = xml.find("purple alone0000");
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, 12, "purple gone ");
+    ASSERT_TRUE(sys::File::saveContent(root / "assets/images/NOTE_assets.xml", xml));
+    openfl::Assets::setRoot(root.str());
+
+    logging::startRecording();
+    logging::clearRecorded();
+    auto a = tap(0, 1), b = tap(0, 2);
+    int reports = 0;
+    for (const auto& line : logging::recorded())
+        if (line.text.find("\"purple alone\"") != std::string::npos) ++reports;
+    logging::stopRecording();
+    EXPECT_EQ(reports, 2);
+    EXPECT_FALSE(b->animation.exists("purpleScroll"));
+    EXPECT_TRUE(b->animation.exists("blueScroll"));
 }
 
 TEST_F(Notes, TimesClampTheStrumTimeButNotTheOffsetTime) {

@@ -209,6 +209,11 @@ void FlxAnimationController::advance(FlxAnimation& animRef) {
     }
 }
 
+void FlxAnimationController::useSet(FlxAnimationSet::Ptr animations) {
+    clearAll();
+    set = std::move(animations);
+}
+
 void FlxAnimationController::copyFrom(const FlxAnimationController& other) {
     curAnim = nullptr;
     set = other.set;

@@ -85,6 +85,11 @@ public:
     }
     // Copies another controller's animations (clone).
     void copyFrom(const FlxAnimationController& other);
+    // Every animation, fresh, as one set: what a sprite built by adding animations one by one holds
+    // before anything plays. Giving it to another sprite on the same atlas (useSet) replaces that
+    // sprite's animations with the same ones in one step; the set is never edited through either.
+    const FlxAnimationSet::Ptr& animationSet() const { return set; }
+    void useSet(FlxAnimationSet::Ptr animations);
     // Forgets every animation (new frames).
     void clearAll();
 

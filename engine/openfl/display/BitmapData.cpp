@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Log.h"
 #include "core/Numbers.h"
+#include "openfl/display/DecodeAhead.h"
 #include "openfl/display/DisplayObject.h"
+#include "openfl/display/PngDecoder.h"
 #include "render/Renderer.h"
 
 namespace openfl {
@@ -48,50 +52,76 @@ void BitmapData::releaseTexture() {
     textureId = 0;
 }
 
+BitmapData::BitmapData(int width, int height, Unfilled)
+    : w(std::max(0, width)), h(std::max(0, height)), isTransparent(true),
+      data(static_cast<size_t>(w) * static_cast<size_t>(h)) {}
+
 namespace {
 
-// Width and height from a PNG's header, without decoding it; false for anything that is not a PNG.
-bool pngSize(const std::string& path, uint32_t& width, uint32_t& height) {
-    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
-    if (!in) return false;
-    uint8_t head[24] = {};
-    const size_t got = SDL_RWread(in, head, 1, sizeof head);
-    SDL_RWclose(in);
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got < sizeof head || std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
-        return false;
-    auto be32 = [](const uint8_t* p) {
-        return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-    };
-    width = be32(head + 16);
-    height = be32(head + 20);
+bool tooLarge(const std::string& path, uint64_t width, uint64_t height, std::string& problem) {
+    const auto limit = static_cast<uint64_t>(render::Renderer::textureLimit());
+    if (width <= limit && height <= limit) return false;
+    problem = "image " + path + " is " + std::to_string(width) + "x" + std::to_string(height) +
+              ", larger than the renderer takes (" + std::to_string(limit) + " pixels a side), not loaded";
     return true;
 }
 
-bool tooLarge(const std::string& path, uint64_t width, uint64_t height) {
-    const auto limit = static_cast<uint64_t>(render::Renderer::textureLimit());
-    if (width <= limit && height <= limit) return false;
-    TRACE("image " + path + " is " + std::to_string(width) + "x" + std::to_string(height) +
-          ", larger than the renderer takes (" + std::to_string(limit) + " pixels a side), not loaded");
-    return true;
+struct RwCloser {
+    void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
+};
+
+size_t readFrom(void* source, uint8_t* into, size_t size) {
+    return SDL_RWread(static_cast<SDL_RWops*>(source), into, 1, size);
 }
 
 } // namespace
 
 std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path) {
-    // Refused from the header where it tells the size, before a decoder allocates for it.
-    uint32_t headerW = 0, headerH = 0;
-    if (pngSize(path, headerW, headerH) && tooLarge(path, headerW, headerH)) return nullptr;
+    DecodeAhead::Decoded d;
+    if (!DecodeAhead::take(path, d)) d.bitmap = decodeFile(path, d.problem);
+    if (!d.problem.empty()) TRACE(d.problem);
+    return d.bitmap;
+}
+
+std::shared_ptr<BitmapData> BitmapData::decodeFile(const std::string& path, std::string& problem,
+                                                   const PaletteReader& readPalette) {
+    // The header first: an image too large is refused before a decoder allocates for it, and the PNGs
+    // our content is made of are decoded here without SDL_image's surface and a converting blit.
+    {
+        std::unique_ptr<SDL_RWops, RwCloser> in(SDL_RWFromFile(path.c_str(), "rb"));
+        if (in) {
+            uint8_t head[29] = {};
+            PngDecoder::Header header;
+            const bool isPng =
+                PngDecoder::readHeader(head, SDL_RWread(in.get(), head, 1, sizeof head), header);
+            if (isPng && tooLarge(path, header.width, header.height, problem)) return nullptr;
+            if (isPng && PngDecoder::handles(header)) {
+                auto bmp = std::make_shared<BitmapData>(static_cast<int>(header.width),
+                                                        static_cast<int>(header.height), Unfilled{});
+                std::string error;
+                const bool ok =
+                    SDL_RWseek(in.get(), 0, RW_SEEK_SET) == 0 &&
+                    (readPalette ? readPalette(header, readFrom, in.get(), bmp->data.data(), error)
+                                 : PngDecoder::decode(header, readFrom, in.get(), bmp->data.data(), error));
+                if (!ok) {
+                    problem = "could not read image " + path + ": " + error;
+                    return nullptr;
+                }
+                return bmp;
+            }
+        }
+    }
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
-        TRACE("could not read image " + path + ": " + IMG_GetError());
+        problem = "could not read image " + path + ": " + IMG_GetError();
         return nullptr;
     }
-    if (tooLarge(path, static_cast<uint64_t>(loaded->w), static_cast<uint64_t>(loaded->h))) {
+    if (tooLarge(path, static_cast<uint64_t>(loaded->w), static_cast<uint64_t>(loaded->h), problem)) {
         SDL_FreeSurface(loaded);
         return nullptr;
     }
-    // Converted straight into the bitmap's own pixels: the decoded image and ours, no third copy.
+    // Converted straight into the bitmap's own pixels: the decoded image and ours, no third copy. Pixels
+    // a colour key leaves out stay transparent black.
     auto bmp = std::make_shared<BitmapData>(loaded->w, loaded->h, true, 0);
     SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(bmp->data.data(), bmp->w, bmp->h, 32, bmp->w * 4,
                                                            SDL_PIXELFORMAT_ARGB8888);
@@ -103,7 +133,7 @@ std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path) {
     }
     SDL_FreeSurface(loaded);
     if (!ok) {
-        TRACE("could not convert image " + path + ": " + SDL_GetError());
+        problem = "could not convert image " + path + ": " + SDL_GetError();
         return nullptr;
     }
     return bmp;

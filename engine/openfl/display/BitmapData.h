@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "openfl/display/PixelAllocator.h"
+#include "openfl/display/PngDecoder.h"
 #include "openfl/geom/Matrix.h"
 #include "openfl/geom/Rectangle.h"
 #include "render/DrawList.h"
@@ -18,14 +21,27 @@ enum class PixelFormat { BGRA, RGBA, BGRX };
 // every change at the next draw. Decoding (fromFile) is safe on any thread; the upload happens on the
 // main thread when the texture is first asked for.
 class BitmapData {
+    struct Unfilled {};
+
 public:
+    using Pixels = std::vector<uint32_t, PixelAllocator<uint32_t>>;
+
     BitmapData(int width, int height, bool transparent = true, uint32_t fill = 0xFFFFFFFF);
+    // Pixels left unset, for a decoder that writes them all (only BitmapData can name the tag).
+    BitmapData(int width, int height, Unfilled);
     ~BitmapData();
     BitmapData(const BitmapData&) = delete;
     BitmapData& operator=(const BitmapData&) = delete;
 
-    // A PNG (or anything SDL_image reads); null with a log line when it cannot be read.
+    // A PNG (or anything SDL_image reads); null with a log line when it cannot be read. An image a live
+    // DecodeAhead holds for the path comes from there.
     static std::shared_ptr<BitmapData> fromFile(const std::string& path);
+    // The same without the log line or DecodeAhead: null and the line in problem when it cannot be read.
+    // A palette PNG's pixels come from readPalette when it is given (in the way PngDecoder::decode does).
+    using PaletteReader = std::function<bool(const PngDecoder::Header&, PngDecoder::Read, void* source,
+                                             uint32_t* out, std::string& error)>;
+    static std::shared_ptr<BitmapData> decodeFile(const std::string& path, std::string& problem,
+                                                  const PaletteReader& readPalette = nullptr);
     // The visible stand-in for a missing image: a magenta and black checkerboard.
     static std::shared_ptr<BitmapData> placeholder();
 
@@ -56,9 +72,9 @@ public:
     // New transparent pixels of another size; the texture follows (remade in place) at the next draw.
     void resize(int width, int height);
 
-    const std::vector<uint32_t>& pixels() const { return data; }
+    const Pixels& pixels() const { return data; }
     // Direct writes; the texture follows at the next draw.
-    std::vector<uint32_t>& editPixels() {
+    Pixels& editPixels() {
         dirty = true;
         return data;
     }
@@ -72,7 +88,7 @@ private:
     bool isTransparent;
     bool isDisposed = false;
     bool dirty = true;
-    std::vector<uint32_t> data;
+    Pixels data;
     uint64_t textureGeneration = 0;
     render::TextureId textureId = 0;
     void releaseTexture();
