@@ -2,19 +2,45 @@
 
 #include <algorithm>
 
-void NoteGroup::addDormant(const std::vector<NotePtr>& ascending) {
+void NoteGroup::addDormant(const std::vector<NotePtr>& ascending, const CameraChoice& camerasOf) {
     // Latest first, ties in the order given: the earliest dormant note stands next to the boundary, and
-    // notes of one time wake in chart order.
-    std::vector<NotePtr> latestFirst(ascending);
-    std::stable_sort(latestFirst.begin(), latestFirst.end(), [](const NotePtr& a, const NotePtr& b) {
-        return a && b && a->strumTime > b->strumTime;
-    });
+    // notes of one time wake in chart order. The times are read once into a list of their own: a song's
+    // notes are many and cold, so every pass over them counts.
+    struct Item {
+        double time;
+        const NotePtr* note;
+    };
+    std::vector<Item> items;
+    items.reserve(ascending.size());
+    for (const NotePtr& n : ascending)
+        if (n) items.push_back({n->strumTime, &n});
+    const auto earlier = [](const Item& a, const Item& b) { return a.time < b.time; };
+    std::vector<Item> latestFirst;
+    if (std::is_sorted(items.begin(), items.end(), earlier)) {
+        // As the song hands them over: from the back, run of equal times by run.
+        latestFirst.reserve(items.size());
+        for (size_t end = items.size(); end > 0;) {
+            size_t start = end - 1;
+            while (start > 0 && items[start - 1].time == items[start].time)
+                --start;
+            latestFirst.insert(latestFirst.end(), items.begin() + static_cast<std::ptrdiff_t>(start),
+                               items.begin() + static_cast<std::ptrdiff_t>(end));
+            end = start;
+        }
+    } else {
+        latestFirst = std::move(items);
+        std::stable_sort(latestFirst.begin(), latestFirst.end(),
+                         [&](const Item& a, const Item& b) { return earlier(b, a); });
+    }
     // Only a group whose every slot so far is dormant can take more at the front.
     const bool front = dormant == members.size();
-    for (const NotePtr& n : latestFirst) {
-        if (!n || contains(n)) continue;
+    reserve(members.size() + latestFirst.size());
+    for (const Item& item : latestFirst) {
+        const NotePtr& n = *item.note;
+        if (contains(n)) continue;
         n->active = false;
         n->visible = false;
+        if (camerasOf) n->setCameras(camerasOf(*n));
         add(n);
     }
     if (front) dormant = members.size();

@@ -18,8 +18,10 @@ class NoteGroup : public FlxTypedGroup<Note> {
 public:
     using NotePtr = std::shared_ptr<Note>;
 
-    // Adds notes, given in ascending strum time, as dormant: inactive and hidden until woken.
-    void addDormant(const std::vector<NotePtr>& ascending);
+    using CameraChoice = std::function<const std::vector<std::shared_ptr<FlxCamera>>&(const Note&)>;
+    // Adds notes, given in ascending strum time, as dormant: inactive and hidden until woken. When given,
+    // camerasOf names each note's cameras on the way.
+    void addDormant(const std::vector<NotePtr>& ascending, const CameraChoice& camerasOf = nullptr);
     // Every dormant note whose strum time minus `songPosition` is below `ahead` ms joins the walked slots.
     void wake(double songPosition, double ahead);
     // The first walked slot; the ones before it hold dormant notes (or are empty).

@@ -412,12 +412,13 @@ void PlayState::create() {
     TRACE(json::get(SONG, "song").is_null() ? "song is null???" : "song looks gucci");
     generateSong(songText("song"));
     // All of them join at once; the frame leaves those not yet near out of its walks.
-    notes->addDormant(unspawnNotes);
-    for (auto& n : unspawnNotes) {
-        if (!executeModchart)
-            n->setCameras({camHUD});
-        else
-            n->setCameras({n->isSustainNote ? camSustains : camNotes});
+    {
+        const std::vector<std::shared_ptr<FlxCamera>> hudOnly{camHUD}, notesOnly{camNotes}, sustainsOnly{camSustains};
+        const bool modchart = executeModchart;
+        notes->addDormant(unspawnNotes, [&](const Note& n) -> const std::vector<std::shared_ptr<FlxCamera>>& {
+            if (!modchart) return hudOnly;
+            return n.isSustainNote ? sustainsOnly : notesOnly;
+        });
     }
 
     if (startTime != 0) {

@@ -23,7 +23,9 @@ public:
     // Empty means the default cameras.
     std::vector<std::shared_ptr<FlxCamera>> cameras;
     // Groups hand the list on to their members.
-    virtual void setCameras(const std::vector<std::shared_ptr<FlxCamera>>& list) { cameras = list; }
+    virtual void setCameras(const std::vector<std::shared_ptr<FlxCamera>>& list) {
+        if (cameras != list) cameras = list;
+    }
     // The cameras this object draws on: its own, or the default ones.
     std::vector<std::shared_ptr<FlxCamera>> getCameras() const;
 

@@ -133,6 +133,12 @@ public:
     }
 
     bool contains(const Member& obj) const { return obj && index.count(obj.get()) != 0; }
+    // Room for this many members without growing again (for a group about to take many at once).
+    void reserve(size_t count) {
+        slots.reserve(count);
+        entries.reserve(count);
+        index.reserve(count);
+    }
 
     // The first member that no longer exists, revived; else a new one from the factory, added.
     Member recycle(const std::function<Member()>& factory = [] { return std::make_shared<T>(); }) {
