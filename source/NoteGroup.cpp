@@ -10,28 +10,12 @@ void NoteGroup::addDormant(const std::vector<NotePtr>& ascending, const CameraCh
         double time;
         const NotePtr* note;
     };
-    std::vector<Item> items;
-    items.reserve(ascending.size());
-    for (const NotePtr& n : ascending)
-        if (n) items.push_back({n->strumTime, &n});
-    const auto earlier = [](const Item& a, const Item& b) { return a.time < b.time; };
     std::vector<Item> latestFirst;
-    if (std::is_sorted(items.begin(), items.end(), earlier)) {
-        // As the song hands them over: from the back, run of equal times by run.
-        latestFirst.reserve(items.size());
-        for (size_t end = items.size(); end > 0;) {
-            size_t start = end - 1;
-            while (start > 0 && items[start - 1].time == items[start].time)
-                --start;
-            latestFirst.insert(latestFirst.end(), items.begin() + static_cast<std::ptrdiff_t>(start),
-                               items.begin() + static_cast<std::ptrdiff_t>(end));
-            end = start;
-        }
-    } else {
-        latestFirst = std::move(items);
-        std::stable_sort(latestFirst.begin(), latestFirst.end(),
-                         [&](const Item& a, const Item& b) { return earlier(b, a); });
-    }
+    latestFirst.reserve(ascending.size());
+    for (const NotePtr& n : ascending)
+        if (n) latestFirst.push_back({n->strumTime, &n});
+    std::stable_sort(latestFirst.begin(), latestFirst.end(),
+                     [](const Item& a, const Item& b) { return a.time > b.time; });
     // Only a group whose every slot so far is dormant can take more at the front.
     const bool front = dormant == members.size();
     reserve(members.size() + latestFirst.size());

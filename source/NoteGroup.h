@@ -26,7 +26,6 @@ public:
     void wake(double songPosition, double ahead);
     // The first walked slot; the ones before it hold dormant notes (or are empty).
     size_t firstAwake() const { return dormant; }
-    size_t dormantCount() const { return dormant; }
 
     // Sorts the walked slots; the dormant ones keep their order.
     void sortAwake(const std::function<int(int, const NotePtr&, const NotePtr&)>& fn);

@@ -51,7 +51,7 @@ TEST_F(NoteGroups, DormantNotesWakeEarliestFirstWithTiesInChartOrder) {
     NoteGroup g;
     g.addDormant(notesAt({100, 200, 200, 300, 5000}));
     ASSERT_EQ(g.length(), 5);
-    EXPECT_EQ(g.dormantCount(), 5u);
+    EXPECT_EQ(g.firstAwake(), 5u);
     for (auto& m : g.members) {
         EXPECT_FALSE(m->active);
         EXPECT_FALSE(m->visible);
@@ -75,7 +75,7 @@ TEST_F(NoteGroups, DormantNotesWakeEarliestFirstWithTiesInChartOrder) {
         g.wake(s.position, 1000);
         EXPECT_EQ(walked(g), s.walked);
     }
-    EXPECT_EQ(g.dormantCount(), 0u);
+    EXPECT_EQ(g.firstAwake(), 0u);
 }
 
 TEST_F(NoteGroups, OnlyWokenNotesAreUpdatedAndTheBoundaryFollowsChangesToTheSlots) {
@@ -95,7 +95,7 @@ TEST_F(NoteGroups, OnlyWokenNotesAreUpdatedAndTheBoundaryFollowsChangesToTheSlot
 
     // Splicing a dormant note out keeps the others dormant, in order.
     g.remove(list[2], true);
-    EXPECT_EQ(g.dormantCount(), 2u);
+    EXPECT_EQ(g.firstAwake(), 2u);
     g.wake(0, 250);
     EXPECT_EQ(walked(g), (std::vector<int>{1, 0}));
 

@@ -260,12 +260,6 @@ protected:
         reindexAll();
     }
 
-    // A walk over the slots from `from` on (see walk).
-    template <class Visit>
-    void walkFrom(size_t from, Visit&& visit) {
-        walk(std::forward<Visit>(visit), from);
-    }
-
 private:
     // One member's record; its address stays put while it is in the index or in the graveyard.
     struct Entry {
@@ -380,9 +374,8 @@ private:
     }
 
     template <class Visit>
-    void walk(Visit&& visit, size_t from = 0) {
+    void walk(Visit&& visit) {
         Walk w;
-        w.next = from;
         w.end = slots.size();
         w.stamp = stamps;
         walks.push_back(&w);
