@@ -3,7 +3,8 @@
 // presses through the X test extension at random moments (fixed seed) and notes the game-clock time
 // just before each; the frame loop stamps what arrives. Two loops: one that waits for its frame cap
 // (the usual case, events are taken while it waits) and one whose frames are busy for the whole
-// interval (no wait: events are taken only when the next frame polls).
+// interval (no wait: events are taken only when the next frame polls). Beside the stamps, the main
+// thread's CPU time spent inside the cap's wait, per frame: waiting must not burn the core it waits on.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <random>
@@ -51,7 +53,14 @@ struct X11 {
 struct Figures {
     double mean = 0, p95 = 0, worst = 0;
     int seen = 0, sent = 0;
+    double waitCpuMs = 0; // the main thread's CPU time inside the wait, per frame
 };
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, bool busy, int presses) {
     const double interval = 1000.0 / fps;
@@ -82,8 +91,13 @@ Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, bool 
     std::vector<double> errors;
     std::vector<backend::Event> events;
     double next = be.nowMs();
+    double waitCpu = 0;
+    long frames = 0;
     while (!finished) {
+        const double cpuBefore = threadCpuMs();
         be.sleepUntil(next);
+        waitCpu += threadCpuMs() - cpuBefore;
+        ++frames;
         events.clear();
         be.pollEvents(events);
         for (const auto& e : events) {
@@ -103,6 +117,7 @@ Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, bool 
     sender.join();
     f.sent = presses;
     f.seen = static_cast<int>(errors.size());
+    f.waitCpuMs = frames > 0 ? waitCpu / static_cast<double>(frames) : 0;
     if (!errors.empty()) {
         std::sort(errors.begin(), errors.end());
         for (double e : errors)
@@ -145,13 +160,17 @@ int main() {
     }
 
     std::printf("stamp error = stamp - time the key was sent (ms); goal while waiting: within 1 ms\n");
-    std::printf("%-34s %8s %8s %8s %6s\n", "loop", "mean", "p95", "worst", "seen");
+    std::printf(
+        "wait CPU = the main thread's CPU time inside the cap's wait per frame (ms); goal: at most 0.2\n");
+    std::printf("%-34s %8s %8s %8s %6s %9s\n", "loop", "mean", "p95", "worst", "seen", "wait CPU");
     for (double fps : {20.0, 120.0}) {
         for (bool busy : {false, true}) {
             const Figures f = run(be, x, display, fps, busy, 60);
             char name[64];
-            std::snprintf(name, sizeof name, "%3.0f fps, %s", fps, busy ? "busy frames (no wait)" : "waiting for the cap");
-            std::printf("%-34s %8.3f %8.3f %8.3f %3d/%d\n", name, f.mean, f.p95, f.worst, f.seen, f.sent);
+            std::snprintf(name, sizeof name, "%3.0f fps, %s", fps,
+                          busy ? "busy frames (no wait)" : "waiting for the cap");
+            std::printf("%-34s %8.3f %8.3f %8.3f %3d/%d %9.3f\n", name, f.mean, f.p95, f.worst, f.seen,
+                        f.sent, f.waitCpuMs);
         }
     }
     be.closeWindow();

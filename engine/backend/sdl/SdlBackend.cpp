@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -57,7 +58,8 @@ void SdlAudio::callback(void* self, Uint8* stream, int len) {
     auto* out = reinterpret_cast<float*>(stream);
     const int frames = len / static_cast<int>(sizeof(float) * 2);
     if (audio->pull) {
-        const double at = static_cast<double>(SDL_GetPerformanceCounter() - audio->origin) * audio->counterToMs;
+        const double at =
+            static_cast<double>(SDL_GetPerformanceCounter() - audio->origin) * audio->counterToMs;
         audio->pull(out, frames, at);
     } else {
         std::memset(stream, 0, static_cast<size_t>(len));
@@ -80,7 +82,9 @@ SdlBackend::~SdlBackend() {
     SDL_Quit();
 }
 
-double SdlBackend::nowMs() { return static_cast<double>(SDL_GetPerformanceCounter() - startCounter) * counterToMs; }
+double SdlBackend::nowMs() {
+    return static_cast<double>(SDL_GetPerformanceCounter() - startCounter) * counterToMs;
+}
 
 int64_t SdlBackend::epochMs() {
     using namespace std::chrono;
@@ -88,20 +92,20 @@ int64_t SdlBackend::epochMs() {
 }
 
 void SdlBackend::sleepUntil(double ms) {
-    // Wait for events rather than just sleep, so a press that comes while the loop waits is taken and
-    // stamped the moment it arrives instead of at the next frame. The last stretch sleeps in short
-    // slices and then spins, so the cap holds without oversleeping.
+    // Wait on the event queue rather than just sleep, so a press that comes while the loop waits is taken
+    // and stamped the moment it arrives instead of at the next frame. SDL's wait counts whole ms, so it
+    // covers the whole ms left; what remains (under a ms) is slept in two short naps with the events taken
+    // between them. Nothing spins: the wait costs next to no CPU, and a stamp is late by at most one nap.
+    constexpr double kNapMs = 0.5;
     for (;;) {
         pumpEvents();
         const double left = ms - nowMs();
         if (left <= 0) return;
-        SDL_Event e;
-        if (left > 2.5) {
-            if (SDL_WaitEventTimeout(&e, toInt32Safe(left - 1.5)) == 1) take(e, nowMs());
-        } else if (left > 1.0) {
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        if (left >= 1.0) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, toInt32Safe(std::floor(left))) == 1) take(e, nowMs());
         } else {
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(left, kNapMs)));
         }
     }
 }
@@ -121,8 +125,9 @@ bool SdlBackend::openWindow(const WindowAttributes& attributes) {
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (attributes.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (attributes.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    videoDevice.window = SDL_CreateWindow(attributes.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, attributes.width, attributes.height, flags);
+    videoDevice.window =
+        SDL_CreateWindow(attributes.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         attributes.width, attributes.height, flags);
     if (!videoDevice.window) return false;
     videoDevice.context = SDL_GL_CreateContext(videoDevice.window);
     if (!videoDevice.context) {
@@ -191,11 +196,13 @@ int SdlBackend::windowHeight() const {
 }
 
 void SdlBackend::setFullscreen(bool on) {
-    if (videoDevice.window) SDL_SetWindowFullscreen(videoDevice.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (videoDevice.window)
+        SDL_SetWindowFullscreen(videoDevice.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 bool SdlBackend::fullscreen() const {
-    return videoDevice.window && (SDL_GetWindowFlags(videoDevice.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return videoDevice.window &&
+           (SDL_GetWindowFlags(videoDevice.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 DisplayMode SdlBackend::displayMode() const {
