@@ -5,7 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/Owner.h"
+
 // Handlers run in add order. One removed mid-dispatch is skipped; one added mid-dispatch waits for the next.
+// A handler runs as the owner in effect when it was added (core/Owner.h), so what it starts belongs there.
 template <class... Args>
 class Signal {
 public:
@@ -37,6 +40,7 @@ public:
         for (auto& s : copy) {
             if (s->removed) continue;
             if (s->once) s->removed = true;
+            owner::Scope runAs(s->runsAs);
             s->fn(args...);
         }
         --depth;
@@ -48,6 +52,7 @@ private:
         Handle handle;
         Handler fn;
         bool once;
+        uint64_t runsAs;
         bool removed = false;
     };
     std::vector<std::shared_ptr<Slot>> slots;
@@ -56,7 +61,7 @@ private:
 
     Handle push(Handler fn, bool once) {
         if (!fn) return 0;
-        auto s = std::make_shared<Slot>(Slot{next++, std::move(fn), once});
+        auto s = std::make_shared<Slot>(Slot{next++, std::move(fn), once, owner::current()});
         slots.push_back(s);
         return s->handle;
     }

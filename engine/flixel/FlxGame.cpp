@@ -95,6 +95,11 @@ bool FlxGame::consultSwitch(const std::shared_ptr<FlxState>& next) {
 }
 
 void FlxGame::frameStart() {
+    takeSwitch();
+    ++inputFrames;
+}
+
+void FlxGame::takeSwitch() {
     std::shared_ptr<FlxState> next;
     bool consult;
     {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,10 @@ public:
     // From FlxG::switchState: consulted at once on the main thread, at the next frame start otherwise.
     void requestSwitch(std::shared_ptr<FlxState> next);
 
+    // Frames whose input has come in so far (0 before the first). It moves on after a frame's pending
+    // switch and before its events, so anything asked for while it reads one value saw the same presses.
+    uint64_t inputFrame() const { return inputFrames; }
+
     void render() override;
 
 private:
@@ -55,11 +60,13 @@ private:
     double lastMs = 0;
     bool lostFocus = false;
     bool startFullscreen;
+    uint64_t inputFrames = 0;
     openfl::Stage* hookedStage = nullptr;
 
     void onAddedToStage();
     void onRemovedFromStage();
     void frameStart();
+    void takeSwitch();
     void onBackendEvent(const backend::Event& e);
     void step();
     bool consultSwitch(const std::shared_ptr<FlxState>& next);

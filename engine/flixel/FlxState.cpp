@@ -2,22 +2,19 @@
 
 #include <atomic>
 
+#include "flixel/FlxG.h"
+#include "flixel/FlxGame.h"
 #include "flixel/FlxSubState.h"
 #include "flixel/tweens/FlxTween.h"
 #include "flixel/util/FlxTimer.h"
 
 namespace {
 std::atomic<uint64_t> nextOwnerId{1};
-thread_local uint64_t ownerNow = 0;
+
+uint64_t inputFrameNow() { return FlxG::game ? FlxG::game->inputFrame() : 0; }
 } // namespace
 
 FlxState::FlxState() : id(nextOwnerId.fetch_add(1)) {}
-
-uint64_t FlxState::currentOwner() { return ownerNow; }
-
-FlxState::OwnerScope::OwnerScope(uint64_t owner) : previous(ownerNow) { ownerNow = owner; }
-
-FlxState::OwnerScope::~OwnerScope() { ownerNow = previous; }
 
 void FlxState::runCreate() {
     OwnerScope scope(id);
@@ -34,11 +31,13 @@ void FlxState::cancelOwned() {
 void FlxState::openSubState(std::shared_ptr<FlxSubState> sub) {
     requestedSubState = std::move(sub);
     requestSubStateReset = true;
+    requestedInFrame = inputFrameNow();
 }
 
 void FlxState::closeSubState() {
     requestedSubState = nullptr;
     requestSubStateReset = true;
+    requestedInFrame = inputFrameNow();
 }
 
 void FlxState::resetSubState() {
@@ -71,11 +70,15 @@ void FlxState::tryUpdate(double elapsed) {
         OwnerScope scope(id);
         update(elapsed);
     }
+    bool openedByThisFrame = false;
     if (requestSubStateReset) {
         requestSubStateReset = false;
+        const uint64_t askedIn = requestedInFrame;
+        const auto before = subState;
         resetSubState();
+        openedByThisFrame = subState && subState != before && askedIn != 0 && askedIn == inputFrameNow();
     }
-    if (subState) {
+    if (subState && !openedByThisFrame) {
         auto sub = subState; // it may close itself mid-update
         sub->tryUpdate(elapsed);
     }

@@ -41,7 +41,8 @@ private:
 //
 // Ownership, as for FlxTimer: every tween made by tween/num/angle/color belongs to FlxState::currentOwner()
 // at that moment, i.e. the screen whose create, update or open/close callback is running, or the owner of
-// the timer or tween whose callback is running. Closing or destroying that screen cancels it (no writes,
+// the timer, tween, stage listener or signal handler whose callback is running. Closing or destroying that
+// screen cancels it (no writes,
 // no onComplete). Made elsewhere it is the game's own (owner 0): only a state switch cancels it.
 class FlxTween : public std::enable_shared_from_this<FlxTween> {
 public:

@@ -31,8 +31,9 @@ private:
 // which is the state or sub-state whose create, update or open/close callback is running, or the owner
 // of the timer or tween whose callback is running. So a timer started the obvious way inside a screen,
 //     FlxTimer::startNew(0.5, [this](FlxTimer&) { ... });
-// is cancelled when that screen closes or is destroyed, and can never call into a freed screen. Started
-// anywhere else (stage event listeners, the game's own set-up) it is the game's own (owner 0) and only a
+// is cancelled when that screen closes or is destroyed, and can never call into a freed screen. The same
+// holds inside a stage listener or signal handler the screen added: it runs as the owner that added it.
+// Started anywhere else (the game's own set-up and listeners) it is the game's own (owner 0) and only a
 // state switch cancels it. FlxState::OwnerScope picks the owner explicitly, e.g. OwnerScope(0) for a
 // timer that must outlive the sub-state starting it. reset() keeps the owner.
 class FlxTimer : public std::enable_shared_from_this<FlxTimer> {

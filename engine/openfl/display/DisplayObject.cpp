@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Owner.h"
 #include "core/Properties.h"
 #include "openfl/display/DisplayObjectContainer.h"
 #include "openfl/display/Stage.h"
@@ -21,7 +22,7 @@ DisplayObject::ListenerHandle DisplayObject::addEventListener(const std::string&
                                                               const std::shared_ptr<PropertyHolder>& owner) {
     if (!fn) return 0;
     auto e = std::make_shared<ListenerEntry>(
-        ListenerEntry{nextHandle++, type, std::move(fn), owner, owner != nullptr});
+        ListenerEntry{nextHandle++, type, std::move(fn), owner, owner != nullptr, owner::current()});
     listeners.push_back(e);
     return e->handle;
 }
@@ -54,6 +55,7 @@ void DisplayObject::dispatchEvent(const Event& event) {
                 continue;
             }
         }
+        owner::Scope runAs(l->runsAs);
         l->fn(event);
     }
     if (dropped)

@@ -44,7 +44,8 @@ public:
     // The stage this object is on, or null.
     Stage* stage() const;
 
-    // An owner that is gone or destroyed takes its listeners with it.
+    // An owner that is gone or destroyed takes its listeners with it. A listener runs as the owner in
+    // effect when it was added (core/Owner.h): timers and tweens it starts belong to that screen.
     ListenerHandle addEventListener(const std::string& type, Listener fn,
                                     const std::shared_ptr<PropertyHolder>& owner = nullptr);
     void removeEventListener(ListenerHandle handle);
@@ -71,6 +72,7 @@ private:
         Listener fn;
         std::weak_ptr<PropertyHolder> owner;
         bool hasOwner;
+        uint64_t runsAs = 0; // owner::current() when added
         bool removed = false;
     };
     std::vector<std::shared_ptr<ListenerEntry>> listeners;

@@ -319,4 +319,127 @@ TEST_F(Switching, AnOutTransitionAskedForByAnOverlayOutlivesTheOverlay) {
     EXPECT_NE(game.stateAs<Second>(), nullptr);
 }
 
+// ENTER both opens the overlay and picks its first item, as the play screen's pause does.
+struct TakesEnter : FlxSubState {
+    void update(double) override {
+        if (!FlxG::keys.justPressed(FlxKey::ENTER)) return;
+        journal.add("overlay takes ENTER");
+        close();
+    }
+};
+
+struct OpensOnEnter : FlxState {
+    std::shared_ptr<TakesEnter> overlay;
+    bool fromListener = false;
+    void create() override {
+        if (!fromListener) return;
+        openfl::Lib::stage().addEventListener(
+            openfl::KeyboardEvent::KEY_DOWN,
+            [this](const openfl::Event& e) {
+                if (e.keyCode == FlxKey::ENTER && !subState) openOverlay();
+            },
+            shared_from_this());
+    }
+    void update(double) override {
+        if (!fromListener && !subState && FlxG::keys.justPressed(FlxKey::ENTER)) openOverlay();
+    }
+    void openOverlay() {
+        overlay = std::make_shared<TakesEnter>();
+        openSubState(overlay);
+        journal.add("opened");
+    }
+};
+
+struct OpensOnEnterFromAListener : OpensOnEnter {
+    OpensOnEnterFromAListener() { fromListener = true; }
+};
+
+TEST_F(Switching, AnOverlayOpenedByAPressNeverTakesThatPressButTakesTheNext) {
+    for (bool listener : {false, true}) {
+        SCOPED_TRACE(listener ? "opened by a stage key listener" : "opened in the update");
+        journal.lines.clear();
+        TestGame game(listener ? FlxGame::factoryOf<OpensOnEnterFromAListener>()
+                               : FlxGame::factoryOf<OpensOnEnter>());
+        auto host = std::dynamic_pointer_cast<OpensOnEnter>(game.state());
+        game.keyDown(FlxKey::ENTER, game.nowMs());
+        game.step();
+        ASSERT_NE(host->overlay, nullptr);
+        EXPECT_EQ(host->subState, host->overlay) << "created and drawn in the frame of the press";
+        game.stepFor(0.1); // the key is still held
+        game.keyUp(FlxKey::ENTER, game.nowMs());
+        game.step();
+        EXPECT_EQ(host->subState, host->overlay);
+        EXPECT_EQ(journal.lines, (std::vector<std::string>{"opened"}));
+
+        game.keyDown(FlxKey::ENTER, game.nowMs());
+        game.step();
+        EXPECT_EQ(journal.lines, (std::vector<std::string>{"opened", "overlay takes ENTER"}));
+        game.step();
+        EXPECT_EQ(host->subState, nullptr);
+        game.keyUp(FlxKey::ENTER, game.nowMs());
+        game.stepFor(0.1);
+        EXPECT_EQ(host->subState, nullptr) << "the press that closed it does not open it again";
+    }
+}
+
+// An overlay that starts its timers and tweens from input handlers only: a stage key listener and a
+// keyboard signal handler it added in create, each touching the overlay through [this].
+struct ListensForKeys : FlxSubState {
+    std::shared_ptr<FlxObject> box;
+    Signal<const FlxKeyboard::KeyInput&>::Handle keyHandle = 0;
+    void create() override {
+        box = std::make_shared<FlxObject>();
+        add(box);
+        openfl::Lib::stage().addEventListener(
+            openfl::KeyboardEvent::KEY_DOWN,
+            [this](const openfl::Event& e) {
+                if (e.keyCode != FlxKey::A) return;
+                FlxTimer::startNew(0.5, [this](FlxTimer&) { touch("listener timer"); });
+                FlxTween::tween(box, {{"x", 5}}, 0.5,
+                                {.onComplete = [this](FlxTween&) { touch("listener tween"); }});
+            },
+            shared_from_this());
+        keyHandle = FlxG::keys.onKeyDown.add([this](const FlxKeyboard::KeyInput& k) {
+            if (k.keyCode == FlxKey::B) FlxTimer::startNew(0.5, [this](FlxTimer&) { touch("signal timer"); });
+        });
+    }
+    void destroy() override {
+        FlxG::keys.onKeyDown.remove(keyHandle);
+        FlxSubState::destroy();
+    }
+    void touch(const std::string& what) {
+        box->y = -1;
+        journal.add(what);
+    }
+};
+
+TEST_F(Switching, WhatAStatesInputHandlersStartIsTheStatesAndDiesWithIt) {
+    TestGame game(FlxGame::factoryOf<Host>());
+    // The game's own handler, added outside any screen: what it starts outlives the overlay.
+    const auto gameHandle = FlxG::keys.onKeyDown.add([](const FlxKeyboard::KeyInput& k) {
+        if (k.keyCode == FlxKey::B) FlxTimer::startNew(0.5, [](FlxTimer&) { journal.add("game timer"); });
+    });
+    auto overlay = std::make_shared<ListensForKeys>();
+    game.state()->openSubState(overlay);
+    game.step();
+    game.tap(FlxKey::A);
+    game.tap(FlxKey::B);
+    game.step();
+    EXPECT_EQ(FlxTimer::globalManager.count(), 3u);
+    EXPECT_EQ(FlxTween::globalManager.count(), 1u);
+    overlay->close();
+    game.step();
+    std::weak_ptr<ListensForKeys> gone = overlay;
+    overlay.reset();
+    EXPECT_TRUE(gone.expired());
+    game.stepFor(1);
+    EXPECT_TRUE(journal.has("game timer"));
+    for (const char* started : {"listener timer", "listener tween", "signal timer"})
+        EXPECT_FALSE(journal.has(started))
+            << started << ": the overlay's handlers started nothing that outlived it";
+    EXPECT_EQ(FlxTimer::globalManager.count(), 0u);
+    EXPECT_EQ(FlxTween::globalManager.count(), 0u);
+    FlxG::keys.onKeyDown.remove(gameHandle);
+}
+
 } // namespace
