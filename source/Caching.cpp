@@ -7,11 +7,10 @@
 #include <system_error>
 #include <thread>
 
-#include "TitleState.h"
 #include "BrylEngineData.h"
 #include "Paths.h"
 #include "PlayerSettings.h"
-#include "audio/SoundCache.h"
+#include "TitleState.h"
 #include "core/Log.h"
 #include "core/Strings.h"
 #include "flixel/FlxG.h"
@@ -48,7 +47,7 @@ std::vector<std::string> listFolder(const std::string& relative) {
 }
 
 void cacheSound(const std::string& id) {
-    if (openfl::Assets::exists(id, openfl::AssetType::SOUND)) audio::SoundCache::instance().get(id);
+    if (openfl::Assets::exists(id, openfl::AssetType::SOUND)) FlxG::sound.cache(id);
 }
 
 } // namespace

@@ -42,7 +42,6 @@
 #include "TimingStruct.h"
 #include "WebmHandler.h"
 #include "WiggleEffect.h"
-#include "backend/Backend.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -137,7 +136,7 @@ const json::Value* sectionAt(int index) {
     return s.is_object() ? &s : nullptr;
 }
 
-double now() { return backend::installed() ? backend::current().nowMs() : 0; }
+double now() { return FlxG::clockMs(); }
 
 // Player one's actions, or null before the settings have made player one.
 std::shared_ptr<Controls> playerControls() {

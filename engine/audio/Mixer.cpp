@@ -31,6 +31,7 @@ Mixer& Mixer::instance() {
 // A device we opened that closed without us: it was unplugged. From then on the voices run on elapsed
 // time, as when there was no device at all.
 bool Mixer::deviceLost() {
+    forgetGoneBackend();
     if (!device || device->isOpen()) return false;
     TRACE("The audio device went away; sounds go on silently");
     lock();
@@ -41,7 +42,18 @@ bool Mixer::deviceLost() {
     return true;
 }
 
+// The devices we know belong to the backend that was installed when we met them. Once another one is
+// installed (or none), they may be freed: drop them unread, and meet the new backend's afresh.
+void Mixer::forgetGoneBackend() {
+    if ((!device && !failedDevice) || deviceBackend == backend::generation()) return;
+    device = nullptr;
+    failedDevice = nullptr;
+    pendingFrames = 0;
+    lastMixMs = std::numeric_limits<double>::quiet_NaN();
+}
+
 backend::Audio* Mixer::ensureDevice() {
+    forgetGoneBackend();
     if (!backend::installed()) {
         device = nullptr;
         return nullptr;
@@ -51,6 +63,7 @@ backend::Audio* Mixer::ensureDevice() {
     if (&audio == failedDevice) return nullptr;
     if (&audio == device) return device;
     device = &audio;
+    deviceBackend = backend::generation();
     if (!audio.isOpen() &&
         !audio.open(kSampleRate, kBufferFrames, [this](float* out, int n, double at) { mix(out, n, at); })) {
         TRACE("No audio device could be opened; sounds play silently");
@@ -61,6 +74,7 @@ backend::Audio* Mixer::ensureDevice() {
 }
 
 void Mixer::lock() {
+    forgetGoneBackend();
     if (device) device->lock();
 }
 
@@ -185,7 +199,8 @@ double Mixer::timeAt(Voice v, double clockMs) {
         frame = static_cast<double>(s->position);
         if (s->mixAdvance > 0 && std::isfinite(clockMs) && std::isfinite(lastMixMs)) {
             const double since = (clockMs - lastMixMs) * kSampleRate / 1000.0;
-            double at = static_cast<double>(s->mixStart) + std::min(since, static_cast<double>(s->mixAdvance));
+            double at =
+                static_cast<double>(s->mixStart) + std::min(since, static_cast<double>(s->mixAdvance));
             const auto length = static_cast<double>(s->frames);
             if (s->looped.load(std::memory_order_relaxed)) {
                 at = std::fmod(at, length);
@@ -206,13 +221,17 @@ double Mixer::time(Voice v) {
     return timeAt(v, now);
 }
 
-void Mixer::setMasterVolume(float volume) { master.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed); }
+void Mixer::setMasterVolume(float volume) {
+    master.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
+}
 
 int Mixer::activeVoices() {
-    return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s->inUse; }));
+    return static_cast<int>(
+        std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s->inUse; }));
 }
 
 void Mixer::detachDevice() {
+    forgetGoneBackend();
     if (device && device->isOpen()) device->close();
     device = nullptr;
     failedDevice = nullptr;

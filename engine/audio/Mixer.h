@@ -85,7 +85,8 @@ public:
     // silently.
     void advanceWithoutDevice(double elapsed);
 
-    // The backend is going away: stop pulling from its device and forget it. Voices stay.
+    // Stop pulling from the backend's device and forget it; voices stay. Needs no call when a backend
+    // goes: the mixer lets go of a gone backend's device by itself (backend::generation).
     void detachDevice();
     // Closes the device and drops every voice (game shutdown).
     void shutdown();
@@ -117,11 +118,13 @@ private:
     uint32_t nextSerial = 1;
     backend::Audio* device = nullptr;
     backend::Audio* failedDevice = nullptr; // refused or went away; not asked again
+    uint64_t deviceBackend = 0;             // backend::generation() the two above belong to
     double pendingFrames = 0;
     double lastMixMs = std::numeric_limits<double>::quiet_NaN();
     std::vector<float> scratch;
 
     backend::Audio* ensureDevice();
+    void forgetGoneBackend();
     bool deviceLost();
     Slot* find(Voice v);
     void lock();

@@ -1,10 +1,9 @@
 #include "audio/SoundCache.h"
 
-#include "openfl/utils/Assets.h"
-
 #include "audio/Mixer.h"
 #include "audio/OggDecoder.h"
 #include "core/Log.h"
+#include "sys/AssetIds.h"
 
 namespace audio {
 SoundCache& SoundCache::instance() {
@@ -20,7 +19,7 @@ std::shared_ptr<const PcmBuffer> SoundCache::get(const std::string& id) {
     }
     // Decode outside the lock: a long song must not hold up other lookups.
     std::string error;
-    auto pcm = OggDecoder::decodeFile(openfl::Assets::fileFor(id), Mixer::kSampleRate, &error);
+    auto pcm = OggDecoder::decodeFile(sys::AssetIds::fileFor(id), Mixer::kSampleRate, &error);
     if (!pcm) {
         TRACE("Could not load sound " + id + ": " + error);
         return nullptr;

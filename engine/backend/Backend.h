@@ -64,11 +64,14 @@ public:
     virtual Audio& audio() = 0;
 };
 
-// The one backend of the process.
+// The one backend of the process. Main thread only.
 Backend& current();
 bool installed();
 void install(std::unique_ptr<Backend> backend);
 void uninstall();
+// Moves on at every install and uninstall: a pointer into a backend's devices is good only while the
+// generation it was taken in lasts.
+uint64_t generation();
 
 // "headless" when MIREFANG_BACKEND says so, else the SDL backend.
 std::unique_ptr<Backend> createFromEnvironment();

@@ -1,11 +1,14 @@
 #include "flixel/FlxG.h"
 
+#include "backend/Backend.h"
 #include "core/Log.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxGame.h"
 #include "flixel/FlxState.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
+
+double FlxG::clockMs() { return backend::installed() ? backend::current().nowMs() : 0; }
 
 int FlxG::width = 1280;
 int FlxG::height = 720;

@@ -38,6 +38,9 @@ public:
 
     // The running game; null before it is made and after it is gone.
     static FlxGame* game;
+    // The game clock now, in ms since start with its fraction: the clock that stamps input events, so a
+    // press can be set against a moment of the frame. 0 while no backend runs.
+    static double clockMs();
 
     static FlxRandom random;
     static FlxKeyboard keys;

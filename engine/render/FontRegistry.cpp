@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/Log.h"
-#include "openfl/utils/Assets.h"
+#include "sys/AssetIds.h"
 
 namespace render {
 
@@ -67,7 +67,7 @@ std::string FontRegistry::resolve(const std::string& nameOrPath) {
 
 std::string FontRegistry::lookUp(const std::string& nameOrPath) {
     if (nameOrPath.empty()) return defaultFont();
-    const std::string path = openfl::Assets::fileFor(nameOrPath);
+    const std::string path = sys::AssetIds::fileFor(nameOrPath);
     if (isFile(path)) return path;
     static const Families families;
     auto it = families.byName.find(nameOrPath);

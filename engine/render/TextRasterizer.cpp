@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/Numbers.h"
-#include "openfl/display/BitmapData.h"
 #include "render/FontRegistry.h"
 
 namespace render {
@@ -128,16 +127,23 @@ std::vector<std::pair<int, int>> borderOffsets(const TextFormat& f) {
 
 } // namespace
 
-std::shared_ptr<openfl::BitmapData> rasterizeText(const std::string& text, const TextFormat& f) {
-    auto bmp = std::make_shared<openfl::BitmapData>(1, 1, true, 0);
-    rasterizeTextInto(*bmp, text, f);
-    return bmp;
+TextPixels rasterizeText(const std::string& text, const TextFormat& f) {
+    TextPixels out;
+    rasterizeTextInto(text, f, [&out](int w, int h) {
+        out.width = w;
+        out.height = h;
+        out.argb.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        return out.argb.data();
+    });
+    return out;
 }
 
-void rasterizeTextInto(openfl::BitmapData& into, const std::string& text, const TextFormat& f) {
+void rasterizeTextInto(const std::string& text, const TextFormat& f, const PixelRoom& room) {
     TTF_Font* font = FontRegistry::open(FontRegistry::resolve(f.font), std::max(1, f.size));
     if (!font) {
-        into.resize(std::max(1, f.fieldWidth), 1);
+        const int w = std::max(1, f.fieldWidth);
+        uint32_t* px = room(w, 1);
+        std::fill(px, px + w, 0u);
         return;
     }
     const std::vector<std::string> lines = splitLines(font, text, f);
@@ -197,8 +203,7 @@ void rasterizeTextInto(openfl::BitmapData& into, const std::string& text, const 
     }
 
     // Opaque text colour over the border, straight alpha.
-    into.resize(w, h);
-    auto& px = into.editPixels();
+    uint32_t* px = room(std::max(0, w), std::max(0, h));
     const uint32_t textRgb = f.color & 0xFFFFFF, borderRgb = f.borderColor & 0xFFFFFF;
     for (size_t i = 0; i < n; ++i) {
         const uint32_t ta = m.text[i], ba = m.border[i];

@@ -1,11 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-
-namespace openfl {
-class BitmapData;
-}
+#include <vector>
 
 namespace render {
 
@@ -27,10 +25,24 @@ struct TextFormat {
     bool operator==(const TextFormat&) const = default;
 };
 
-// Text into a bitmap with SDL_ttf: lines (wrapped to the field width), aligned, with an outline or
-// shadow. The bitmap has a 2-pixel gutter around the text.
-std::shared_ptr<openfl::BitmapData> rasterizeText(const std::string& text, const TextFormat& format);
-// The same into an existing bitmap, resized to fit, so its texture is reused. Main thread only.
-void rasterizeTextInto(openfl::BitmapData& into, const std::string& text, const TextFormat& format);
+// Plain pixels: 0xAARRGGBB, straight alpha, rows top-down.
+struct TextPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+    uint32_t at(int x, int y) const {
+        return x < 0 || y < 0 || x >= width || y >= height
+                   ? 0
+                   : argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+};
+
+// Text into pixels with SDL_ttf: lines (wrapped to the field width), aligned, with an outline or shadow,
+// with a 2-pixel gutter around the text.
+TextPixels rasterizeText(const std::string& text, const TextFormat& format);
+// The same into a buffer the caller keeps (a bitmap's own pixels, so its texture is reused): room is
+// asked once for a buffer of width x height pixels, and every one of them is written. Main thread only.
+using PixelRoom = std::function<uint32_t*(int width, int height)>;
+void rasterizeTextInto(const std::string& text, const TextFormat& format, const PixelRoom& room);
 
 } // namespace render

@@ -1,13 +1,18 @@
 #include "sys/Date.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <vector>
 
-#include "backend/Backend.h"
 #include "core/Numbers.h"
 
 namespace sys {
+namespace {
+std::atomic<Date::EpochClock> installedClock{nullptr};
+}
+
+void Date::setClock(EpochClock clock) { installedClock.store(clock); }
 
 Date::Date(double ms) : ms_(std::isfinite(ms) ? ms : 0) {
     const auto seconds = static_cast<std::time_t>(toInt64Safe(std::floor(ms_ / 1000)));
@@ -19,7 +24,7 @@ Date::Date(double ms) : ms_(std::isfinite(ms) ? ms : 0) {
 }
 
 Date Date::now() {
-    if (backend::installed()) return Date(static_cast<double>(backend::current().epochMs()));
+    if (EpochClock clock = installedClock.load()) return Date(static_cast<double>(clock()));
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     return Date(static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -8,8 +9,12 @@ namespace sys {
 // A moment as ms since 1970-01-01 UTC, read in local time.
 class Date {
 public:
-    // The backend's clock when one is installed (headless tests get their fake epoch), else the system's.
+    // The installed clock (the backend's: headless tests get their fake epoch), else the system's.
     static Date now();
+    // Where now() reads ms since the epoch; null goes back to the system clock. The backend sets it when it
+    // is installed and clears it when it goes.
+    using EpochClock = int64_t (*)();
+    static void setClock(EpochClock clock);
     static Date fromTime(double ms);
 
     double getTime() const { return ms_; }

@@ -82,7 +82,7 @@ private:
     SdlAudio audioDevice;
 };
 
-// SDL key code to FlxKey code; -1 for keys the game has no name for.
+// SDL key code to the backend's key code (backend/KeyCodes.h); -1 for keys without one.
 int flxKeyFromSdl(SDL_Keycode key);
 
 } // namespace backend

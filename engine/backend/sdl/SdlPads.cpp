@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "flixel/input/gamepad/FlxGamepadInputID.h"
+#include "backend/PadButtons.h"
 
 namespace backend {
 
 int SdlPads::buttonCode(int sdlButton) {
-    namespace id = FlxGamepadInputID;
+    namespace id = pad;
     switch (sdlButton) {
     case SDL_CONTROLLER_BUTTON_A:
         return id::A;

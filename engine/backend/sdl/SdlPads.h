@@ -8,7 +8,7 @@
 namespace backend {
 
 // SDL game controllers: opens pads as they are plugged in, closes them as they go, and turns their
-// events into backend events (buttons as FlxGamepadInputID codes, axes -1..1 or 0..1 for triggers).
+// events into backend events (buttons as backend/PadButtons.h codes, axes -1..1 or 0..1 for triggers).
 class SdlPads {
 public:
     SdlPads() = default;
@@ -21,7 +21,7 @@ public:
     void closeAll();
     int openCount() const { return static_cast<int>(open.size()); }
 
-    // SDL controller button to FlxGamepadInputID; -1 for buttons without one.
+    // SDL controller button to its code (backend/PadButtons.h); -1 for buttons without one.
     static int buttonCode(int sdlButton);
 
 private:

@@ -1,6 +1,7 @@
 #include "flixel/text/FlxText.h"
 
 #include "core/Numbers.h"
+#include "openfl/display/TextField.h"
 
 FlxText::FlxText(double x, double y, double fieldWidth, const std::string& text, int size, bool embeddedFont)
     : FlxSprite(x, y), content(text) {
@@ -102,14 +103,14 @@ void FlxText::regenerate() {
     const bool inPlace = own && !own->disposed() && frames && frames.use_count() == 1 &&
                          frames->numFrames() == 1 && graphic.use_count() == 2 && own.use_count() == 2;
     if (inPlace) {
-        render::rasterizeTextInto(*own, content, f);
+        openfl::TextField::drawTextInto(*own, content, f);
         FlxFrame& single = frames->frames[0];
         single.frame.set(0, 0, own->width(), own->height());
         single.sourceSize.set(own->width(), own->height());
         resetFrameSize();
         centerOrigin();
     } else {
-        auto bmp = render::rasterizeText(content, f);
+        auto bmp = openfl::TextField::drawText(content, f);
         // The text's own graphic, kept out of the cache.
         auto g = FlxGraphic::fromBitmapData(bmp, false, "", false);
         const FlxPoint keepScale = scale;

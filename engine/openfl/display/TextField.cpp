@@ -29,9 +29,23 @@ void TextField::setTextFormat(const std::string& font, int size, uint32_t rgb) {
     stale = true;
 }
 
+std::shared_ptr<BitmapData> TextField::drawText(const std::string& text, const render::TextFormat& format) {
+    auto bmp = std::make_shared<BitmapData>(1, 1, true, 0);
+    drawTextInto(*bmp, text, format);
+    return bmp;
+}
+
+void TextField::drawTextInto(BitmapData& into, const std::string& text, const render::TextFormat& format) {
+    if (into.disposed()) return; // it has no pixels to draw into
+    render::rasterizeTextInto(text, format, [&into](int w, int h) {
+        into.resize(w, h);
+        return into.editPixels().data();
+    });
+}
+
 const std::shared_ptr<BitmapData>& TextField::picture() const {
     if (stale || !image) {
-        image = render::rasterizeText(content, format);
+        image = drawText(content, format);
         stale = false;
     }
     return image;

@@ -32,6 +32,10 @@ public:
     void render() override;
     void rasterize(BitmapData& target, const Matrix& matrix) const override;
 
+    // Text drawn into a new bitmap, or into an existing one resized to fit (so its texture is reused).
+    static std::shared_ptr<BitmapData> drawText(const std::string& text, const render::TextFormat& format);
+    static void drawTextInto(BitmapData& into, const std::string& text, const render::TextFormat& format);
+
 protected:
     // Redraws the picture when the text or format changed.
     const std::shared_ptr<BitmapData>& picture() const;

@@ -52,10 +52,12 @@ TEST(Text, ChangesRedrawIntoTheSameImageAndTexture) {
         const auto fresh =
             render::rasterizeText(line, render::TextFormat{"", 16, 0xFFFFFFFF, render::TextAlign::Left,
                                                            render::TextBorder::Outline, 0xFF000000});
-        EXPECT_EQ(image->width(), fresh->width()) << line;
-        EXPECT_EQ(t.frameWidth, fresh->width()) << line;
-        EXPECT_EQ(t.width, fresh->width()) << line;
-        EXPECT_EQ(image->pixels(), fresh->pixels()) << line;
+        EXPECT_EQ(image->width(), fresh.width) << line;
+        EXPECT_EQ(t.frameWidth, fresh.width) << line;
+        EXPECT_EQ(t.width, fresh.width) << line;
+        EXPECT_TRUE(
+            std::equal(image->pixels().begin(), image->pixels().end(), fresh.argb.begin(), fresh.argb.end()))
+            << line;
     }
     EXPECT_EQ(r.liveTextures(), textures);
 
@@ -174,8 +176,11 @@ TEST(Text, BordersCoverTheTextMovedInTheirDirections) {
         {TextBorder::Outline, 1.25, 1, 0xFF000000, ring(1)},
         {TextBorder::Outline, 2, 1, 0x80000000, rings({1, 2})},
         {TextBorder::Outline, 3, 0.5, 0xFF000000, rings({2, 3})},
-        {TextBorder::OutlineFast, 2, 1, 0xFF000000, {{-1, -1}, {1, -1}, {-1, 1}, {1, 1},
-                                                     {-2, -2}, {2, -2}, {-2, 2}, {2, 2}}},
+        {TextBorder::OutlineFast,
+         2,
+         1,
+         0xFF000000,
+         {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {-2, -2}, {2, -2}, {-2, 2}, {2, 2}}},
         {TextBorder::Shadow, 3, 1, 0xFF000000, {{3, 3}}},
     };
     const std::string text = "Wq|";
@@ -188,13 +193,13 @@ TEST(Text, BordersCoverTheTextMovedInTheirDirections) {
         f.borderColor = c.color;
         const auto bordered = render::rasterizeText(text, f);
         const int pad = static_cast<int>(std::ceil(c.size));
-        ASSERT_EQ(bordered->width(), plain->width() + 2 * pad);
-        ASSERT_EQ(bordered->height(), plain->height() + 2 * pad);
-        const int w = bordered->width(), h = bordered->height();
+        ASSERT_EQ(bordered.width, plain.width + 2 * pad);
+        ASSERT_EQ(bordered.height, plain.height + 2 * pad);
+        const int w = bordered.width, h = bordered.height;
         auto coverage = [&](int x, int y) -> double {
             x -= pad, y -= pad;
-            if (x < 0 || y < 0 || x >= plain->width() || y >= plain->height()) return 0;
-            return (plain->getPixel32(x, y) >> 24) / 255.0;
+            if (x < 0 || y < 0 || x >= plain.width || y >= plain.height) return 0;
+            return (plain.at(x, y) >> 24) / 255.0;
         };
         const double borderAlpha = (c.color >> 24) / 255.0;
         int worst = 0;
@@ -206,7 +211,7 @@ TEST(Text, BordersCoverTheTextMovedInTheirDirections) {
                         clear *= 1 - coverage(x - dx, y - dy) * borderAlpha;
                 const double ta = coverage(x, y), ba = 1 - clear;
                 const double expected = 255 * (ta + ba * (1 - ta));
-                const int got = static_cast<int>(bordered->getPixel32(x, y) >> 24);
+                const int got = static_cast<int>(bordered.at(x, y) >> 24);
                 worst = std::max(worst, std::abs(got - static_cast<int>(std::lround(expected))));
             }
         // Each rounded product may be one off; a copy in the wrong place is far more.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/Mixer.h"
+#include "audio/SoundCache.h"
 
 void SoundFrontEnd::applyMasterVolume() {
     const double v = muted || !std::isfinite(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
@@ -46,6 +47,10 @@ void SoundFrontEnd::playMusic(std::shared_ptr<FlxSound> sound, double vol, bool 
     music->persist = true;
     applyMasterVolume();
     music->play();
+}
+
+bool SoundFrontEnd::cache(const std::string& key) {
+    return audio::SoundCache::instance().get(key) != nullptr;
 }
 
 void SoundFrontEnd::pause() {

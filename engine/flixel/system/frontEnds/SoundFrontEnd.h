@@ -29,6 +29,10 @@ public:
     void playMusic(const std::string& key, double volume = 1, bool looped = true);
     void playMusic(std::shared_ptr<FlxSound> sound, double volume = 1, bool looped = true);
 
+    // Decodes a sound ahead of its first play, into the cache every sound plays from; false (logged) when
+    // it cannot be decoded. Safe on a loader thread.
+    bool cache(const std::string& key);
+
     // Every sound of the list and the music.
     void pause();
     void resume();
