@@ -7,6 +7,7 @@
 #include "FreeplayState.h"
 #include "Note.h"
 #include "Paths.h"
+#include "Settings.h"
 #include "Song.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -122,7 +123,7 @@ void DiffOverview::makeReceptor(int lane) {
     babyArrow->animation.addByPrefix("blue", "arrowDOWN");
     babyArrow->animation.addByPrefix("purple", "arrowLEFT");
     babyArrow->animation.addByPrefix("red", "arrowRIGHT");
-    babyArrow->antialiasing = FlxG::save.getBool("antialiasing");
+    babyArrow->antialiasing = Settings::read(Setting::antialiasing);
     babyArrow->setGraphicSize(toInt32Safe(babyArrow->width * 0.7));
     babyArrow->x += lane * Note::swagWidth;
     const ReceptorAnimations& a = receptorTable[lane];
@@ -151,7 +152,8 @@ void DiffOverview::generateSong() {
     notes = std::make_shared<FlxTypedGroup<Note>>();
     add(notes);
 
-    const double offset = FlxG::save.getNumber("offset").value_or(0);
+    const double offset = Settings::read(Setting::offset).value_or(0);
+    const Note::SongSettings noteSettings = Note::SongSettings::read();
     Song::forEachNote(SONG, [&](const json::Value& entry, double time0, double lane0, bool mustHit) {
         const double time = std::max(0.0, time0 + offset);
         const int lane = toInt32Safe(std::fmod(lane0, 4));
@@ -159,14 +161,15 @@ void DiffOverview::generateSong() {
         // The opponent's side is not previewed.
         if (!gottaHit) return;
         auto prev = unspawnNotes.empty() ? nullptr : unspawnNotes.back();
-        auto note = std::make_shared<Note>(time, lane, prev, false, true);
+        auto note = std::make_shared<Note>(noteSettings, time, lane, prev, false, true);
         note->baseStrum = std::floor(time0 + 0.5);
         note->sustainLength = entry.size() > 2 ? json::asNumber(entry[2]).value_or(0) : 0;
         note->scrollFactor.set(0, 0);
         unspawnNotes.push_back(note);
         const int pieces = toInt32Safe(std::floor(note->sustainLength / Conductor::stepCrochet));
         for (int k = 0; k < pieces; ++k) {
-            auto piece = std::make_shared<Note>(time + Conductor::stepCrochet * k + Conductor::stepCrochet,
+            auto piece = std::make_shared<Note>(noteSettings,
+                                                time + Conductor::stepCrochet * k + Conductor::stepCrochet,
                                                 lane, unspawnNotes.back(), true, true);
             piece->scrollFactor.set(0, 0);
             piece->mustPress = true;
@@ -207,7 +210,8 @@ void DiffOverview::update(double elapsed) {
         stopDoingShit = true;
         quit();
     }
-    if (!stopDoingShit && FlxG::gamepads.lastActive && FlxG::gamepads.lastActive->justPressed(FlxGamepadInputID::X)) {
+    if (!stopDoingShit && FlxG::gamepads.lastActive &&
+        FlxG::gamepads.lastActive->justPressed(FlxGamepadInputID::X)) {
         stopDoingShit = true;
         quit();
     }
@@ -229,7 +233,8 @@ void DiffOverview::update(double elapsed) {
     for (const auto& daNote : notes->members) {
         if (!daNote || !daNote->exists || !daNote->alive) continue;
         daNote->visible = daNote->active = !daNote->tooLate;
-        const auto s = playerStrums->members[static_cast<size_t>(std::clamp(std::abs(daNote->noteData), 0, 3))];
+        const auto s =
+            playerStrums->members[static_cast<size_t>(std::clamp(std::abs(daNote->noteData), 0, 3))];
         daNote->y = s->y - (Conductor::songPosition - daNote->strumTime) * 0.45 * speed;
         if (daNote->isSustainNote) {
             daNote->y -= daNote->height / 2;
@@ -237,7 +242,8 @@ void DiffOverview::update(double elapsed) {
                               (daNote->prevNote->wasGoodHit && !daNote->canBeHit);
             if (held && daNote->y + daNote->offset.y * daNote->scale.y <= strumLine->y + half) {
                 const double r = (s->y + half - daNote->y) / daNote->scale.y;
-                daNote->clipRect = FlxRect{0, r, daNote->width / daNote->scale.x, daNote->height / daNote->scale.y - r};
+                daNote->clipRect =
+                    FlxRect{0, r, daNote->width / daNote->scale.x, daNote->height / daNote->scale.y - r};
             }
         }
         daNote->visible = s->visible;
@@ -260,7 +266,8 @@ void DiffOverview::updateCurStep() {
     BpmChangeEntry last;
     for (const BpmChangeEntry& entry : Conductor::bpmChangeMap)
         if (Conductor::songPosition >= entry.songTime) last = entry;
-    currentStep = last.stepTime + toInt32Safe(std::floor((Conductor::songPosition - last.songTime) / Conductor::stepCrochet));
+    currentStep = last.stepTime +
+                  toInt32Safe(std::floor((Conductor::songPosition - last.songTime) / Conductor::stepCrochet));
 }
 
 void DiffOverview::stepHit() {
@@ -271,17 +278,17 @@ void DiffOverview::stepHit() {
     oldStep = currentStep;
 }
 
-void DiffOverview::resyncVocals() {
-    Conductor::resyncVocals(vocals.get());
-}
+void DiffOverview::resyncVocals() { Conductor::resyncVocals(vocals.get()); }
 
 void DiffOverview::quit() {
     FlxTween::tween(blackBox, {{"alpha", 0}}, 1, {.ease = FlxEase::expoInOut});
     // Closing at the end of the fade hands the input back to the menu.
     std::weak_ptr<FlxBasic> self = weak_from_this();
-    FlxTween::tween(camHUD, {{"alpha", 0}}, 1, {.ease = FlxEase::expoInOut, .onComplete = [self](FlxTween&) {
-                        if (auto me = std::dynamic_pointer_cast<DiffOverview>(self.lock()); me && me->exists) me->close();
-                    }});
+    FlxTween::tween(camHUD, {{"alpha", 0}}, 1,
+                    {.ease = FlxEase::expoInOut, .onComplete = [self](FlxTween&) {
+                         if (auto me = std::dynamic_pointer_cast<DiffOverview>(self.lock()); me && me->exists)
+                             me->close();
+                     }});
     vocals->fadeOut(1, 0);
     FreeplayState::openedPreview = false;
 }
