@@ -15,6 +15,7 @@
 #include "PlayerSettings.h"
 #include "Replay.h"
 #include "ResultsScreen.h"
+#include "Settings.h"
 #include "Song.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -218,7 +219,7 @@ void LoadReplayState::create() {
     menuBG->setGraphicSize(toInt32Safe(menuBG->width * 1.1));
     menuBG->updateHitbox();
     menuBG->screenCenter();
-    menuBG->antialiasing = FlxG::save.getBool("antialiasing");
+    menuBG->antialiasing = Settings::read(Setting::antialiasing);
     add(menuBG);
 
     grpControls = std::make_shared<FlxTypedGroup<Alphabet>>();

@@ -8,6 +8,7 @@
 
 #include "Conductor.h"
 #include "PlayState.h"
+#include "Settings.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -317,7 +318,7 @@ void Replay::SaveReplay(const std::vector<std::vector<double>>& notes,
                         const std::vector<std::string>& judgements, const Analysis& ana, int songDiff,
                         const std::string& pathToSm) {
     const std::string chartPath = PlayState::isSM ? pathToSm + "/converted.json" : "";
-    const auto scrollSpeed = FlxG::save.getNumber("scrollSpeed");
+    const auto scrollSpeed = Settings::read(Setting::scrollSpeed);
     const double noteSpeed =
         scrollSpeed && *scrollSpeed > 1.0 ? *scrollSpeed : json::getNumber(PlayState::SONG, "speed");
     const std::string songName = json::getString(PlayState::SONG, "song");
@@ -327,7 +328,7 @@ void Replay::SaveReplay(const std::vector<std::vector<double>>& notes,
         songNotes.push_back(json::Value(entry));
     json::Value record =
         makeRecord(sys::Date::now().format(timestampFormat), noteSpeed, std::move(songNotes),
-                   Conductor::safeFrames, PlayState::isSM, ana.toJson(), FlxG::save.getBool("downscroll"),
+                   Conductor::safeFrames, PlayState::isSM, ana.toJson(), Settings::read(Setting::downscroll),
                    chartPath, songDiff, songName, json::Value(judgements));
     const std::string text = json::write(record, json::Indent::text(""));
 
