@@ -7,8 +7,8 @@
 
 #include "BackgroundDancer.h"
 #include "BackgroundGirls.h"
-#include "BrylEngineData.h"
 #include "Boyfriend.h"
+#include "BrylEngineData.h"
 #include "Character.h"
 #include "Conductor.h"
 #include "DialogueBox.h"
@@ -22,6 +22,7 @@
 #include "flixel/sound/FlxSound.h"
 #include "flixel/util/FlxTimer.h"
 #include "services/NullWebmPlayer.h"
+#include "support/Chart.h"
 #include "support/TestGame.h"
 
 namespace {
@@ -35,21 +36,11 @@ struct Scene {
 };
 
 json::Value chartOf(const Scene& s, int sections = 2) {
-    json::Value notes = json::Value::array();
-    for (int i = 0; i < sections; ++i)
-        notes.push_back(json::Value::object({{"lengthInSteps", 16},
-                                             {"mustHitSection", false},
-                                             {"sectionNotes", json::Value::array()},
-                                             {"bpm", 100}}));
-    json::Value c = json::Value::object({{"song", s.name},
-                                         {"notes", std::move(notes)},
-                                         {"bpm", 100},
-                                         {"speed", 1},
-                                         {"needsVoices", false},
-                                         {"player1", s.player},
-                                         {"player2", s.opponent},
-                                         {"stage", s.stage},
-                                         {"validScore", false}});
+    json::Value c =
+        test::chart(std::vector<json::Value>(static_cast<size_t>(sections), test::section(false)), s.name);
+    c["player1"] = s.player;
+    c["player2"] = s.opponent;
+    c["stage"] = s.stage;
     if (!s.style.empty()) c["noteStyle"] = s.style;
     return c;
 }
@@ -85,8 +76,9 @@ protected:
     static size_t coversOn(PlayState& ps) {
         size_t n = 0;
         for (auto& m : ps.members)
-            if (auto s = std::dynamic_pointer_cast<FlxSprite>(m);
-                s && s->scrollFactor.x == 0 && s->frameWidth == FlxG::width * 2 && s->frameHeight == FlxG::height * 2)
+            if (auto s = std::dynamic_pointer_cast<FlxSprite>(m); s && s->scrollFactor.x == 0 &&
+                                                                  s->frameWidth == FlxG::width * 2 &&
+                                                                  s->frameHeight == FlxG::height * 2)
                 ++n;
         return n;
     }
@@ -148,7 +140,8 @@ TEST_F(PlayStage, WithDistractionsOffNoPropIsShownAndNoPropOperationMovesAnythin
         // Lightning on the haunted house: one chance in ten a beat, so some strike in 200 beats.
         auto spooky = start({.stage = "halloween"});
         ASSERT_TRUE(spooky->isHalloween);
-        for (int b = 1; b <= 200; ++b) beat(*spooky, b);
+        for (int b = 1; b <= 200; ++b)
+            beat(*spooky, b);
         EXPECT_EQ(spooky->lightningStrikeBeat > 0, distractions);
         game.reset();
     }
@@ -160,18 +153,18 @@ TEST_F(PlayStage, TheSongsOwnBeatsCheerAndZoom) {
         const char* song;
         const char* opponent;
         int beat;
-        bool hey;          // the player plays "hey"
-        bool cheer;        // the opponent plays "cheer"
-        double zoom, hud;  // what the cameras gain
+        bool hey;         // the player plays "hey"
+        bool cheer;       // the opponent plays "cheer"
+        double zoom, hud; // what the cameras gain
     };
     const Case cases[] = {
-        {"Tutorial", "gf", 31, true, true, 0, 0},      {"Tutorial", "gf", 47, true, true, 0, 0},
-        {"Tutorial", "gf", 15, false, false, 0, 0},    {"Tutorial", "gf", 63, false, false, 0, 0},
-        {"Tutorial", "dad", 31, false, false, 0, 0},   {"Bopeebo", "dad", 7, true, false, 0, 0},
-        {"Bopeebo", "dad", 23, true, false, 0, 0},     {"Bopeebo", "dad", 8, false, false, 0.015, 0.03},
-        {"Milf", "dad", 168, false, false, 0.03, 0.06}, {"Milf", "dad", 169, false, false, 0.015, 0.03},
+        {"Tutorial", "gf", 31, true, true, 0, 0},        {"Tutorial", "gf", 47, true, true, 0, 0},
+        {"Tutorial", "gf", 15, false, false, 0, 0},      {"Tutorial", "gf", 63, false, false, 0, 0},
+        {"Tutorial", "dad", 31, false, false, 0, 0},     {"Bopeebo", "dad", 7, true, false, 0, 0},
+        {"Bopeebo", "dad", 23, true, false, 0, 0},       {"Bopeebo", "dad", 8, false, false, 0.015, 0.03},
+        {"Milf", "dad", 168, false, false, 0.03, 0.06},  {"Milf", "dad", 169, false, false, 0.015, 0.03},
         {"Milf", "dad", 199, false, false, 0.015, 0.03}, {"Milf", "dad", 200, false, false, 0.015, 0.03},
-        {"Milf", "dad", 201, false, false, 0, 0},      {"Milf", "dad", 167, false, false, 0, 0},
+        {"Milf", "dad", 201, false, false, 0, 0},        {"Milf", "dad", 167, false, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.song) + " " + c.opponent + " " + std::to_string(c.beat));
@@ -212,7 +205,8 @@ TEST_F(PlayStage, TheOpponentIdlesFromTheFirstFrameOnItsIdleBeatsAndNeverOverASo
 }
 
 TEST_F(PlayStage, ThePixelCountInPlaysItsOwnSoundsAndImagesOneBeatApart) {
-    auto ps = start({.name = "Senpai", .stage = "school", .opponent = "senpai", .player = "bf-pixel", .style = "pixel"});
+    auto ps = start(
+        {.name = "Senpai", .stage = "school", .opponent = "senpai", .player = "bf-pixel", .style = "pixel"});
     ASSERT_TRUE(ps->startedCountdown);
     newSounds();
     newSprites(*ps);
@@ -228,7 +222,8 @@ TEST_F(PlayStage, ThePixelCountInPlaysItsOwnSoundsAndImagesOneBeatApart) {
     int k = 0;
     for (const Tick& t : ticks) {
         SCOPED_TRACE(k);
-        while (ps->startTimer->elapsedLoops() == k && game->nowMs() - begun < 10000) game->step(0.01);
+        while (ps->startTimer->elapsedLoops() == k && game->nowMs() - begun < 10000)
+            game->step(0.01);
         ++k;
         EXPECT_NEAR(game->nowMs() - begun, 600.0 * k, 10.5);
         const auto sounds = newSounds();
@@ -249,7 +244,8 @@ TEST_F(PlayStage, ThePixelCountInPlaysItsOwnSoundsAndImagesOneBeatApart) {
         EXPECT_NEAR(images[0]->scale.x, std::floor(w * 6) / w, 1e-9);
     }
     // The fifth tick is silent and starts the song.
-    while (!ps->songStarted && game->nowMs() - begun < 10000) game->step(0.01);
+    while (!ps->songStarted && game->nowMs() - begun < 10000)
+        game->step(0.01);
     EXPECT_TRUE(ps->songStarted);
     EXPECT_TRUE(newSounds().empty());
 }
@@ -263,7 +259,11 @@ TEST_F(PlayStage, TheSchoolIntroFadesInSevenStepsThenOpensTheDialogue) {
     };
     for (const Case& c : {Case{"Senpai", 1}, Case{"Roses", 0}}) {
         SCOPED_TRACE(c.song);
-        auto ps = start({.name = c.song, .stage = "school", .opponent = "senpai", .player = "bf-pixel", .style = "pixel"});
+        auto ps = start({.name = c.song,
+                         .stage = "school",
+                         .opponent = "senpai",
+                         .player = "bf-pixel",
+                         .style = "pixel"});
         ASSERT_NE(ps->dialogueBox, nullptr);
         EXPECT_FALSE(ps->startedCountdown);
         EXPECT_EQ(coversOn(*ps), c.covers);
@@ -283,7 +283,11 @@ TEST_F(PlayStage, TheSchoolIntroFadesInSevenStepsThenOpensTheDialogue) {
 TEST_F(PlayStage, ThornsShowsTheRedScreenUntilTheSenpaiSoundEndsThenTheDialogue) {
     PlayState::isStoryMode = true;
     PlayState::storyWeek = 6;
-    auto ps = start({.name = "Thorns", .stage = "schoolEvil", .opponent = "spirit", .player = "bf-pixel", .style = "pixel"});
+    auto ps = start({.name = "Thorns",
+                     .stage = "schoolEvil",
+                     .opponent = "spirit",
+                     .player = "bf-pixel",
+                     .style = "pixel"});
     EXPECT_EQ(coversOn(*ps), 1u); // the red one: the black is taken down at once
     game->stepFor(2.15, 100);     // the black fade
     ASSERT_TRUE(ps->inCutscene);
@@ -304,7 +308,8 @@ TEST_F(PlayStage, ThornsShowsTheRedScreenUntilTheSenpaiSoundEndsThenTheDialogue)
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_NE(sounds[0].find("Senpai_Dies"), std::string::npos);
     EXPECT_EQ(coversOn(*ps), 1u);
-    for (int i = 0; i < 3000 && !ps->contains(ps->dialogueBox); ++i) game->step(0.01);
+    for (int i = 0; i < 3000 && !ps->contains(ps->dialogueBox); ++i)
+        game->step(0.01);
     EXPECT_TRUE(ps->contains(ps->dialogueBox));
     EXPECT_EQ(coversOn(*ps), 0u);
     EXPECT_FALSE(ps->contains(senpai));

@@ -6,17 +6,19 @@
 #include "MainMenuState.h"
 #include "OutdatedSubState.h"
 #include "PlayerSettings.h"
-#include "game/SettingsSlot.h"
 #include "TitleState.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/sound/FlxSound.h"
-#include "services/Browser.h"
+#include "game/SettingsSlot.h"
 #include "openfl/utils/Assets.h"
+#include "services/Browser.h"
 #include "support/TestGame.h"
+#include "support/WorkingFolder.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -27,8 +29,7 @@ protected:
     void SetUp() override {
         SettingsSlot::SetUp();
         // The title makes its replay folder in the working directory: keep it out of the source tree.
-        previousCwd = std::filesystem::current_path();
-        std::filesystem::current_path(workDir.path());
+        folder.emplace();
         openfl::Assets::setRoot(MIREFANG_SOURCE_DIR);
         PlayerSettings::reset();
         TitleState::initialized = false;
@@ -48,7 +49,7 @@ protected:
         Main::watermarks = true;
         PlayerSettings::reset();
         openfl::Assets::setRoot("");
-        std::filesystem::current_path(previousCwd);
+        folder.reset();
         SettingsSlot::TearDown();
     }
     void start() {
@@ -78,8 +79,7 @@ protected:
         return !game->stateAs<TitleState>();
     }
 
-    TempFolder workDir;
-    std::filesystem::path previousCwd;
+    std::optional<WorkingFolder> folder;
     std::unique_ptr<TestGame> game;
     std::shared_ptr<TitleState> title;
     std::function<services::HttpClient::Result(const std::string&)> savedRequest;
@@ -99,8 +99,17 @@ TEST_F(TitleStateTest, IntroCreditsFollowTheBeatForBothWatermarkVariants) {
     creditsPresent.push_back("PRESENT");
     const Case cases[] = {
         {true,
-         {{1, credits}, {3, creditsPresent}, {4, {}}, {5, {"FOR CORVELL", "BY"}}, {7, {"FOR CORVELL", "BY", "TALVERIN"}},
-          {8, {}}, {9, {"FIRST"}}, {11, {"FIRST", "SECOND"}}, {12, {}}, {13, {"OH SHIT"}}, {15, {"OH SHIT", "HERE", "COMES"}}},
+         {{1, credits},
+          {3, creditsPresent},
+          {4, {}},
+          {5, {"FOR CORVELL", "BY"}},
+          {7, {"FOR CORVELL", "BY", "TALVERIN"}},
+          {8, {}},
+          {9, {"FIRST"}},
+          {11, {"FIRST", "SECOND"}},
+          {12, {}},
+          {13, {"OH SHIT"}},
+          {15, {"OH SHIT", "HERE", "COMES"}}},
          false},
         {false,
          {{5, {"IN PATNERSHIP", "WITH"}}, {7, {"IN PATNERSHIP", "WITH", "NEWGROUNDS"}}, {8, {}}},
@@ -213,7 +222,8 @@ TEST_F(TitleStateTest, VersionDecisionTable) {
             EXPECT_EQ(OutdatedSubState::needVer, "unchanged");
         }
     }
-    EXPECT_TRUE(std::dynamic_pointer_cast<MainMenuState>(TitleState::versionOutcome({false, 0, "", "x"}, false)));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<MainMenuState>(TitleState::versionOutcome({false, 0, "", "x"}, false)));
 }
 
 TEST_F(TitleStateTest, ChangeLogAddressTakesOnlyAPlainVersionText) {
@@ -247,7 +257,8 @@ TEST_F(TitleStateTest, NoticeOpensTheChangeLogOnEveryAcceptAndBackLeavesForGood)
     game->step();
     press(FlxKey::ENTER);
     press(FlxKey::ENTER);
-    EXPECT_EQ(opened, (Texts{OutdatedSubState::changelogPrefix() + "1.7", OutdatedSubState::changelogPrefix() + "1.7"}));
+    EXPECT_EQ(opened, (Texts{OutdatedSubState::changelogPrefix() + "1.7",
+                             OutdatedSubState::changelogPrefix() + "1.7"}));
     EXPECT_TRUE(game->stateAs<OutdatedSubState>());
     OutdatedSubState::needVer = "1.7; rm -rf";
     press(FlxKey::ENTER);
