@@ -10,13 +10,13 @@
 #include "Note.h"
 #include "PlayStateChangeables.h"
 #include "Ratings.h"
-#include "flixel/FlxG.h"
+#include "Settings.h"
 
 JudgementSettings JudgementSettings::current(const std::string& song) {
     JudgementSettings s;
     s.timeScale = Conductor::timeScale;
     s.safeZoneMs = std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000);
-    const int64_t mod = FlxG::save.getInt("accuracyMod", 1);
+    const int64_t mod = Settings::readInt(Setting::accuracyMod).value_or(1);
     s.accuracyMod = mod == 0 || mod == 1 ? static_cast<int>(mod) : -1;
     s.instakill = song == "Quenfunk";
     return s;

@@ -4,6 +4,7 @@
 
 #include "Conductor.h"
 #include "Paths.h"
+#include "Settings.h"
 #include "core/Numbers.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
@@ -61,9 +62,9 @@ std::shared_ptr<FlxSprite> RatingPopup::judgementPicture(const std::string& rati
     picture->y -= 50;
     picture->x = anchorX() - 125;
     // The HUD-layout customiser's place.
-    if (FlxG::save.getBool("changedHit")) {
-        picture->x = FlxG::save.getNumber("changedHitX").value_or(picture->x);
-        picture->y = FlxG::save.getNumber("changedHitY").value_or(picture->y);
+    if (Settings::read(Setting::changedHit)) {
+        picture->x = Settings::read(Setting::changedHitX).value_or(picture->x);
+        picture->y = Settings::read(Setting::changedHitY).value_or(picture->y);
     }
     picture->acceleration.y = 550;
     picture->velocity.y -= FlxG::random.int_(140, 175);
@@ -111,9 +112,9 @@ std::shared_ptr<FlxSprite> RatingPopup::comboLabel(const FlxSprite& judgement) {
 void RatingPopup::sizePictures(FlxSprite& judgement, FlxSprite& combo, double pixelZoom) {
     if (!pixel) {
         judgement.setGraphicSize(toInt32Safe(judgement.width * 0.7));
-        judgement.antialiasing = FlxG::save.getBool("antialiasing");
+        judgement.antialiasing = Settings::read(Setting::antialiasing);
         combo.setGraphicSize(toInt32Safe(combo.width * 0.7));
-        combo.antialiasing = FlxG::save.getBool("antialiasing");
+        combo.antialiasing = Settings::read(Setting::antialiasing);
     } else {
         judgement.setGraphicSize(toInt32Safe(judgement.width * pixelZoom * 0.7));
         combo.setGraphicSize(toInt32Safe(combo.width * pixelZoom * 0.7));
@@ -135,7 +136,7 @@ void RatingPopup::digits(int combo, const FlxSprite& judgement, const std::share
         num->y = judgement.y + 100;
         num->setCameras({camera});
         if (!pixel) {
-            num->antialiasing = FlxG::save.getBool("antialiasing");
+            num->antialiasing = Settings::read(Setting::antialiasing);
             num->setGraphicSize(toInt32Safe(num->width * 0.5));
         } else {
             num->setGraphicSize(toInt32Safe(num->width * pixelZoom));
