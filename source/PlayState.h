@@ -330,8 +330,18 @@ private:
     void buildHud();
     void buildTimings();
     void countdownStep();
-    // The frame's note steps: which notes are near, which of them a press can take, and the pass.
-    void showNearNotes();
+    // The frame's first steps: the notes near enough to move, the tempo in force, the scroll changes due.
+    void wakeNearNotes();
+    void followTempoSegment();
+    void takeScrollChanges();
+    // The beat's steps, in their order.
+    void sortNotesForTheBeat();
+    void opponentDance(const json::Value* section);
+    void beatZoom();
+    void bounceIcons();
+    void playerIdle(const json::Value* section);
+    void songBeatEvents();
+    // The frame's note steps after the beat: which notes a press can take, and the pass.
     void collectClosestNotes();
     void passNotes();
     void notePass(const NotePtr& note, const std::array<bool, 4>& held);
