@@ -15,9 +15,9 @@ namespace {
 
 int roundHalfUp(double v) { return toInt32Safe(std::floor(v + 0.5)); }
 
-// The chart's "noteStyle" when it has one, "pixel" in week 6, else "normal". A style that is not text is
-// no known style.
-std::string noteStyle() {
+// The style notes are built in: the chart's "noteStyle" when it has one, "pixel" in week 6, else
+// "normal". A style that is not text is no known style.
+std::string noteBuildingStyle() {
     const json::Value& style = json::get(PlayState::SONG, "noteStyle");
     if (!style.is_null()) return style.is_string() ? style.get<std::string>() : std::string();
     return PlayState::storyWeek == 6 ? "pixel" : "normal";
@@ -47,7 +47,7 @@ std::shared_ptr<FlxAtlasFrames> noteAtlas(const std::string& key) {
 
 std::vector<std::string> Note::imageFilesToDecode() {
     std::vector<std::string> ids;
-    if (noteStyle() == "pixel")
+    if (noteBuildingStyle() == "pixel")
         ids = {Paths::image("weeb/pixelUI/arrows-pixels", "week6"),
                Paths::image("weeb/pixelUI/arrowEnds", "week6")};
     else
@@ -116,7 +116,7 @@ void Note::loadSkin(bool inCharter, int skin) {
         return;
     }
 
-    if (noteStyle() == "pixel") {
+    if (noteBuildingStyle() == "pixel") {
         loadGraphic(Paths::image("weeb/pixelUI/arrows-pixels", "week6"), true, 17, 17);
         if (isSustainNote) loadGraphic(Paths::image("weeb/pixelUI/arrowEnds", "week6"), true, 7, 6);
         addPixelAnimations();
