@@ -5,9 +5,9 @@
 #include "Conductor.h"
 #include "Controls.h"
 #include "DiscordClient.h"
-#include "Note.h"
 #include "OptionsMenu.h"
 #include "Paths.h"
+#include "StrumLine.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "flixel/FlxCamera.h"
@@ -207,31 +207,12 @@ void GameplayCustomizeState::beatHit() {
 }
 
 void GameplayCustomizeState::generateStaticArrows(int player) {
-    static const char* const directions[] = {"LEFT", "DOWN", "UP", "RIGHT"};
-    static const char* const pressNames[] = {"left", "down", "up", "right"};
-    for (int i = 0; i < 4; ++i) {
-        auto arrow = std::make_shared<FlxSprite>(0, strumLine->y);
-        arrow->setFrames(Paths::getSparrowAtlas("NOTE_assets", std::string("shared")));
-        arrow->animation.addByPrefix("green", "arrowUP");
-        arrow->animation.addByPrefix("blue", "arrowDOWN");
-        arrow->animation.addByPrefix("purple", "arrowLEFT");
-        arrow->animation.addByPrefix("red", "arrowRIGHT");
-        arrow->antialiasing = antialiasing();
-        arrow->setGraphicSize(toInt32Safe(arrow->width * 0.7));
-
-        arrow->x += Note::swagWidth * i;
-        const std::string press = pressNames[i];
-        arrow->animation.addByPrefix("static", std::string("arrow") + directions[i]);
-        arrow->animation.addByPrefix("pressed", press + " press", 24, false);
-        arrow->animation.addByPrefix("confirm", press + " confirm", 24, false);
-
-        arrow->updateHitbox();
-        arrow->scrollFactor.set(0, 0);
-        arrow->ID = i;
-        if (player == 1) playerStrums->add(arrow);
-        arrow->animation.play("static");
-        arrow->x += 50;
-        arrow->x += (FlxG::width / 2.0) * player;
-        strumLineNotes->add(arrow);
+    // The plain note atlas standing in place: no entrance, no note style, offsets as the hitbox leaves them.
+    StrumLine::Options row;
+    row.side = player;
+    row.y = strumLine->y;
+    for (const StrumLine::Receptor& receptor : StrumLine(row).receptors) {
+        if (player == 1) playerStrums->add(receptor);
+        strumLineNotes->add(receptor);
     }
 }
