@@ -17,6 +17,8 @@ std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, cons
     const double step = stepUsable ? std::max(options.stepMs, kShortestStepMs) : 0;
     const double halfWidth = FlxG::width / 2.0;
     int skipped = 0, cut = 0, spaced = 0;
+    // One read of the settings for the whole chart.
+    const Note::SongSettings settings = Note::SongSettings::read();
 
     Song::forEachNote(song, [&](const json::Value& entry, double chartTime, double rawLane, bool mustHit) {
         if (!std::isfinite(chartTime)) {
@@ -31,7 +33,8 @@ std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, cons
         const int skin = gottaHit ? 0 : 1;
 
         NotePtr previous = notes.empty() ? nullptr : notes.back();
-        auto head = std::make_shared<Note>(strumTime, lane, previous, false, options.charter, false, skin);
+        auto head =
+            std::make_shared<Note>(settings, strumTime, lane, previous, false, options.charter, false, skin);
         if (options.charter) head->baseStrum = std::floor(chartTime + 0.5);
         double sustain = entry.size() > 2 ? json::asNumber(entry[2]).value_or(0) : 0;
         if (sustain > 0 && !(strumTime + sustain <= songEnd)) {
@@ -48,7 +51,7 @@ std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, cons
         if (pieces > 0 && step != options.stepMs) ++spaced;
         for (int k = 0; k < pieces; ++k) {
             previous = notes.back();
-            auto piece = std::make_shared<Note>(strumTime + step * k + step, lane, previous, true,
+            auto piece = std::make_shared<Note>(settings, strumTime + step * k + step, lane, previous, true,
                                                 options.charter, false, skin);
             piece->scrollFactor.set(0, 0);
             notes.push_back(piece);

@@ -8,6 +8,7 @@
 #include "FreeplayState.h"
 #include "Note.h"
 #include "Paths.h"
+#include "Settings.h"
 #include "Song.h"
 #include "StrumLine.h"
 #include "core/Log.h"
@@ -116,7 +117,7 @@ void DiffOverview::generateSong() {
 
     // Only the player's side is previewed.
     ChartNotes::Options chartNotes;
-    chartNotes.offsetMs = FlxG::save.getNumber("offset").value_or(0);
+    chartNotes.offsetMs = Settings::read(Setting::offset).value_or(0);
     chartNotes.stepMs = Conductor::stepCrochet;
     chartNotes.opponent = false;
     chartNotes.charter = true;
