@@ -7,6 +7,7 @@
 #include "DiscordClient.h"
 #include "OptionsMenu.h"
 #include "Paths.h"
+#include "Settings.h"
 #include "StrumLine.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr double lowestZoom = 0.8;
 constexpr double highestZoom = 1.2;
 
-bool antialiasing() { return FlxG::save.getBool("antialiasing"); }
+bool antialiasing() { return Settings::read(Setting::antialiasing); }
 
 std::shared_ptr<FlxSprite> stagePiece(double x, double y, const char* image) {
     auto piece = std::make_shared<FlxSprite>(x, y, Paths::image(image, std::string("shared")));
@@ -34,7 +35,7 @@ std::shared_ptr<FlxSprite> stagePiece(double x, double y, const char* image) {
 }
 
 // "strumline" is a Bool in a first-start slot: anything but a number puts the row at the top.
-double savedStrumLineY() { return FlxG::save.getNumber("strumline").value_or(0); }
+double savedStrumLineY() { return json::asNumber(Settings::stored(Setting::strumline)).value_or(0); }
 
 } // namespace
 
@@ -61,7 +62,7 @@ void GameplayCustomizeState::create() {
     camHUD = std::make_shared<FlxCamera>();
     camHUD->bgColor = 0;
     FlxG::cameras.add(camHUD);
-    camHUD->zoom = FlxG::save.getNumber("zoom").value_or(0);
+    camHUD->zoom = Settings::read(Setting::zoom).value_or(0);
 
     background->scrollFactor.set(0.9, 0.9);
     curt->scrollFactor.set(0.9, 0.9);
@@ -95,7 +96,7 @@ void GameplayCustomizeState::create() {
     strumLine->scrollFactor.set(0, 0);
     strumLine->alpha = 0.4;
     add(strumLine);
-    if (FlxG::save.getBool("downscroll")) strumLine->y = FlxG::height - 165;
+    if (Settings::read(Setting::downscroll)) strumLine->y = FlxG::height - 165;
 
     strumLineNotes = std::make_shared<FlxTypedGroup<FlxSprite>>();
     add(strumLineNotes);
@@ -132,12 +133,12 @@ void GameplayCustomizeState::create() {
     FlxTween::tween(text, {{"y", restY}}, 2, {FlxEase::elasticInOut});
     FlxTween::tween(blackBorder, {{"y", restY}}, 2, {FlxEase::elasticInOut});
 
-    if (!FlxG::save.getBool("changedHit")) {
-        FlxG::save.set("changedHitX", defaultX);
-        FlxG::save.set("changedHitY", defaultY);
+    if (!Settings::read(Setting::changedHit)) {
+        Settings::writeFloat(Setting::changedHitX, defaultX);
+        Settings::writeFloat(Setting::changedHitY, defaultY);
     }
-    sick->x = FlxG::save.getNumber("changedHitX").value_or(0);
-    sick->y = FlxG::save.getNumber("changedHitY").value_or(0);
+    sick->x = Settings::read(Setting::changedHitX).value_or(0);
+    sick->y = Settings::read(Setting::changedHitY).value_or(0);
 
     FlxG::mouse.visible = true;
 }
@@ -147,13 +148,13 @@ void GameplayCustomizeState::update(double elapsed) {
 
     MusicBeatState::update(elapsed);
 
-    if (const auto zoom = FlxG::save.getNumber("zoom")) {
-        if (*zoom < lowestZoom) FlxG::save.set("zoom", lowestZoom);
-        if (*zoom > highestZoom) FlxG::save.set("zoom", highestZoom);
+    if (const auto zoom = Settings::read(Setting::zoom)) {
+        if (*zoom < lowestZoom) Settings::writeFloat(Setting::zoom, lowestZoom);
+        if (*zoom > highestZoom) Settings::writeFloat(Setting::zoom, highestZoom);
     }
 
     FlxG::camera->zoom = 0.9 + (FlxG::camera->zoom - 0.9) * 0.95;
-    const double z = FlxG::save.getNumber("zoom").value_or(0);
+    const double z = Settings::read(Setting::zoom).value_or(0);
     camHUD->zoom = z + 0.95 * (camHUD->zoom - z);
 
     if (FlxG::mouse.overlaps(*sick) && (FlxG::mouse.pressed() || FlxG::mouse.justPressed())) {
@@ -165,28 +166,28 @@ void GameplayCustomizeState::update(double elapsed) {
     strumLineNotes->forEach([this](const std::shared_ptr<FlxSprite>& s) { s->y = strumLine->y; });
 
     if (FlxG::keys.justPressed(FlxKey::Q)) {
-        FlxG::save.set("zoom", FlxG::save.getNumber("zoom").value_or(0) + 0.02);
-        camHUD->zoom = FlxG::save.getNumber("zoom").value_or(0);
+        Settings::writeFloat(Setting::zoom, Settings::read(Setting::zoom).value_or(0) + 0.02);
+        camHUD->zoom = Settings::read(Setting::zoom).value_or(0);
     }
     if (FlxG::keys.justPressed(FlxKey::E)) {
-        FlxG::save.set("zoom", FlxG::save.getNumber("zoom").value_or(0) - 0.02);
-        camHUD->zoom = FlxG::save.getNumber("zoom").value_or(0);
+        Settings::writeFloat(Setting::zoom, Settings::read(Setting::zoom).value_or(0) - 0.02);
+        camHUD->zoom = Settings::read(Setting::zoom).value_or(0);
     }
 
     if (FlxG::mouse.overlaps(*sick) && FlxG::mouse.justReleased()) {
-        FlxG::save.set("changedHitX", sick->x);
-        FlxG::save.set("changedHitY", sick->y);
-        FlxG::save.set("changedHit", true);
+        Settings::writeFloat(Setting::changedHitX, sick->x);
+        Settings::writeFloat(Setting::changedHitY, sick->y);
+        Settings::write(Setting::changedHit, true);
     }
 
     if (FlxG::keys.justPressed(FlxKey::R)) {
         sick->x = defaultX;
         sick->y = defaultY;
-        FlxG::save.set("zoom", 1);
-        camHUD->zoom = FlxG::save.getNumber("zoom").value_or(0);
-        FlxG::save.set("changedHitX", sick->x);
-        FlxG::save.set("changedHitY", sick->y);
-        FlxG::save.set("changedHit", false);
+        Settings::writeInt(Setting::zoom, 1);
+        camHUD->zoom = Settings::read(Setting::zoom).value_or(0);
+        Settings::writeFloat(Setting::changedHitX, sick->x);
+        Settings::writeFloat(Setting::changedHitY, sick->y);
+        Settings::write(Setting::changedHit, false);
     }
 
     if (const auto input = controls(); input && input->BACK()) {

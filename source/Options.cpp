@@ -15,6 +15,7 @@
 #include "Main.h"
 #include "OptionsMenu.h"
 #include "PlayState.h"
+#include "Settings.h"
 #include "Song.h"
 #include "StoryMenuState.h"
 #include "core/Log.h"
@@ -26,23 +27,8 @@
 
 namespace {
 
-// The settings the options read and write.
-namespace key {
-constexpr const char* accuracyMod = "accuracyMod";
-constexpr const char* fpsCap = "fpsCap";
-constexpr const char* scrollSpeed = "scrollSpeed";
-constexpr const char* frames = "frames";
-constexpr const char* weekUnlocked = "weekUnlocked";
-} // namespace key
-
-bool readBool(const char* name) { return FlxG::save.getBool(name); }
-void writeBool(const char* name, bool value) { FlxG::save.set(name, value); }
-std::optional<double> readNumber(const char* name) { return FlxG::save.getNumber(name); }
-void writeInt(const char* name, int value) { FlxG::save.set(name, value); }
-void writeFloat(const char* name, double value) { FlxG::save.set(name, value); }
-
 struct ToggleRow {
-    const char* key;
+    FlagSetting key{"", false};
     std::string whenOn;
     std::string whenOff;
     // Where the state lives when it is not the key itself.
@@ -51,8 +37,12 @@ struct ToggleRow {
     void (*effect)(bool) = nullptr;
 };
 
-ToggleRow pair(const char* key, const char* whenOn, const char* whenOff) { return {key, whenOn, whenOff}; }
-ToggleRow onOff(const char* key, const std::string& prefix) { return {key, prefix + "on", prefix + "off"}; }
+ToggleRow pair(const FlagSetting& key, const char* whenOn, const char* whenOff) {
+    return {key, whenOn, whenOff};
+}
+ToggleRow onOff(const FlagSetting& key, const std::string& prefix) {
+    return {key, prefix + "on", prefix + "off"};
+}
 
 // The running Main, or the stage it would have set (tests and tools run without one).
 void setFrameCap(double cap) {
@@ -66,40 +56,40 @@ const std::vector<ToggleRow>& toggleTable() {
     static const std::vector<ToggleRow> rows = [] {
         std::vector<ToggleRow> r(static_cast<size_t>(ToggleId::BotPlay) + 1);
         auto row = [&r](ToggleId id) -> ToggleRow& { return r[static_cast<size_t>(id)]; };
-        row(ToggleId::Downscroll) = pair("downscroll", "Downscroll", "Upscroll");
-        row(ToggleId::GhostTap) = pair("ghost", "Ghost Tapping", "No Ghost Tapping");
-        row(ToggleId::ResetButton) = onOff("resetButton", "Reset Button ");
-        row(ToggleId::InstantRespawn) = onOff("InstantRespawn", "Instant Respawn ");
-        row(ToggleId::EditorRes) = pair("editorBG", "Show Editor Grid", "Do not Show Editor Grid");
-        row(ToggleId::DistractionsAndEffects) = onOff("distractions", "Distractions ");
-        row(ToggleId::CamZoom) = onOff("camzoom", "Camera Zoom ");
-        row(ToggleId::StepMania) = onOff("stepMania", "Colors by quantization ");
-        row(ToggleId::Accuracy) = onOff("accuracyDisplay", "Accuracy ");
-        row(ToggleId::SongPosition) = onOff("songPosition", "Song Position ");
-        row(ToggleId::NPSDisplay) = onOff("npsDisplay", "NPS Display ");
-        row(ToggleId::RainbowFPS) = onOff("fpsRain", "FPS Rainbow ");
+        row(ToggleId::Downscroll) = pair(Setting::downscroll, "Downscroll", "Upscroll");
+        row(ToggleId::GhostTap) = pair(Setting::ghost, "Ghost Tapping", "No Ghost Tapping");
+        row(ToggleId::ResetButton) = onOff(Setting::resetButton, "Reset Button ");
+        row(ToggleId::InstantRespawn) = onOff(Setting::InstantRespawn, "Instant Respawn ");
+        row(ToggleId::EditorRes) = pair(Setting::editorBG, "Show Editor Grid", "Do not Show Editor Grid");
+        row(ToggleId::DistractionsAndEffects) = onOff(Setting::distractions, "Distractions ");
+        row(ToggleId::CamZoom) = onOff(Setting::camzoom, "Camera Zoom ");
+        row(ToggleId::StepMania) = onOff(Setting::stepMania, "Colors by quantization ");
+        row(ToggleId::Accuracy) = onOff(Setting::accuracyDisplay, "Accuracy ");
+        row(ToggleId::SongPosition) = onOff(Setting::songPosition, "Song Position ");
+        row(ToggleId::NPSDisplay) = onOff(Setting::npsDisplay, "NPS Display ");
+        row(ToggleId::RainbowFPS) = onOff(Setting::fpsRain, "FPS Rainbow ");
         row(ToggleId::RainbowFPS).effect = [](bool) {
             // White either way: while on, the screens' rainbow takes over from white.
             if (Main* main = Main::get()) main->changeFPSColor(0xFFFFFFFF);
         };
-        row(ToggleId::CpuStrums) = pair("cpuStrums", "Light CPU Strums", "CPU Strums stay static");
-        row(ToggleId::FPS) = onOff("fps", "FPS Counter ");
+        row(ToggleId::CpuStrums) = pair(Setting::cpuStrums, "Light CPU Strums", "CPU Strums stay static");
+        row(ToggleId::FPS) = onOff(Setting::fps, "FPS Counter ");
         row(ToggleId::FPS).effect = [](bool) {
-            if (Main* main = Main::get()) main->toggleFPS(readBool("fps"));
+            if (Main* main = Main::get()) main->toggleFPS(Settings::read(Setting::fps));
         };
-        row(ToggleId::FlashingLights) = onOff("flashing", "Flashing Lights ");
-        row(ToggleId::Watermark) = onOff("watermark", "Watermarks ");
+        row(ToggleId::FlashingLights) = onOff(Setting::flashing, "Flashing Lights ");
+        row(ToggleId::Watermark) = onOff(Setting::watermark, "Watermarks ");
         // The screens draw watermarks by the flag, so the flag is the state, even when the key disagrees.
         row(ToggleId::Watermark).source = [] { return Main::watermarks; };
         row(ToggleId::Watermark).effect = [](bool on) { Main::watermarks = on; };
-        row(ToggleId::Antialiasing) = onOff("antialiasing", "Antialiasing ");
-        row(ToggleId::MissSounds) = onOff("missSounds", "Miss Sounds ");
-        row(ToggleId::ScoreScreen) = pair("scoreScreen", "Show Score Screen", "No Score Screen");
-        row(ToggleId::ShowInput) = pair("inputShow", "Extended Score Info", "Minimalized Info");
-        row(ToggleId::Optimization) = pair("optimize", "Optimization ON", "Optimization OFF");
+        row(ToggleId::Antialiasing) = onOff(Setting::antialiasing, "Antialiasing ");
+        row(ToggleId::MissSounds) = onOff(Setting::missSounds, "Miss Sounds ");
+        row(ToggleId::ScoreScreen) = pair(Setting::scoreScreen, "Show Score Screen", "No Score Screen");
+        row(ToggleId::ShowInput) = pair(Setting::inputShow, "Extended Score Info", "Minimalized Info");
+        row(ToggleId::Optimization) = pair(Setting::optimize, "Optimization ON", "Optimization OFF");
         row(ToggleId::GraphicLoading) =
-            pair("cacheImages", "Preload Characters", "Do not Preload Characters");
-        row(ToggleId::BotPlay) = onOff("botplay", "BotPlay ");
+            pair(Setting::cacheImages, "Preload Characters", "Do not Preload Characters");
+        row(ToggleId::BotPlay) = onOff(Setting::botplay, "BotPlay ");
         row(ToggleId::BotPlay).effect = [](bool on) {
             TRACE(std::string("BotPlay : ") + (on ? "true" : "false"));
         };
@@ -132,13 +122,13 @@ ToggleOption::ToggleOption(ToggleId id, std::string text) : id(id) { description
 
 bool ToggleOption::state() const {
     const ToggleRow& row = rowOf(id);
-    return row.source ? row.source() : readBool(row.key);
+    return row.source ? row.source() : Settings::read(row.key);
 }
 
 bool ToggleOption::press() {
     const ToggleRow& row = rowOf(id);
     const bool next = !state();
-    writeBool(row.key, next);
+    Settings::write(row.key, next);
     if (row.effect) row.effect(next);
     display = updateDisplay();
     return true;
@@ -166,12 +156,12 @@ constexpr double lowestStep = 60;
 constexpr double firstStartCap = 120;
 
 // A cap that was never stored steps from the first-start default.
-double storedCap() { return readNumber(key::fpsCap).value_or(firstStartCap); }
+double storedCap() { return Settings::read(Setting::fpsCap).value_or(firstStartCap); }
 
 } // namespace
 
 std::string FPSCapOption::getValue() {
-    const std::optional<double> cap = readNumber(key::fpsCap);
+    const std::optional<double> cap = Settings::read(Setting::fpsCap);
     if (!cap) return "Current FPS Cap: null";
     const bool atRefresh = *cap == refreshRate();
     return "Current FPS Cap: " + formatNumber(*cap) + (atRefresh ? "Hz (Refresh Rate)" : "");
@@ -180,11 +170,11 @@ std::string FPSCapOption::getValue() {
 bool FPSCapOption::left() {
     const double cap = storedCap();
     if (cap > highestStep)
-        writeInt(key::fpsCap, static_cast<int>(highestStep));
+        Settings::writeInt(Setting::fpsCap, static_cast<int>(highestStep));
     else if (cap < lowestStep)
-        writeInt(key::fpsCap, refreshRate());
+        Settings::writeInt(Setting::fpsCap, refreshRate());
     else
-        writeFloat(key::fpsCap, cap - 10);
+        Settings::writeFloat(Setting::fpsCap, cap - 10);
     setFrameCap(storedCap());
     return true;
 }
@@ -192,25 +182,25 @@ bool FPSCapOption::left() {
 bool FPSCapOption::right() {
     const double cap = storedCap();
     if (cap >= highestStep)
-        writeInt(key::fpsCap, static_cast<int>(highestStep));
+        Settings::writeInt(Setting::fpsCap, static_cast<int>(highestStep));
     else
-        writeFloat(key::fpsCap, cap + 10);
+        Settings::writeFloat(Setting::fpsCap, cap + 10);
     setFrameCap(storedCap());
     return true;
 }
 
 namespace {
 
-double storedSpeed() { return readNumber(key::scrollSpeed).value_or(1); }
+double storedSpeed() { return Settings::read(Setting::scrollSpeed).value_or(1); }
 
 void stepSpeed(double by) {
     const double speed = storedSpeed() + by;
     if (speed < 1)
-        writeInt(key::scrollSpeed, 1);
+        Settings::writeInt(Setting::scrollSpeed, 1);
     else if (speed > 4)
-        writeInt(key::scrollSpeed, 4);
+        Settings::writeInt(Setting::scrollSpeed, 4);
     else
-        writeFloat(key::scrollSpeed, speed);
+        Settings::writeFloat(Setting::scrollSpeed, speed);
 }
 
 } // namespace
@@ -236,7 +226,7 @@ std::string windowMs(double ms) {
 }
 
 void setSafeFrames(int frames) {
-    writeInt(key::frames, frames);
+    Settings::writeInt(Setting::frames, frames);
     Conductor::recalculateTimings();
 }
 
@@ -262,13 +252,13 @@ AccuracyDOption::AccuracyDOption(std::string text) { description = std::move(tex
 
 std::string AccuracyDOption::updateDisplay() {
     // Only a stored 0 is the simple mode; a missing key is the timing-based one.
-    const std::optional<double> mode = readNumber(key::accuracyMod);
+    const std::optional<double> mode = Settings::read(Setting::accuracyMod);
     return std::string("Accuracy Mode: ") + (mode && *mode == 0 ? "Accurate" : "Complex");
 }
 
 bool AccuracyDOption::press() {
-    const std::optional<double> mode = readNumber(key::accuracyMod);
-    writeInt(key::accuracyMod, mode && *mode == 1 ? 0 : 1);
+    const std::optional<double> mode = Settings::read(Setting::accuracyMod);
+    Settings::writeInt(Setting::accuracyMod, mode && *mode == 1 ? 0 : 1);
     display = updateDisplay();
     return true;
 }
@@ -323,7 +313,7 @@ LockWeeksOption::LockWeeksOption(std::string text)
     : ConfirmedOption("Reset Story Progress", "Confirm Story Reset", "Weeks Locked", std::move(text)) {}
 
 void LockWeeksOption::perform() {
-    writeInt(key::weekUnlocked, 1);
+    Settings::writeInt(Setting::weekUnlocked, 1);
     StoryMenuState::weekUnlocked = {true, true};
 }
 
@@ -331,20 +321,21 @@ ResetSettings::ResetSettings(std::string text)
     : ConfirmedOption("Reset Settings", "Confirm Settings Reset", "All settings have been reset",
                       std::move(text)) {}
 
-const std::vector<std::string>& ResetSettings::clearedKeys() {
-    static const std::vector<std::string> keys = {
-        "weekUnlocked",    "newInput",     "downscroll",      "antialiasing", "missSounds",  "dfjk",
-        "accuracyDisplay", "offset",       "songPosition",    "fps",          "changedHit",  "fpsRain",
-        "fpsCap",          "scrollSpeed",  "npsDisplay",      "frames",       "accuracyMod", "watermark",
-        "ghost",           "distractions", "stepMania",       "flashing",     "resetButton", "botplay",
-        "cpuStrums",       "strumline",    "customStrumLine", "camzoom",      "scoreScreen", "inputShow",
-        "optimize",        "cacheImages",  "editorBG"};
+const std::vector<SettingKey>& ResetSettings::clearedKeys() {
+    using namespace Setting;
+    static const std::vector<SettingKey> keys = {
+        weekUnlocked,    newInput,     downscroll,      antialiasing, missSounds,  dfjk,
+        accuracyDisplay, offset,       songPosition,    fps,          changedHit,  fpsRain,
+        fpsCap,          scrollSpeed,  npsDisplay,      frames,       accuracyMod, watermark,
+        ghost,           distractions, stepMania,       flashing,     resetButton, botplay,
+        cpuStrums,       strumline,    customStrumLine, camzoom,      scoreScreen, inputShow,
+        optimize,        cacheImages,  editorBG};
     return keys;
 }
 
 void ResetSettings::perform() {
-    for (const std::string& name : clearedKeys())
-        FlxG::save.set(name, nullptr);
+    for (const SettingKey& key : clearedKeys())
+        Settings::clear(key);
     BrylEngineData::initSave();
 }
 

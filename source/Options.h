@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "Setting.h"
+
 class Controls;
 
 // What an option that has no such operation raises; the screen never calls one.
@@ -248,7 +250,7 @@ public:
     explicit ResetSettings(std::string description = "");
 
     // The keys cleared, in order.
-    static const std::vector<std::string>& clearedKeys();
+    static const std::vector<SettingKey>& clearedKeys();
 
 protected:
     void perform() override;

@@ -6,6 +6,7 @@
 #include "MainMenuState.h"
 #include "Options.h"
 #include "Paths.h"
+#include "Settings.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "flixel/FlxG.h"
@@ -60,7 +61,7 @@ void OptionsMenu::create() {
     menuBG->setGraphicSize(toInt32Safe(menuBG->width * 1.1));
     menuBG->updateHitbox();
     menuBG->screenCenter();
-    menuBG->antialiasing = FlxG::save.getBool("antialiasing");
+    menuBG->antialiasing = Settings::read(Setting::antialiasing);
     add(menuBG);
 
     grpControls = std::make_shared<FlxTypedGroup<Alphabet>>();
@@ -97,7 +98,7 @@ void OptionsMenu::destroy() {
 }
 
 std::string OptionsMenu::offsetLine() const {
-    const double offset = FlxG::save.getNumber("offset").value_or(0);
+    const double offset = Settings::read(Setting::offset).value_or(0);
     return "Offset (Left, Right, Shift for slow): " +
            formatNumber(HelperFunctions::truncateFloat(offset, 2)) + separator + currentDescription;
 }
@@ -141,7 +142,7 @@ void OptionsMenu::changeSelection(int change) {
 }
 
 void OptionsMenu::changeOffset(double by) {
-    FlxG::save.set("offset", FlxG::save.getNumber("offset").value_or(0) + by);
+    Settings::writeFloat(Setting::offset, Settings::read(Setting::offset).value_or(0) + by);
 }
 
 void OptionsMenu::update(double elapsed) {
@@ -190,7 +191,7 @@ void OptionsMenu::update(double elapsed) {
 
         if (versionShit) versionShit->setText(bottomLine());
 
-        if (input->RESET()) FlxG::save.set("offset", 0);
+        if (input->RESET()) Settings::writeInt(Setting::offset, 0);
 
         if (input->ACCEPT()) {
             if (isCat) {
