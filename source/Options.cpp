@@ -232,18 +232,18 @@ void setSafeFrames(int frames) {
 
 } // namespace
 
-std::string Judgement::getValue() {
+std::string option::Judgement::getValue() {
     return "Safe Frames: " + formatNumber(Conductor::safeFrames) + " - SIK: " + windowMs(45) +
            "ms GD: " + windowMs(90) + "ms BD: " + windowMs(135) + "ms SHT: " + windowMs(166) +
            "ms TOTAL: " + formatNumber(HelperFunctions::truncateFloat(Conductor::safeZoneOffset, 0)) + "ms";
 }
 
-bool Judgement::left() {
+bool option::Judgement::left() {
     if (Conductor::safeFrames != 1) setSafeFrames(Conductor::safeFrames - 1);
     return true;
 }
 
-bool Judgement::right() {
+bool option::Judgement::right() {
     if (Conductor::safeFrames != 20) setSafeFrames(Conductor::safeFrames + 1);
     return true;
 }

@@ -170,6 +170,9 @@ public:
     bool right() override;
 };
 
+// The gameplay rules own the plain name Judgement; the option of that name lives here.
+namespace option {
+
 // The safe frames of the hit windows, 1 to 20. No category offers it.
 class Judgement : public ValueOption {
 public:
@@ -180,6 +183,8 @@ public:
     bool left() override;
     bool right() override;
 };
+
+} // namespace option
 
 // Switches the accuracy mode between "Accurate" (0) and "Complex" (anything else) on each press.
 class AccuracyDOption : public Option {

@@ -312,7 +312,7 @@ TEST_F(OptionsTest, ScrollSpeedStaysBetweenOneAndFourAndShowsOneDecimal) {
 }
 
 TEST_F(OptionsTest, SafeFramesShowTheirHitWindowsAndStopAtOneAndTwenty) {
-    auto judgement = makeOption<Judgement>();
+    auto judgement = makeOption<option::Judgement>();
     EXPECT_EQ(judgement->getDisplay(), "Safe Frames");
     EXPECT_TRUE(judgement->press()) << "re-typed, unchanged";
     struct Case {
