@@ -205,13 +205,11 @@ struct Skimmer {
     }
     bool string() {
         if (at >= text.size() || text[at] != '"') return false;
-        for (++at; at < text.size(); ++at) {
-            if (text[at] == '\\')
-                ++at;
-            else if (text[at] == '"')
-                return ++at, true;
+        for (++at;; at += 2) {
+            at = text.find_first_of("\\\"", at);
+            if (at == std::string_view::npos) return at = text.size(), false;
+            if (text[at] == '"') return ++at, true;
         }
-        return false;
     }
     // One value of any kind; its text is [start, at) afterwards.
     bool value() {
@@ -220,35 +218,37 @@ struct Skimmer {
         if (c == '"') return string();
         if (c != '{' && c != '[') {
             const size_t start = at;
-            while (at < text.size() && text.find_first_of(",}] \t\r\n", at) != at)
-                ++at;
+            at = std::min(text.find_first_of(",}] \t\r\n", at), text.size());
             return at > start;
         }
         // Nested lists and objects: only the brackets and the strings matter.
         std::vector<char> open;
-        while (at < text.size()) {
+        for (;;) {
+            at = text.find_first_of("\"[]{}", at);
+            if (at == std::string_view::npos) return at = text.size(), false;
             const char d = text[at];
             if (d == '"') {
                 if (!string()) return false;
                 continue;
             }
-            if (d == '{' || d == '[')
+            if (d == '{' || d == '[') {
                 open.push_back(d == '{' ? '}' : ']');
-            else if (d == '}' || d == ']') {
+            } else {
                 if (open.empty() || open.back() != d) return false;
                 open.pop_back();
                 if (open.empty()) return ++at, true;
             }
             ++at;
         }
-        return false;
     }
 };
 
 // The named top-level members of the object in text; nothing when it is not one.
 std::optional<json::Value> skimMembers(std::string_view text, const std::vector<std::string_view>& wanted,
                                        std::string& error) {
+    // As the full reader: a byte-order mark may lead, and a NUL ends the text.
     Skimmer s{text};
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") s.at = 3;
     s.space();
     if (s.at >= text.size() || text[s.at] != '{') {
         error = "the file does not hold a replay record";
@@ -282,7 +282,7 @@ std::optional<json::Value> skimMembers(std::string_view text, const std::vector<
         if (s.at < text.size() && text[s.at] == '}') {
             ++s.at;
             s.space();
-            if (s.at == text.size()) return found;
+            if (s.at == text.size() || text[s.at] == '\0') return found;
         }
         break;
     }
