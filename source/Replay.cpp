@@ -205,11 +205,13 @@ struct Skimmer {
     }
     bool string() {
         if (at >= text.size() || text[at] != '"') return false;
-        for (++at;; at += 2) {
-            at = text.find_first_of("\\\"", at);
-            if (at == std::string_view::npos) return at = text.size(), false;
-            if (text[at] == '"') return ++at, true;
+        for (++at; at < text.size(); ++at) {
+            if (text[at] == '\\')
+                ++at;
+            else if (text[at] == '"')
+                return ++at, true;
         }
+        return false;
     }
     // One value of any kind; its text is [start, at) afterwards.
     bool value() {
@@ -218,28 +220,36 @@ struct Skimmer {
         if (c == '"') return string();
         if (c != '{' && c != '[') {
             const size_t start = at;
-            at = std::min(text.find_first_of(",}] \t\r\n", at), text.size());
+            for (; at < text.size(); ++at) {
+                const char d = text[at];
+                if (d == ',' || d == '}' || d == ']' || d == ' ' || d == '\t' || d == '\r' || d == '\n')
+                    break;
+            }
             return at > start;
         }
         // Nested lists and objects: only the brackets and the strings matter.
         std::vector<char> open;
-        for (;;) {
-            at = text.find_first_of("\"[]{}", at);
-            if (at == std::string_view::npos) return at = text.size(), false;
-            const char d = text[at];
-            if (d == '"') {
+        for (; at < text.size(); ++at) {
+            switch (const char d = text[at]) {
+            case '"':
                 if (!string()) return false;
-                continue;
-            }
-            if (d == '{' || d == '[') {
+                --at; // the loop steps past the closing quote
+                break;
+            case '{':
+            case '[':
                 open.push_back(d == '{' ? '}' : ']');
-            } else {
+                break;
+            case '}':
+            case ']':
                 if (open.empty() || open.back() != d) return false;
                 open.pop_back();
                 if (open.empty()) return ++at, true;
+                break;
+            default:
+                break;
             }
-            ++at;
         }
+        return false;
     }
 };
 
