@@ -104,8 +104,8 @@ void KeyBindMenu::create() {
 }
 
 void KeyBindMenu::update(double elapsed) {
-    // The menu runs in the frame it was opened in: the accept that opened it is not a key for it.
-    const bool openingFrame = frames == 0;
+    // The accept that opened the menu is not a key for it: an overlay first updates in the frame after
+    // the press that opened it.
     if (frames <= 10) ++frames;
     infoText->setText(infoLine() + ")\n" + (lastKey.empty() ? "" : lastKey + " is blacklisted!"));
 
@@ -117,7 +117,6 @@ void KeyBindMenu::update(double elapsed) {
         list[curSelected] = placeholder;
         textUpdate();
         state = "waiting";
-    } else if (state == "select" && openingFrame) {
     } else if (state == "select") {
         if (keyJustPressed(FlxKey::UP)) {
             playSound("scrollMenu");
