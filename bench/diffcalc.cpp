@@ -1,4 +1,5 @@
-// Rating a long chart, as the free-play menu does for every chart it lists.
+// Rating long charts, as the free-play menu does for every chart it lists, and a damaged one whose last
+// note lies far in the future.
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -8,17 +9,17 @@
 
 namespace {
 
-// 20,000 notes in 1,250 sections of 16, both sides, lanes and gaps drawn from a fixed seed; one note in
-// five is held.
-json::Value bigChart() {
+// `count` notes in sections of 16, both sides, lanes and gaps drawn from a fixed seed; one note in five is
+// held.
+json::Value bigChart(int count) {
     std::mt19937 random(20260101);
     std::uniform_int_distribution<int> lane(0, 7);
     std::uniform_int_distribution<int> gap(1, 4);
     json::Value song = {{"song", "Bench"}, {"bpm", 150}, {"speed", 2.2}, {"notes", json::Value::array()}};
     double time = 0;
-    for (int s = 0; s < 1250; ++s) {
-        json::Value section = {{"lengthInSteps", 16}, {"mustHitSection", s % 2 == 0},
-                               {"sectionNotes", json::Value::array()}};
+    for (int s = 0; s < count / 16; ++s) {
+        json::Value section = {
+            {"lengthInSteps", 16}, {"mustHitSection", s % 2 == 0}, {"sectionNotes", json::Value::array()}};
         for (int n = 0; n < 16; ++n) {
             time += 25.0 * gap(random);
             section["sectionNotes"].push_back(json::Value::array({time, lane(random), n % 5 == 0 ? 200 : 0}));
@@ -28,20 +29,39 @@ json::Value bigChart() {
     return song;
 }
 
-} // namespace
-
-int main() {
-    const json::Value song = bigChart();
-    // Its one log line per call is part of the work timed.
+// Best of `runs` calls, in ms. Its one log line per call is part of the work timed.
+double bestOf(const json::Value& song, int runs, double& result) {
     double best = 1e300;
-    double result = 0;
-    for (int run = 0; run < 20; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         result = DiffCalc::CalculateDiff(song);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         if (took.count() < best) best = took.count();
     }
-    std::printf("DiffCalc::CalculateDiff, 20000-note chart: %.3f ms (goal: at most 20 ms), rating %.2f\n", best,
-                result);
+    return best;
+}
+
+} // namespace
+
+int main() {
+    for (int count : {5000, 20000, 80000, 320000}) {
+        double result = 0;
+        const double ms = bestOf(bigChart(count), count > 80000 ? 3 : 10, result);
+        if (count == 80000)
+            std::printf(
+                "DiffCalc::CalculateDiff, %d-note chart: %.3f ms (goal: at most 20 ms), rating %.2f\n", count,
+                ms, result);
+        else
+            std::printf("DiffCalc::CalculateDiff, %d-note chart: %.3f ms, rating %.2f\n", count, ms, result);
+    }
+
+    // A 20,000-note chart with one note moved a billion ms on.
+    json::Value damaged = bigChart(20000);
+    damaged["notes"][1]["sectionNotes"].push_back(json::Value::array({1e9, 1, 0})); // the opponent's side
+    double result = 0;
+    const double ms = bestOf(damaged, 3, result);
+    std::printf("DiffCalc::CalculateDiff, 20000 notes and one at 1e9 ms: %.3f ms (goal: at most 20 ms), "
+                "rating %.2f\n",
+                ms, result);
     return 0;
 }
