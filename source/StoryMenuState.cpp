@@ -69,7 +69,8 @@ void StoryMenuState::unlockNextWeek(int week) {
 }
 
 bool StoryMenuState::weekIsUnlocked(int week) const {
-    return week >= 0 && week < static_cast<int>(weekUnlocked.size()) && weekUnlocked[static_cast<size_t>(week)];
+    return week >= 0 && week < static_cast<int>(weekUnlocked.size()) &&
+           weekUnlocked[static_cast<size_t>(week)];
 }
 
 int StoryMenuState::easeScore(int shown, int target, double factor) {
@@ -140,7 +141,8 @@ void StoryMenuState::create() {
     TRACE("Line 124");
 
     const auto& first = grpWeekText->members.front();
-    leftArrow = std::make_shared<FlxSprite>(first ? first->x + first->width + 10 : 0, first ? first->y + 10 : 0);
+    leftArrow =
+        std::make_shared<FlxSprite>(first ? first->x + first->width + 10 : 0, first ? first->y + 10 : 0);
     leftArrow->setFrames(ui);
     leftArrow->animation.addByPrefix("idle", "arrow left");
     leftArrow->animation.addByPrefix("press", "arrow push left");
@@ -153,6 +155,9 @@ void StoryMenuState::create() {
     sprDifficulty->animation.addByPrefix("normal", "NORMAL");
     sprDifficulty->animation.addByPrefix("hard", "HARD");
     sprDifficulty->animation.play("easy");
+    // Its box is the word's, not the sheet's first picture (the lock): the right arrow goes past it.
+    sprDifficulty->width = sprDifficulty->frameWidth;
+    sprDifficulty->height = sprDifficulty->frameHeight;
     changeDifficulty();
     difficultySelectors->add(sprDifficulty);
 
@@ -166,7 +171,8 @@ void StoryMenuState::create() {
 
     add(yellowBG);
     add(grpWeekCharacters);
-    txtTracklist = std::make_shared<FlxText>(FlxG::width * 0.05, yellowBG->x + yellowBG->height + 100, 0, "Tracks", 32);
+    txtTracklist =
+        std::make_shared<FlxText>(FlxG::width * 0.05, yellowBG->x + yellowBG->height + 100, 0, "Tracks", 32);
     txtTracklist->setAlignment("center");
     txtTracklist->setFont(Paths::font("vcr.ttf"));
     txtTracklist->color = 0xFFE55777;
@@ -207,25 +213,28 @@ void StoryMenuState::update(double elapsed) {
     auto c = controls();
     if (!movedBack) {
         if (!selectedWeek) {
-            bool rightHeld = false, leftHeld = false;
+            bool rightHeld = false, leftHeld = false, rightNow = false, leftNow = false;
             if (auto pad = FlxG::gamepads.lastActive) {
                 if (pad->justPressed(FlxGamepadInputID::DPAD_UP)) changeWeek(-1);
                 if (pad->justPressed(FlxGamepadInputID::DPAD_DOWN)) changeWeek(1);
                 rightHeld = pad->pressed(FlxGamepadInputID::DPAD_RIGHT);
                 leftHeld = pad->pressed(FlxGamepadInputID::DPAD_LEFT);
-                if (pad->justPressed(FlxGamepadInputID::DPAD_RIGHT)) changeDifficulty(1);
-                if (pad->justPressed(FlxGamepadInputID::DPAD_LEFT)) changeDifficulty(-1);
+                rightNow = pad->justPressed(FlxGamepadInputID::DPAD_RIGHT);
+                leftNow = pad->justPressed(FlxGamepadInputID::DPAD_LEFT);
             }
             if (FlxG::keys.justPressed(FlxKey::UP)) changeWeek(-1);
             if (FlxG::keys.justPressed(FlxKey::DOWN)) changeWeek(1);
             if (c) {
                 rightHeld = rightHeld || c->RIGHT();
                 leftHeld = leftHeld || c->LEFT();
+                // The pad's D-pad is also bound to left and right: one press is one step.
+                rightNow = rightNow || c->RIGHT_P();
+                leftNow = leftNow || c->LEFT_P();
             }
             rightArrow->animation.play(rightHeld ? "press" : "idle");
             leftArrow->animation.play(leftHeld ? "press" : "idle");
-            if (c && c->RIGHT_P()) changeDifficulty(1);
-            if (c && c->LEFT_P()) changeDifficulty(-1);
+            if (rightNow) changeDifficulty(1);
+            if (leftNow) changeDifficulty(-1);
         }
         if (c && c->ACCEPT() && !isCutscene) selectWeek();
     }
@@ -265,7 +274,8 @@ void StoryMenuState::changeDifficulty(int change) {
 
 void StoryMenuState::updateText() {
     const size_t week = static_cast<size_t>(curWeek);
-    const std::vector<std::string> chars = week < weekCharacters.size() ? weekCharacters[week] : std::vector<std::string>{};
+    const std::vector<std::string> chars =
+        week < weekCharacters.size() ? weekCharacters[week] : std::vector<std::string>{};
     for (size_t i = 0; i < grpWeekCharacters->members.size(); ++i)
         if (auto& ch = grpWeekCharacters->members[i]) ch->setCharacter(i < chars.size() ? chars[i] : "");
 
@@ -286,7 +296,8 @@ void StoryMenuState::selectWeek() {
     const size_t week = static_cast<size_t>(curWeek);
     if (!stopspamming) {
         FlxG::sound.play(Paths::sound("confirmMenu"));
-        if (week < grpWeekText->members.size() && grpWeekText->members[week]) grpWeekText->members[week]->startFlashing();
+        if (week < grpWeekText->members.size() && grpWeekText->members[week])
+            grpWeekText->members[week]->startFlashing();
         if (grpWeekCharacters->members.size() > 1 && grpWeekCharacters->members[1])
             grpWeekCharacters->members[1]->animation.play("bfConfirm");
         stopspamming = true;
@@ -303,7 +314,8 @@ void StoryMenuState::selectWeek() {
     PlayState::sicks = PlayState::bads = PlayState::shits = PlayState::goods = 0;
     PlayState::campaignMisses = 0;
     // A week is one run: its results count this week's judgements only.
-    PlayState::campaignSicks = PlayState::campaignGoods = PlayState::campaignBads = PlayState::campaignShits = 0;
+    PlayState::campaignSicks = PlayState::campaignGoods = PlayState::campaignBads = PlayState::campaignShits =
+        0;
     // A StepMania song picked in free play before must not leave its timing and silence behind.
     PlayState::isSM = false;
 
@@ -312,7 +324,8 @@ void StoryMenuState::selectWeek() {
         PlayState::SONG = Song::conversionChecks(song);
     } catch (const std::exception& e) {
         TRACE(std::string("cannot load the week's first chart: ") + e.what());
-        lime::Application::current().window.alert("Failed to load the song! Does the JSON exist?", first + " Chart");
+        lime::Application::current().window.alert("Failed to load the song! Does the JSON exist?",
+                                                  first + " Chart");
         selectedWeek = false;
         stopspamming = false;
         if (week < grpWeekText->members.size() && grpWeekText->members[week]) {
@@ -333,7 +346,8 @@ void StoryMenuState::selectWeek() {
         isCutscene = true;
         return;
     }
-    FlxTimer::startNew(1, [](FlxTimer&) { LoadingState::loadAndSwitchState(std::make_shared<PlayState>(), true); });
+    FlxTimer::startNew(
+        1, [](FlxTimer&) { LoadingState::loadAndSwitchState(std::make_shared<PlayState>(), true); });
 }
 
 void StoryMenuState::playIntroVideo(const std::shared_ptr<MP4Handler>& video) {

@@ -3,8 +3,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "Controls.h"
 #include "Conductor.h"
+#include "Controls.h"
 #include "Highscore.h"
 #include "Main.h"
 #include "MainMenuState.h"
@@ -29,8 +29,9 @@
 
 bool TitleState::initialized = false;
 
-const std::vector<std::string> TitleState::credits = {"ORRIN VALE",  "TESSA MARCH", "JUNO PELL",  "KASPAR LUND",
-                                                      "MIRA OSTEN",  "BRAM HOLLIS", "ELKE SONDER", "PIET WARD"};
+const std::vector<std::string> TitleState::credits = {"ORRIN VALE",  "TESSA MARCH", "JUNO PELL",
+                                                      "KASPAR LUND", "MIRA OSTEN",  "BRAM HOLLIS",
+                                                      "ELKE SONDER", "PIET WARD"};
 
 services::HttpClient::Options TitleState::versionCheckOptions;
 std::function<services::HttpClient::Result(const std::string&)> TitleState::versionRequest =
@@ -41,18 +42,24 @@ namespace {
 const std::string defaultVersionEndpoint = "https://mirefang.example/engine/version.txt";
 const std::string creditFont = "title.ttf";
 
-// Files of the default library, counted once per showing for the start-up log line.
-int countDefaultAssets() {
+} // namespace
+
+int TitleState::defaultAssetCount() {
+    // The tree is walked once per content root: the title shows again on every return from the menu.
+    static std::string countedRoot;
+    static int counted = -1;
+    const std::string root = openfl::Assets::root().empty() ? "." : openfl::Assets::root();
+    if (counted >= 0 && root == countedRoot) return counted;
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path root = sys::FileSystem::toPath(openfl::Assets::root().empty() ? "." : openfl::Assets::root());
     int n = 0;
-    for (fs::recursive_directory_iterator it(root / "assets", ec), end; !ec && it != end; it.increment(ec))
+    for (fs::recursive_directory_iterator it(sys::FileSystem::toPath(root) / "assets", ec), end;
+         !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec)) ++n;
+    countedRoot = root;
+    counted = n;
     return n;
 }
-
-} // namespace
 
 TitleState::TitleState() = default;
 
@@ -73,7 +80,7 @@ void TitleState::create() {
     const std::string replays = sys::FileSystem::cwdPath() + "/assets/replays";
     if (!sys::FileSystem::exists(replays)) sys::FileSystem::createDirectory(replays);
 
-    TRACE("Loaded " + formatNumber(countDefaultAssets()) + " assets (DEFAULT)");
+    TRACE("Loaded " + formatNumber(defaultAssetCount()) + " assets (DEFAULT)");
     Highscore::load();
 
     const auto pairs = getIntroTextShit();
@@ -92,7 +99,9 @@ std::vector<std::vector<std::string>> TitleState::getIntroTextShit() {
     return pairs;
 }
 
-std::string TitleState::wacky(size_t index) const { return index < curWacky.size() ? curWacky[index] : std::string(); }
+std::string TitleState::wacky(size_t index) const {
+    return index < curWacky.size() ? curWacky[index] : std::string();
+}
 
 void TitleState::startIntro() {
     persistentUpdate = true;
@@ -182,9 +191,13 @@ void TitleState::createCoolCreditsText(const std::vector<std::string>& textArray
         makeCreditText(textArray[i], 100 + 60.0 * static_cast<double>(i));
 }
 
-void TitleState::addMoreText(const std::string& text) { makeCreditText(text, 250 + 60.0 * textGroup->length()); }
+void TitleState::addMoreText(const std::string& text) {
+    makeCreditText(text, 250 + 60.0 * textGroup->length());
+}
 
-void TitleState::addPresentText(const std::string& text) { makeCreditText(text, 100 + 60.0 * textGroup->length()); }
+void TitleState::addPresentText(const std::string& text) {
+    makeCreditText(text, 100 + 60.0 * textGroup->length());
+}
 
 void TitleState::deleteCoolText() {
     while (textGroup->length() > 0) {
@@ -226,10 +239,18 @@ void TitleState::beatHit() {
     gfDance->animation.play(danceLeft ? "danceRight" : "danceLeft");
 
     switch (curBeat) {
-    case 0: deleteCoolText(); break;
-    case 1: createCoolCreditsText(credits); break;
-    case 3: addPresentText("PRESENT"); break;
-    case 4: deleteCoolText(); break;
+    case 0:
+        deleteCoolText();
+        break;
+    case 1:
+        createCoolCreditsText(credits);
+        break;
+    case 3:
+        addPresentText("PRESENT");
+        break;
+    case 4:
+        deleteCoolText();
+        break;
     case 5:
         createCoolText(Main::watermarks ? std::vector<std::string>{"FOR CORVELL", "BY"}
                                         : std::vector<std::string>{"IN PATNERSHIP", "WITH"});
@@ -246,15 +267,30 @@ void TitleState::beatHit() {
         deleteCoolText();
         ngSpr->visible = false;
         break;
-    case 9: createCoolText({wacky(0)}); break;
+    case 9:
+        createCoolText({wacky(0)});
+        break;
     // A line without "--" has no second text: nothing past its end is read.
-    case 11: addMoreText(wacky(1)); break;
-    case 12: deleteCoolText(); break;
-    case 13: addMoreText("OH SHIT"); break;
-    case 14: addMoreText("HERE"); break;
-    case 15: addMoreText("COMES"); break;
-    case 16: skipIntro(); break;
-    default: break;
+    case 11:
+        addMoreText(wacky(1));
+        break;
+    case 12:
+        deleteCoolText();
+        break;
+    case 13:
+        addMoreText("OH SHIT");
+        break;
+    case 14:
+        addMoreText("HERE");
+        break;
+    case 15:
+        addMoreText("COMES");
+        break;
+    case 16:
+        skipIntro();
+        break;
+    default:
+        break;
     }
 }
 
@@ -309,7 +345,8 @@ void TitleState::applyVersionCheck() {
     clean();
 }
 
-std::shared_ptr<FlxState> TitleState::versionOutcome(const services::HttpClient::Result& result, bool noBryl) {
+std::shared_ptr<FlxState> TitleState::versionOutcome(const services::HttpClient::Result& result,
+                                                     bool noBryl) {
     if (!result.ok) {
         TRACE("error: " + result.error);
         return std::make_shared<MainMenuState>();

@@ -6,17 +6,18 @@
 #include "MainMenuState.h"
 #include "OutdatedSubState.h"
 #include "PlayerSettings.h"
-#include "game/SettingsSlot.h"
 #include "TitleState.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/sound/FlxSound.h"
-#include "services/Browser.h"
+#include "game/SettingsSlot.h"
 #include "openfl/utils/Assets.h"
+#include "services/Browser.h"
 #include "support/TestGame.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -99,8 +100,17 @@ TEST_F(TitleStateTest, IntroCreditsFollowTheBeatForBothWatermarkVariants) {
     creditsPresent.push_back("PRESENT");
     const Case cases[] = {
         {true,
-         {{1, credits}, {3, creditsPresent}, {4, {}}, {5, {"FOR CORVELL", "BY"}}, {7, {"FOR CORVELL", "BY", "TALVERIN"}},
-          {8, {}}, {9, {"FIRST"}}, {11, {"FIRST", "SECOND"}}, {12, {}}, {13, {"OH SHIT"}}, {15, {"OH SHIT", "HERE", "COMES"}}},
+         {{1, credits},
+          {3, creditsPresent},
+          {4, {}},
+          {5, {"FOR CORVELL", "BY"}},
+          {7, {"FOR CORVELL", "BY", "TALVERIN"}},
+          {8, {}},
+          {9, {"FIRST"}},
+          {11, {"FIRST", "SECOND"}},
+          {12, {}},
+          {13, {"OH SHIT"}},
+          {15, {"OH SHIT", "HERE", "COMES"}}},
          false},
         {false,
          {{5, {"IN PATNERSHIP", "WITH"}}, {7, {"IN PATNERSHIP", "WITH", "NEWGROUNDS"}}, {8, {}}},
@@ -127,6 +137,22 @@ TEST_F(TitleStateTest, IntroCreditsFollowTheBeatForBothWatermarkVariants) {
         EXPECT_TRUE(title->skippedIntro) << "the intro ends on beat 16 without a key";
         game.reset();
     }
+}
+
+TEST_F(TitleStateTest, TheAssetTreeIsCountedOncePerRootNotOnEveryShowing) {
+    TempFolder root;
+    std::filesystem::create_directories(root.path() / "assets" / "images");
+    std::ofstream(root.path() / "assets" / "a.txt") << "a";
+    std::ofstream(root.path() / "assets" / "images" / "b.png") << "b";
+    openfl::Assets::setRoot(root.str());
+    EXPECT_EQ(TitleState::defaultAssetCount(), 2);
+    std::ofstream(root.path() / "assets" / "c.txt") << "c";
+    EXPECT_EQ(TitleState::defaultAssetCount(), 2) << "a second showing walks nothing";
+    TempFolder other;
+    std::filesystem::create_directories(other.path() / "assets");
+    openfl::Assets::setRoot(other.str());
+    EXPECT_EQ(TitleState::defaultAssetCount(), 0) << "another content root is counted";
+    openfl::Assets::setRoot(MIREFANG_SOURCE_DIR);
 }
 
 TEST_F(TitleStateTest, AnIntroLineWithoutTheSeparatorShowsAnEmptySecondText) {
@@ -213,7 +239,8 @@ TEST_F(TitleStateTest, VersionDecisionTable) {
             EXPECT_EQ(OutdatedSubState::needVer, "unchanged");
         }
     }
-    EXPECT_TRUE(std::dynamic_pointer_cast<MainMenuState>(TitleState::versionOutcome({false, 0, "", "x"}, false)));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<MainMenuState>(TitleState::versionOutcome({false, 0, "", "x"}, false)));
 }
 
 TEST_F(TitleStateTest, ChangeLogAddressTakesOnlyAPlainVersionText) {
@@ -247,7 +274,8 @@ TEST_F(TitleStateTest, NoticeOpensTheChangeLogOnEveryAcceptAndBackLeavesForGood)
     game->step();
     press(FlxKey::ENTER);
     press(FlxKey::ENTER);
-    EXPECT_EQ(opened, (Texts{OutdatedSubState::changelogPrefix() + "1.7", OutdatedSubState::changelogPrefix() + "1.7"}));
+    EXPECT_EQ(opened, (Texts{OutdatedSubState::changelogPrefix() + "1.7",
+                             OutdatedSubState::changelogPrefix() + "1.7"}));
     EXPECT_TRUE(game->stateAs<OutdatedSubState>());
     OutdatedSubState::needVer = "1.7; rm -rf";
     press(FlxKey::ENTER);
