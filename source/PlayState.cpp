@@ -14,22 +14,23 @@
 #include "CoolUtil.h"
 #include "DialogueBox.h"
 #include "DiscordClient.h"
+#include "EtternaFunctions.h"
 #include "FreeplayState.h"
 #include "GameOverSubstate.h"
 #include "GitarooPause.h"
 #include "GlobalVideo.h"
-#include "EtternaFunctions.h"
 #include "HealthIcon.h"
+#include "HelperFunctions.h"
 #include "Highscore.h"
 #include "KeyBinds.h"
-#include "HelperFunctions.h"
 #include "LoadingState.h"
 #include "Main.h"
-#include "OptionsMenu.h"
+#include "MainMenuState.h"
 #include "ModchartState.h"
 #include "NGio.h"
 #include "Note.h"
 #include "NoteGroup.h"
+#include "OptionsMenu.h"
 #include "Paths.h"
 #include "PauseSubState.h"
 #include "PlayStateChangeables.h"
@@ -52,6 +53,7 @@
 #include "flixel/FlxObject.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/FlxSubState.h"
+#include "flixel/addons/transition/FlxTransitionableState.h"
 #include "flixel/effects/FlxTrail.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/math/FlxMath.h"
@@ -927,32 +929,6 @@ void PlayState::buildHud() {
 
     const bool down = PlayStateChangeables::useDownscroll;
     const std::string font = Paths::font("vcr.ttf");
-    if (FlxG::save.getBool("songPosition")) {
-        songPosBG = std::make_shared<FlxSprite>(0, 10);
-        songPosBG->loadGraphic(Paths::image("healthBar"));
-        if (down) songPosBG->y = FlxG::height * 0.9 + 45;
-        songPosBG->screenCenter(FlxAxes::X);
-        songPosBG->scrollFactor.set(0, 0);
-        add(songPosBG);
-        auto self = this;
-        songPosBar = std::make_shared<FlxBar>(songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
-                                              toInt32Safe(songPosBG->width - 8), toInt32Safe(songPosBG->height - 8),
-                                              [self] { return self->songPositionBar; }, 0, songLength);
-        songPosBar->scrollFactor.set(0, 0);
-        songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
-        add(songPosBar);
-        const std::string name = songText("song");
-        auto label = std::make_shared<FlxText>(songPosBG->x + songPosBG->width / 2 - name.size() * 5.0,
-                                               songPosBG->y, 0, name, 16);
-        if (down) label->y += 3;
-        label->setFormat(font, 16, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE, 0xFF000000);
-        label->scrollFactor.set(0, 0);
-        add(label);
-        label->setCameras({camHUD});
-        songPosBG->setCameras({camHUD});
-        songPosBar->setCameras({camHUD});
-    }
-
     healthBarBG = std::make_shared<FlxSprite>(0, FlxG::height * 0.9);
     healthBarBG->loadGraphic(Paths::image("healthBar"));
     if (down) healthBarBG->y = 50;
@@ -971,7 +947,7 @@ void PlayState::buildHud() {
     add(healthBar);
 
     std::string mark = songText("song") + " - " + CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
-    if (Main::watermarks) mark += " | BE 1.6.2";
+    if (Main::watermarks) mark += " | BE " + MainMenuState::brylEngineVer;
     brylEngineWatermark = std::make_shared<FlxText>(4, healthBarBG->y + 50, 0, mark, 16);
     brylEngineWatermark->setFormat(font, 16, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE, 0xFF000000);
     brylEngineWatermark->scrollFactor.set(0, 0);
@@ -1103,6 +1079,7 @@ void PlayState::generateSong(const std::string&) {
         FlxG::sound.music->pause();
         songLength = FlxG::sound.music->length();
     }
+    buildSongPositionBar();
 
     notes = std::make_shared<NoteGroup>();
     add(notes);
@@ -1156,6 +1133,40 @@ void PlayState::generateSong(const std::string&) {
     std::stable_sort(unspawnNotes.begin(), unspawnNotes.end(),
                      [](const NotePtr& a, const NotePtr& b) { return sortByShit(a, b) < 0; });
     generatedMusic = true;
+}
+
+void PlayState::buildSongPositionBar() {
+    if (!FlxG::save.getBool("songPosition")) return;
+    remove(songPosBG);
+    remove(songPosBar);
+    remove(songName);
+    const bool down = PlayStateChangeables::useDownscroll;
+    songPosBG = std::make_shared<FlxSprite>(0, 10);
+    songPosBG->loadGraphic(Paths::image("healthBar"));
+    if (down) songPosBG->y = FlxG::height * 0.9 + 45;
+    songPosBG->screenCenter(FlxAxes::X);
+    songPosBG->scrollFactor.set(0, 0);
+    add(songPosBG);
+    auto self = this;
+    songPosBar = std::make_shared<FlxBar>(
+        songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
+        toInt32Safe(songPosBG->width - 8), toInt32Safe(songPosBG->height - 8),
+        [self] { return self->songPositionBar; }, 0, songLength - 1000);
+    songPosBar->numDivisions = 1000;
+    songPosBar->scrollFactor.set(0, 0);
+    songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
+    add(songPosBar);
+    const std::string name = json::getString(SONG, "song");
+    songName = std::make_shared<FlxText>(songPosBG->x + songPosBG->width / 2 - name.size() * 5.0,
+                                         songPosBG->y, 0, name, 16);
+    if (down) songName->y -= 3;
+    songName->setFormat(Paths::font("vcr.ttf"), 16, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE,
+                        0xFF000000);
+    songName->scrollFactor.set(0, 0);
+    add(songName);
+    songPosBG->setCameras({camHUD});
+    songPosBar->setCameras({camHUD});
+    songName->setCameras({camHUD});
 }
 
 void PlayState::readOffsetFile() {
@@ -1273,8 +1284,24 @@ void PlayState::startSong() {
     startTime = 0;
 }
 
+namespace {
+
+// The presence while a song plays: the mode, song, difficulty and rank, then the score line; `state`
+// begins with a line break at the start and at each resync, and without one on each step.
+void reportPlaying(const PlayState& s, const std::string& lead, std::optional<double> msLeft = std::nullopt) {
+    DiscordClient::changePresence(
+        s.detailsText + " " + json::getString(PlayState::SONG, "song") + " (" + s.storyDifficultyText + ") " +
+            letterRank(s.accuracy),
+        lead + "Acc: " + formatNumber(HelperFunctions::truncateFloat(s.accuracy, 2)) +
+            "% | Score: " + formatNumber(s.songScore) + " | Misses: " + formatNumber(PlayState::misses),
+        s.iconRPC, msLeft.has_value(), msLeft);
+}
+
+} // namespace
+
 void PlayState::resyncVocals() {
     Conductor::resyncVocals(vocals.get());
+    reportPlaying(*this, "\n");
 }
 
 void PlayState::stepHit() {
@@ -1288,6 +1315,7 @@ void PlayState::stepHit() {
         luaModchart->executeState("stepHit", {ScriptValue(curStep)});
     }
     if (FlxG::sound.music) songLength = FlxG::sound.music->length();
+    reportPlaying(*this, "", songLength - Conductor::songPosition);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1407,7 +1435,10 @@ void PlayState::update(double elapsed) {
     }
 
     if (FlxG::keys.justPressed(FlxKey::SEVEN) && songStarted) {
-        if (useVideo) removeVideo(true);
+        if (useVideo) {
+            removeVideo(true);
+            removeFocusHandlers();
+        }
         cannotDie = true;
         DiscordClient::changePresence("Chart Editor", "", "", true);
         FlxG::switchState(std::make_shared<ChartingState>());
@@ -1998,7 +2029,7 @@ void PlayState::removeVideo(bool stopVideo) {
     if (stopVideo)
         if (auto g = GlobalVideo::get()) g->stop();
     if (videoSprite) remove(videoSprite);
-    removeFocusHandlers();
+    // Leaving the window pauses the song for as long as the song lasts, with or without its video.
     removedVideo = true;
 }
 
@@ -2077,7 +2108,7 @@ void PlayState::quenlorVanish() {
 void PlayState::tweenCamIn() {
     TweenOptions o;
     o.ease = FlxEase::elasticInOut;
-    ownTween(FlxTween::tween(camGame, {{"zoom", 1.3}}, Conductor::stepCrochet * 4 / 1000, o));
+    ownTween(FlxTween::tween(camGame, {{"zoom", 1.3}}, Conductor::crochet * 4 / 1000, o));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -2202,7 +2233,10 @@ void PlayState::endSong() {
     endingSong = true;
     for (auto h : stageListeners) openfl::Lib::stage().removeEventListener(h);
     stageListeners.clear();
-    if (useVideo) removeVideo(true);
+    if (useVideo) {
+        removeVideo(true);
+        removeFocusHandlers();
+    }
 
     if (loadRep) {
         PlayStateChangeables::scrollSpeed = 1;
@@ -2291,6 +2325,8 @@ void PlayState::endSong() {
             camHUD->visible = false;
             FlxG::sound.play(Paths::sound("Lights_Shut_off"));
         }
+        FlxTransitionableState::skipNextTransIn = true;
+        FlxTransitionableState::skipNextTransOut = true;
         prevCamFollow = camFollow;
         try {
             SONG = Song::loadFromJson(chart, storyPlaylist.front());

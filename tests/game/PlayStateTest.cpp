@@ -4,57 +4,68 @@
 
 #include <cmath>
 
+#include "Alphabet.h"
+#include "Boyfriend.h"
 #include "BrylEngineData.h"
 #include "Character.h"
-#include "Boyfriend.h"
 #include "Conductor.h"
+#include "DiscordClient.h"
+#include "FreeplayState.h"
+#include "GameOverSubstate.h"
+#include "GitarooPause.h"
+#include "GlobalVideo.h"
 #include "HealthIcon.h"
+#include "Highscore.h"
+#include "Main.h"
+#include "MainMenuState.h"
 #include "Note.h"
 #include "NoteGroup.h"
 #include "Paths.h"
-#include "FreeplayState.h"
-#include "StoryMenuState.h"
-#include "GameOverSubstate.h"
-#include "GitarooPause.h"
-#include "Highscore.h"
-#include "GlobalVideo.h"
-#include "MainMenuState.h"
-#include "WebmHandler.h"
-#include "services/NullWebmPlayer.h"
-#include "ResultsScreen.h"
 #include "PauseSubState.h"
 #include "PlayStateChangeables.h"
-#include "engine/TempFolder.h"
-#include "sys/File.h"
-#include "sys/FileSystem.h"
 #include "PlayerSettings.h"
 #include "Replay.h"
+#include "ResultsScreen.h"
 #include "SettingsSlot.h"
+#include "StoryMenuState.h"
+#include "WebmHandler.h"
+#include "engine/TempFolder.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
+#include "flixel/addons/transition/FlxTransitionableState.h"
+#include "flixel/addons/transition/Transition.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/sound/FlxSound.h"
 #include "flixel/text/FlxText.h"
 #include "flixel/ui/FlxBar.h"
+#include "flixel/util/FlxTimer.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
 #include "openfl/utils/Assets.h"
-#include "flixel/util/FlxTimer.h"
+#include "services/NullWebmPlayer.h"
+#include "services/PresenceBackend.h"
 #include "support/TestGame.h"
+#include "sys/File.h"
+#include "sys/FileSystem.h"
+#include <mutex>
 
 namespace {
 
 // A section of notes: {time, lane, sustain}.
 json::Value section(bool mustHit, std::vector<std::array<double, 3>> notes) {
     json::Value list = json::Value::array();
-    for (auto& n : notes) list.push_back(json::Value::array({n[0], n[1], n[2]}));
-    return json::Value::object(
-        {{"lengthInSteps", 16}, {"mustHitSection", mustHit}, {"sectionNotes", std::move(list)}, {"bpm", 100}});
+    for (auto& n : notes)
+        list.push_back(json::Value::array({n[0], n[1], n[2]}));
+    return json::Value::object({{"lengthInSteps", 16},
+                                {"mustHitSection", mustHit},
+                                {"sectionNotes", std::move(list)},
+                                {"bpm", 100}});
 }
 
 json::Value chart(std::vector<json::Value> sections, const std::string& song = "Tutorial") {
     json::Value notes = json::Value::array();
-    for (auto& s : sections) notes.push_back(std::move(s));
+    for (auto& s : sections)
+        notes.push_back(std::move(s));
     return json::Value::object({{"song", song},
                                 {"notes", std::move(notes)},
                                 {"bpm", 100},
@@ -72,10 +83,10 @@ protected:
 
     // Frames until the song has started.
     void playToStart(PlayState& ps) {
-        for (int i = 0; i < 600 && !ps.songStarted; ++i) game->step(1.0 / 60);
+        for (int i = 0; i < 600 && !ps.songStarted; ++i)
+            game->step(1.0 / 60);
         ASSERT_TRUE(ps.songStarted);
     }
-
 };
 
 TEST_F(PlayScreen, AFreshScreenStartsFromItsOwnDefaultsAndResetsTheSongCounters) {
@@ -109,7 +120,8 @@ TEST_F(PlayScreen, AFreshScreenStartsFromItsOwnDefaultsAndResetsTheSongCounters)
 TEST_F(PlayScreen, FieldsByNameAreTypedAndTheBeatDivisorsStayAtOneOrMore) {
     auto ps = start(chart({section(false, {})}));
     // Every writable scalar member answers its own kind.
-    for (const char* name : {"health", "accuracy", "songLength", "defaultCamZoom", "songTime", "offsetTest"}) {
+    for (const char* name :
+         {"health", "accuracy", "songLength", "defaultCamZoom", "songTime", "offsetTest"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(ps->set(name, ScriptValue(1.25)));
         EXPECT_EQ(ps->get(name).number(), 1.25);
@@ -190,8 +202,8 @@ TEST_F(PlayScreen, NotesTakeTheirSideFromTheSectionAndTheirPiecesFromTheHold) {
         bool piece;
     };
     // 375 ms at 150 ms a step is 2.5 steps: two pieces; 135 ms is under a step: none, yet a parent.
-    const Want want[] = {{0, 0, true, false},      {570, 1, false, false},   {1170, 2, true, false},
-                         {1320, 2, true, true},    {1470, 2, true, true},    {2370, 1, false, false},
+    const Want want[] = {{0, 0, true, false},   {570, 1, false, false}, {1170, 2, true, false},
+                         {1320, 2, true, true}, {1470, 2, true, true},  {2370, 1, false, false},
                          {2970, 2, true, false}};
     size_t i = 0;
     for (const Want& w : want) {
@@ -247,6 +259,64 @@ TEST_F(PlayScreen, DownscrollMovesTheHudToTheOtherEdge) {
     EXPECT_DOUBLE_EQ(ps->brylEngineWatermark->y, 720 * 0.9 + 45);
     EXPECT_DOUBLE_EQ(ps->botPlayState->y, ps->healthBarBG->y + 100);
     FlxG::save.set("downscroll", false);
+}
+
+// The presence records the game sends, as the chat service would get them.
+class RecordedPresence : public services::PresenceBackend {
+public:
+    explicit RecordedPresence(std::shared_ptr<std::vector<services::PresenceRecord>> into)
+        : records(std::move(into)) {}
+    void init(const std::string&, services::PresenceHandlers) override {}
+    void runCallbacks() override {}
+    void update(const services::PresenceRecord& record) override {
+        std::lock_guard<std::mutex> hold(lock);
+        records->push_back(record);
+    }
+    void shutdown() override {}
+
+private:
+    std::mutex lock;
+    std::shared_ptr<std::vector<services::PresenceRecord>> records;
+};
+
+TEST_F(PlayScreen, EveryStepReportsTheTimeLeftAndEveryResyncTheScore) {
+    PlayState::storyDifficulty = 1;
+    auto records = std::make_shared<std::vector<services::PresenceRecord>>();
+    const auto keepBackend = DiscordClient::makeBackend;
+    DiscordClient::makeBackend = [records] { return std::make_unique<RecordedPresence>(records); };
+    DiscordClient::initialize();
+    auto ps = start(chart({section(false, {})}));
+    playToStart(*ps);
+    game->stepFor(0.5, 60);
+    ps->resyncVocals();
+    DiscordClient::shutdown();
+    DiscordClient::makeBackend = keepBackend;
+
+    const services::PresenceRecord* step = nullptr;
+    for (const auto& r : *records)
+        if (r.state.rfind("Acc: ", 0) == 0) step = &r;
+    ASSERT_NE(step, nullptr) << "no step report";
+    EXPECT_EQ(step->details.rfind("Freeplay Tutorial (Normal) ", 0), 0u) << step->details;
+    EXPECT_EQ(step->state, "Acc: 0% | Score: 0 | Misses: 0");
+    EXPECT_GT(step->startTimestamp, 0);
+    // About the song's length less the half second played.
+    EXPECT_NEAR(static_cast<double>(step->endTimestamp - step->startTimestamp), ps->songLength / 1000 - 0.5,
+                1.5);
+    ASSERT_FALSE(records->empty());
+    const services::PresenceRecord& resync = records->back();
+    EXPECT_EQ(resync.state, "\nAcc: 0% | Score: 0 | Misses: 0");
+    EXPECT_EQ(resync.startTimestamp, 0);
+    EXPECT_EQ(resync.endTimestamp, 0);
+}
+
+TEST_F(PlayScreen, TheCameraZoomsInOverFourBeats) {
+    auto ps = start(chart({section(false, {})}));
+    const double from = ps->camGame->zoom;
+    ps->tweenCamIn();
+    game->stepFor(0.7, 100); // a little over a beat at 100 BPM
+    EXPECT_LT(std::abs(ps->camGame->zoom - from), 0.1);
+    game->stepFor(1.75, 100);
+    EXPECT_DOUBLE_EQ(ps->camGame->zoom, 1.3);
 }
 
 TEST_F(PlayScreen, TheCountInRunsFiveTicksABeatApartAndStartsTheSongAtZero) {
@@ -318,7 +388,8 @@ TEST_F(PlayScreen, NotesComeIntoTheFrame2650MsAheadAndGoOutAgainWhenTheSongGoesB
         SCOPED_TRACE(c.position);
         Conductor::songPosition = c.position;
         game->step(1.0 / 64);
-        for (int lane : {0, 1}) EXPECT_EQ(shownAndActive(lane), std::make_pair(c.near, c.near));
+        for (int lane : {0, 1})
+            EXPECT_EQ(shownAndActive(lane), std::make_pair(c.near, c.near));
         EXPECT_EQ(shownAndActive(2), std::make_pair(false, false)); // far ahead all along
     }
 }
@@ -337,7 +408,8 @@ TEST_F(PlayScreen, APressIsJudgedAtItsOwnTimeNotAtTheFrame) {
     auto ps = start(chart({section(true, {{1000, 0, 0}})}));
     playToStart(*ps);
     // Frames of 1/30 s until the next frame would pass 1060, then a press between frames, 60 ms late.
-    while (Conductor::songPosition + 1000.0 / 30 < 1060) game->step(1.0 / 30);
+    while (Conductor::songPosition + 1000.0 / 30 < 1060)
+        game->step(1.0 / 30);
     ASSERT_LT(Conductor::songPosition, 1060);
     const double frameClock = ps->lastFrameClock;
     const double pressAt = frameClock + (1060 - Conductor::songPosition);
@@ -353,7 +425,8 @@ TEST_F(PlayScreen, APressIsJudgedAtItsOwnTimeNotAtTheFrame) {
 TEST_F(PlayScreen, PressReleasePressInOneFrameHitsANoteOnce) {
     auto ps = start(chart({section(true, {{1000, 0, 0}, {1300, 0, 0}})}));
     playToStart(*ps);
-    while (Conductor::songPosition < 990) game->step(1.0 / 60);
+    while (Conductor::songPosition < 990)
+        game->step(1.0 / 60);
     const double t = game->nowMs();
     game->keyDown(FlxKey::LEFT, t + 1);
     game->keyUp(FlxKey::LEFT, t + 2);
@@ -369,7 +442,8 @@ TEST_F(PlayScreen, StackedNotesUnderTwoMillisecondsGoWithOnePress) {
         SCOPED_TRACE(gap);
         auto ps = start(chart({section(true, {{1000, 0, 0}, {1000 + gap, 0, 0}})}));
         playToStart(*ps);
-        while (Conductor::songPosition < 995) game->step(1.0 / 60);
+        while (Conductor::songPosition < 995)
+            game->step(1.0 / 60);
         game->keyDown(FlxKey::LEFT, game->nowMs());
         game->step(1.0 / 60);
         EXPECT_EQ(ps->saveNotes.size(), 1u);
@@ -403,7 +477,8 @@ TEST_F(PlayScreen, BotPlayHitsEveryPlayerNoteBySelf) {
     game->stepFor(1.2, 60);
     EXPECT_EQ(PlayState::misses, 0);
     EXPECT_EQ(ps->saveNotes.size(), 3u);
-    for (auto& e : ps->saveNotes) EXPECT_LT(std::abs(e[3]), 45);
+    for (auto& e : ps->saveNotes)
+        EXPECT_LT(std::abs(e[3]), 45);
     FlxG::save.set("botplay", false);
 }
 
@@ -495,6 +570,61 @@ TEST_F(PlayScreen, ThePauseOverlayMovesTheOffsetFileStepByStepAndPutsTheValueBac
     PlayState::isSM = false;
     PlayState::pathToSm.clear();
     PlayState::songOffset = 0;
+}
+
+TEST_F(PlayScreen, ThePauseMenuIsABoldListThatGlidesToItsRowsAndItsLinesFadeIn) {
+    auto ps = start(chart({section(false, {})}));
+    FlxG::random.setSeed(7);
+    game->keyDown(FlxKey::ESCAPE, game->nowMs());
+    game->step(1.0 / 60);
+    game->keyUp(FlxKey::ESCAPE, game->nowMs());
+    auto pause = std::dynamic_pointer_cast<PauseSubState>(ps->subState);
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(pause->grpMenuShit, nullptr);
+    ASSERT_EQ(pause->grpMenuShit->members.size(), 3u);
+    std::vector<std::shared_ptr<FlxText>> lines;
+    std::shared_ptr<FlxSprite> backdrop;
+    for (auto& m : pause->members) {
+        if (auto t = std::dynamic_pointer_cast<FlxText>(m))
+            lines.push_back(t);
+        else if (auto s = std::dynamic_pointer_cast<FlxSprite>(m); s && !backdrop)
+            backdrop = s;
+    }
+    ASSERT_GE(lines.size(), 2u);
+    ASSERT_NE(backdrop, nullptr);
+    const auto &title = lines[0], &difficulty = lines[1];
+    EXPECT_EQ(title->text(), "Tutorial");
+    EXPECT_EQ(difficulty->text(), "NORMAL");
+    EXPECT_LT(backdrop->alpha, 0.1);
+    EXPECT_LT(title->alpha, 0.1);
+    EXPECT_LT(difficulty->alpha, 0.1);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& item = pause->grpMenuShit->members[i];
+        EXPECT_EQ(item->text, pause->menuItems[i]);
+        EXPECT_TRUE(item->isBold);
+        EXPECT_TRUE(item->isMenuItem);
+        EXPECT_EQ(item->pastX, 0);
+        EXPECT_EQ(item->pastY, 30 + 70.0 * static_cast<double>(i));
+        EXPECT_EQ(item->targetY, static_cast<double>(i));
+    }
+
+    game->stepFor(1.5, 60);
+    EXPECT_NEAR(backdrop->alpha, 0.6, 1e-9);
+    EXPECT_NEAR(title->alpha, 1, 1e-9);
+    EXPECT_NEAR(title->y, 20, 1e-9);
+    EXPECT_NEAR(difficulty->y, 52, 1e-9);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& item = pause->grpMenuShit->members[i];
+        const FlxPoint slot = Alphabet::listSlot(static_cast<double>(i));
+        EXPECT_NEAR(item->x, slot.x, 0.5) << i;
+        EXPECT_NEAR(item->y, slot.y, 0.5) << i;
+    }
+    game->keyDown(FlxKey::DOWN, game->nowMs());
+    game->step(1.0 / 60);
+    EXPECT_EQ(pause->curSelected, 1);
+    EXPECT_EQ(pause->grpMenuShit->members[0]->alpha, 0.6);
+    EXPECT_EQ(pause->grpMenuShit->members[1]->alpha, 1);
+    EXPECT_EQ(pause->grpMenuShit->members[1]->targetY, 0);
 }
 
 TEST_F(PlayScreen, LeavingAWatchedReplayFromThePauseRestoresTheSettingsAndLeavesTheSaveAlone) {
@@ -602,6 +732,41 @@ long slotOf(const FlxState& screen, const std::shared_ptr<FlxBasic>& object) {
     return it == m.end() ? -1 : static_cast<long>(it - m.begin());
 }
 
+TEST_F(PlayScreen, TheSongBarComesWithTheNotesAndEndsASecondEarlyAndTheWatermarkNamesTheVersion) {
+    FlxG::save.set("songPosition", true);
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down);
+        FlxG::save.set("downscroll", down);
+        auto ps = start(chart({section(false, {})}));
+        ASSERT_NE(PlayState::songPosBar, nullptr);
+        ASSERT_NE(ps->songName, nullptr);
+        ASSERT_GT(ps->songLength, 1000);
+        EXPECT_EQ(PlayState::songPosBar->max(), ps->songLength - 1000);
+        EXPECT_EQ(ps->songName->text(), "Tutorial");
+        EXPECT_EQ(ps->songName->y, PlayState::songPosBG->y - (down ? 3 : 0));
+        // Built with the music, before the notes' group.
+        EXPECT_LT(slotOf(*ps, PlayState::songPosBG), slotOf(*ps, ps->notes));
+        EXPECT_LT(slotOf(*ps, ps->songName), slotOf(*ps, ps->notes));
+        size_t bars = 0;
+        for (auto& m : ps->members)
+            bars += std::dynamic_pointer_cast<FlxBar>(m) != nullptr;
+        EXPECT_EQ(bars, 2u) << "the health bar and one song bar";
+        game.reset();
+    }
+    FlxG::save.set("songPosition", false);
+    FlxG::save.set("downscroll", false);
+
+    PlayState::storyDifficulty = 1;
+    for (bool marks : {true, false}) {
+        Main::watermarks = marks;
+        auto ps = start(chart({section(false, {})}));
+        EXPECT_EQ(ps->brylEngineWatermark->text(),
+                  "Tutorial - Normal" + (marks ? " | BE " + MainMenuState::brylEngineVer : std::string()));
+        game.reset();
+    }
+    Main::watermarks = true;
+}
+
 TEST_F(PlayScreen, ABackgroundVideoDrawsBehindTheCharactersAndLosingFocusPausesOnce) {
     auto ps = start(chart({section(false, {})}));
     ps->backgroundVideo("assets/videos/modchartBg.webm");
@@ -613,8 +778,10 @@ TEST_F(PlayScreen, ABackgroundVideoDrawsBehindTheCharactersAndLosingFocusPausesO
     EXPECT_DOUBLE_EQ(ps->videoSprite->y, -30);
     const long video = slotOf(*ps, ps->videoSprite);
     ASSERT_GE(video, 0);
-    const std::array<std::shared_ptr<FlxBasic>, 3> characters{PlayState::gf, PlayState::boyfriend, PlayState::dad};
-    for (const auto& c : characters) EXPECT_GT(slotOf(*ps, c), video);
+    const std::array<std::shared_ptr<FlxBasic>, 3> characters{PlayState::gf, PlayState::boyfriend,
+                                                              PlayState::dad};
+    for (const auto& c : characters)
+        EXPECT_GT(slotOf(*ps, c), video);
 
     playToStart(*ps);
     EXPECT_FALSE(GlobalVideo::get()->paused) << "the song's start plays the video on";
@@ -633,7 +800,7 @@ TEST_F(PlayScreen, ABackgroundVideoDrawsBehindTheCharactersAndLosingFocusPausesO
     EXPECT_EQ(ps->subState, pause) << "no second overlay while paused";
 }
 
-TEST_F(PlayScreen, TheVideoSpriteGoesWhenTheVideoEndsOrTheSongEnds) {
+TEST_F(PlayScreen, TheVideoSpriteGoesWhenTheVideoEndsAndTheFocusHandlerWhenTheSongEnds) {
     auto& window = lime::Application::current().window;
     const size_t outBefore = window.onFocusOut.size(), inBefore = window.onFocusIn.size();
     {
@@ -645,11 +812,13 @@ TEST_F(PlayScreen, TheVideoSpriteGoesWhenTheVideoEndsOrTheSongEnds) {
         game->step(1.0 / 60);
         EXPECT_TRUE(ps->removedVideo);
         EXPECT_EQ(slotOf(*ps, ps->videoSprite), -1);
-        EXPECT_EQ(window.onFocusOut.size(), outBefore);
-        EXPECT_EQ(window.onFocusIn.size(), inBefore);
+        EXPECT_EQ(window.onFocusOut.size(), outBefore + 1) << "the song keeps its focus handler";
+        EXPECT_EQ(window.onFocusIn.size(), inBefore + 1);
         game->focusLost();
+        game->focusGained();
         game->step(1.0 / 60);
-        EXPECT_FALSE(ps->paused) << "once the video is gone, losing focus does not pause";
+        EXPECT_TRUE(ps->paused) << "once the video is gone, leaving the window still pauses the song";
+        EXPECT_NE(std::dynamic_pointer_cast<PauseSubState>(ps->subState), nullptr);
         game.reset();
     }
     {
@@ -715,8 +884,10 @@ TEST_F(PlayScreen, TheEasterEggPauseTogglesItsButtonsAndLeadsBackToTheSongOrTheM
         auto egg = game->stateAs<GitarooPause>();
         ASSERT_NE(egg, nullptr);
         // Frame 1 of a button is its yellow (chosen) look.
-        auto shown = [&] { return std::pair{egg->replayButton->animation.curAnim->curFrame,
-                                            egg->cancelButton->animation.curAnim->curFrame}; };
+        auto shown = [&] {
+            return std::pair{egg->replayButton->animation.curAnim->curFrame,
+                             egg->cancelButton->animation.curAnim->curFrame};
+        };
         EXPECT_TRUE(egg->replaySelect);
         EXPECT_EQ(shown(), (std::pair{1, 0}));
         EXPECT_NE(egg->replayButton->animation.frameIndex(), egg->cancelButton->animation.frameIndex());
@@ -809,6 +980,37 @@ TEST_F(PlayScreen, TheLastSongOfAWeekGoesToTheStoryMenuAndUnlocksTheNextWeek) {
     Highscore::songScores.clear();
 }
 
+TEST_F(PlayScreen, TheNextSongOfAWeekComesWithoutTheFadesOutAndIn) {
+    // As the title leaves them for every later screen.
+    auto fade = [](double seconds) {
+        auto t = std::make_shared<TransitionData>();
+        t->duration = seconds;
+        return t;
+    };
+    FlxTransitionableState::defaultTransIn = fade(1);
+    FlxTransitionableState::defaultTransOut = fade(0.7);
+    PlayState::isStoryMode = true;
+    PlayState::storyDifficulty = 1;
+    PlayState::storyPlaylist = {"Tutorial", "Tutorial"};
+    auto ps = start(chart({section(false, {})}));
+    playToStart(*ps);
+    PlayState::rep = nullptr;
+    ps->endSong();
+    game->step(1.0 / 60);
+    auto next = game->stateAs<PlayState>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, ps) << "no fade out first";
+    EXPECT_EQ(std::dynamic_pointer_cast<Transition>(next->subState), nullptr) << "no fade in";
+    EXPECT_FALSE(FlxTransitionableState::skipNextTransIn);
+    EXPECT_FALSE(FlxTransitionableState::skipNextTransOut);
+    game.reset();
+    FlxTransitionableState::defaultTransIn = nullptr;
+    FlxTransitionableState::defaultTransOut = nullptr;
+    PlayState::isStoryMode = false;
+    PlayState::storyPlaylist.clear();
+    PlayState::prevCamFollow = nullptr;
+}
+
 TEST_F(PlayScreen, TheNextSongOfAWeekLoadsOrAMissingChartGoesBackToTheStoryMenu) {
     struct Case {
         const char* next;
@@ -856,10 +1058,12 @@ namespace {
 TEST_F(PlayScreen, ClosestNotesAreInStrumTimeOrderWithTiesInChartOrder) {
     auto ps = start(chart({section(true, {{1000, 3, 0}, {1000, 0, 0}, {999.5, 2, 0}, {1000, 1, 0}})}));
     playToStart(*ps);
-    for (int i = 0; i < 600 && Conductor::songPosition < 950; ++i) game->step(1.0 / 60);
+    for (int i = 0; i < 600 && Conductor::songPosition < 950; ++i)
+        game->step(1.0 / 60);
     ASSERT_EQ(ps->closestNotes.size(), 4u);
     std::vector<int> lanes;
-    for (auto& n : ps->closestNotes) lanes.push_back(n->noteData);
+    for (auto& n : ps->closestNotes)
+        lanes.push_back(n->noteData);
     EXPECT_EQ(lanes, (std::vector<int>{2, 3, 0, 1}));
 }
 
@@ -881,7 +1085,8 @@ TEST_F(PlayScreen, AStepManiaSongReadsItsOffsetFromItsOwnFolderOrStartsOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.after.back());
         TempFolder folder;
-        for (const auto& f : c.files) sys::File::saveContent(folder / f, "");
+        for (const auto& f : c.files)
+            sys::File::saveContent(folder / f, "");
         PlayState::isSM = true;
         PlayState::pathToSm = folder.str();
         PlayState::songOffset = 99;
