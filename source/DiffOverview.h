@@ -50,5 +50,6 @@ private:
     bool voiced = false;
     std::vector<std::shared_ptr<FlxCamera>> ownCameras;
     std::vector<std::shared_ptr<FlxCamera>> previousDefaults;
-    void makeReceptor(int lane);
+    // The music whose completion this preview set.
+    std::weak_ptr<FlxSound> completionOf;
 };

@@ -1,14 +1,15 @@
 #include "GameOverSubstate.h"
 
-#include "FreeplayState.h"
-#include "StoryMenuState.h"
 #include "Boyfriend.h"
 #include "Conductor.h"
 #include "Controls.h"
+#include "FreeplayState.h"
 #include "LoadingState.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
+#include "Settings.h"
+#include "StoryMenuState.h"
 #include "core/Json.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
@@ -44,7 +45,7 @@ void GameOverSubstate::update(double elapsed) {
     MusicBeatSubstate::update(elapsed);
     auto controls = PlayerSettings::player1 ? PlayerSettings::player1->controls : nullptr;
     if (controls && controls->ACCEPT()) endBullshit();
-    if (FlxG::save.getBool("InstantRespawn") && !isEnding) {
+    if (Settings::read(Setting::InstantRespawn) && !isEnding) {
         isEnding = true;
         LoadingState::loadAndSwitchState(std::make_shared<PlayState>());
         return;
@@ -59,15 +60,18 @@ void GameOverSubstate::update(double elapsed) {
         return;
     }
     const std::string anim = bf->currentAnim();
-    if (anim == "firstDeath" && bf->animation.curAnim && bf->animation.curAnim->curFrame == 12 && FlxG::camera)
+    if (anim == "firstDeath" && bf->animation.curAnim && bf->animation.curAnim->curFrame == 12 &&
+        FlxG::camera)
         FlxG::camera->follow(camFollow, FlxCameraFollowStyle::LOCKON, 0.01);
     // A character without the death animation has nothing to wait for: the tune starts at once.
-    const bool deathOver = (anim == "firstDeath" && bf->animation.finished()) || !bf->animation.exists("firstDeath");
+    const bool deathOver =
+        (anim == "firstDeath" && bf->animation.finished()) || !bf->animation.exists("firstDeath");
     if (!startVibin && !isEnding && deathOver) {
         FlxG::sound.playMusic(Paths::music("gameOver" + stageSuffix));
         startVibin = true;
     }
-    if (FlxG::sound.music && FlxG::sound.music->playing()) Conductor::songPosition = FlxG::sound.music->time();
+    if (FlxG::sound.music && FlxG::sound.music->playing())
+        Conductor::songPosition = FlxG::sound.music->time();
 }
 
 void GameOverSubstate::beatHit() {
@@ -86,6 +90,7 @@ void GameOverSubstate::endBullshit() {
     FlxTimer::startNew(0.7, [self](FlxTimer&) {
         auto s = self.lock();
         if (!s || s->isDestroyed() || !FlxG::camera) return;
-        FlxG::camera->fade(0xFF000000, 2, false, [] { LoadingState::loadAndSwitchState(std::make_shared<PlayState>()); });
+        FlxG::camera->fade(0xFF000000, 2, false,
+                           [] { LoadingState::loadAndSwitchState(std::make_shared<PlayState>()); });
     });
 }

@@ -13,6 +13,7 @@
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
 #include "PlayerSettings.h"
+#include "Settings.h"
 #include "Song.h"
 #include "StoryMenuState.h"
 #include "WebmHandler.h"
@@ -204,7 +205,7 @@ void PauseSubState::update(double elapsed) {
             PlayState::luaModchart->die();
             PlayState::luaModchart = nullptr;
         }
-        if (auto cap = FlxG::save.getNumber("fpsCap"); cap && *cap > 290)
+        if (auto cap = Settings::read(Setting::fpsCap); cap && *cap > 290)
             if (Main* m = Main::get()) m->setFPSCap(290);
         if (PlayState::instance) PlayState::instance->clean();
         if (PlayState::isStoryMode)

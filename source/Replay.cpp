@@ -4,6 +4,7 @@
 
 #include "Conductor.h"
 #include "PlayState.h"
+#include "Settings.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -92,9 +93,9 @@ std::string fifteenDigits(double value) {
 } // namespace
 
 Replay::Replay(std::string path) : path(std::move(path)) {
-    replay = makeRecord(sys::Date::now().format(timestampFormat), 1.5, json::Value::array(),
-                        Conductor::safeFrames, false, Analysis().toJson(), false, "", 1, "No Song Found",
-                        json::Value::array());
+    replay =
+        makeRecord(sys::Date::now().format(timestampFormat), 1.5, json::Value::array(), Conductor::safeFrames,
+                   false, Analysis().toJson(), false, "", 1, "No Song Found", json::Value::array());
 }
 
 Analysis Replay::analysis() const { return Analysis::fromJson(json::get(replay, "ana")); }
@@ -141,10 +142,11 @@ void Replay::LoadFromJSON() {
     replay = std::move(*parsed);
 }
 
-void Replay::SaveReplay(const std::vector<std::vector<double>>& notes, const std::vector<std::string>& judgements,
-                        const Analysis& ana, int songDiff, const std::string& pathToSm) {
+void Replay::SaveReplay(const std::vector<std::vector<double>>& notes,
+                        const std::vector<std::string>& judgements, const Analysis& ana, int songDiff,
+                        const std::string& pathToSm) {
     const std::string chartPath = PlayState::isSM ? pathToSm + "/converted.json" : "";
-    const auto scrollSpeed = FlxG::save.getNumber("scrollSpeed");
+    const auto scrollSpeed = Settings::read(Setting::scrollSpeed);
     const double noteSpeed =
         scrollSpeed && *scrollSpeed > 1.0 ? *scrollSpeed : json::getNumber(PlayState::SONG, "speed");
     const std::string songName = json::getString(PlayState::SONG, "song");
@@ -154,12 +156,12 @@ void Replay::SaveReplay(const std::vector<std::vector<double>>& notes, const std
         songNotes.push_back(json::Value(entry));
     json::Value record =
         makeRecord(sys::Date::now().format(timestampFormat), noteSpeed, std::move(songNotes),
-                   Conductor::safeFrames, PlayState::isSM, ana.toJson(), FlxG::save.getBool("downscroll"),
+                   Conductor::safeFrames, PlayState::isSM, ana.toJson(), Settings::read(Setting::downscroll),
                    chartPath, songDiff, songName, json::Value(judgements));
     const std::string text = json::write(record, json::Indent::text(""));
 
-    const std::string name =
-        "replay-" + fileSongName(songName) + "-time" + fifteenDigits(sys::Date::now().getTime()) + ".brylReplay";
+    const std::string name = "replay-" + fileSongName(songName) + "-time" +
+                             fifteenDigits(sys::Date::now().getTime()) + ".brylReplay";
     const std::string dir = folder();
     const std::string target = dir + name;
     std::string error;

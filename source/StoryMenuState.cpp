@@ -15,6 +15,7 @@
 #include "MenuItem.h"
 #include "Paths.h"
 #include "PlayState.h"
+#include "Settings.h"
 #include "Song.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -50,7 +51,7 @@ std::shared_ptr<FlxState> StoryMenuState::freshInstance() const { return std::ma
 
 std::vector<bool> StoryMenuState::unlockWeeks() const {
     std::vector<bool> weeks = {true};
-    if (auto n = FlxG::save.getNumber("weekUnlocked")) {
+    if (auto n = Settings::read(Setting::weekUnlocked)) {
         const int count = toInt32Safe(std::trunc(*n));
         for (int i = 0; i < count; ++i)
             weeks.push_back(true);
@@ -59,12 +60,12 @@ std::vector<bool> StoryMenuState::unlockWeeks() const {
 }
 
 void StoryMenuState::unlockNextWeek(int week) {
-    const auto stored = FlxG::save.getNumber("weekUnlocked");
+    const auto stored = Settings::read(Setting::weekUnlocked);
     if (week <= static_cast<int>(weekData().size()) - 1 && stored && *stored == week) {
         weekUnlocked.push_back(true);
         TRACE("Week " + formatNumber(week) + " beat (Week " + formatNumber(week + 1) + " unlocked)");
     }
-    FlxG::save.set("weekUnlocked", static_cast<int>(weekUnlocked.size()) - 1);
+    Settings::writeInt(Setting::weekUnlocked, static_cast<int>(weekUnlocked.size()) - 1);
     FlxG::save.flush();
 }
 
@@ -89,7 +90,7 @@ void StoryMenuState::create() {
         Conductor::changeBPM(102);
     }
     persistentUpdate = persistentDraw = true;
-    const bool smooth = FlxG::save.getBool("antialiasing");
+    const bool smooth = Settings::read(Setting::antialiasing);
 
     scoreText = std::make_shared<FlxText>(10, 10, 0, "SCORE: 49324858", 36);
     scoreText->setFormat("VCR OSD Mono", 32);

@@ -11,6 +11,7 @@
 #include "NGio.h"
 #include "OutdatedSubState.h"
 #include "Paths.h"
+#include "Settings.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -105,7 +106,7 @@ std::string TitleState::wacky(size_t index) const {
 
 void TitleState::startIntro() {
     persistentUpdate = true;
-    const bool smooth = FlxG::save.getBool("antialiasing");
+    const bool smooth = Settings::read(Setting::antialiasing);
 
     auto bg = std::make_shared<FlxSprite>();
     bg->makeGraphic(FlxG::width, FlxG::height, 0xFF000000);

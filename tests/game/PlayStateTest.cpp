@@ -365,6 +365,24 @@ TEST_F(PlayScreen, TheOpponentSingsItsNotesAndTheLastHoldPieceStaysSilent) {
     EXPECT_EQ(PlayState::dad->currentAnim(), "idle"); // the last piece makes no sound
 }
 
+TEST_F(PlayScreen, InWeekSixAChartWithoutANoteStyleHasPixelReceptorsButTheAtlasConfirmOffset) {
+    // The receptors take the week's style; the confirm offset goes by the chart's own style only.
+    PlayState::storyWeek = 6;
+    FlxG::save.set("cpuStrums", true);
+    auto ps = start(chart({section(false, {{300, 2, 0}})}));
+    const auto strum = PlayState::cpuStrums->members[2];
+    EXPECT_TRUE(strum->animation.exists("purplel")); // the pixel sheet's
+    playToStart(*ps);
+    for (int i = 0; i < 60 && PlayState::dad->currentAnim() != "singUP"; ++i)
+        game->step(1.0 / 60);
+    ASSERT_EQ(PlayState::dad->currentAnim(), "singUP");
+    ASSERT_EQ(strum->animation.name(), "confirm");
+    const FlxPoint shifted = strum->offset;
+    strum->centerOffsets();
+    EXPECT_EQ(shifted.x, strum->offset.x - 13);
+    EXPECT_EQ(shifted.y, strum->offset.y - 13);
+}
+
 TEST_F(PlayScreen, NotesComeIntoTheFrame2650MsAheadAndGoOutAgainWhenTheSongGoesBack) {
     // The frame decides from the position it starts at (and moves it on afterwards).
     auto ps = start(chart({section(true, {{500, 0, 0}, {500, 1, 0}}), section(true, {{30000, 2, 0}})}));
@@ -391,6 +409,36 @@ TEST_F(PlayScreen, NotesComeIntoTheFrame2650MsAheadAndGoOutAgainWhenTheSongGoesB
         for (int lane : {0, 1})
             EXPECT_EQ(shownAndActive(lane), std::make_pair(c.near, c.near));
         EXPECT_EQ(shownAndActive(2), std::make_pair(false, false)); // far ahead all along
+    }
+}
+
+TEST_F(PlayScreen, AtASlowScrollSpeedNotesAreShownAsSoonAsTheyComeIntoView) {
+    // At speed 0.4 a note 3183 ms ahead stands 573 px below its receptor, well inside the view; the speed
+    // is the setting's, or a change of the chart's that has come.
+    struct Case {
+        const char* what;
+        double setting;
+        bool change;
+    };
+    for (const Case& c : {Case{"the setting", 0.4, false}, Case{"a scroll-speed change", 1, true}}) {
+        SCOPED_TRACE(c.what);
+        FlxG::save.set("scrollSpeed", c.setting);
+        json::Value song = chart({section(true, {{6000, 0, 0}})});
+        if (c.change)
+            song["eventObjects"] = json::Value::array({json::Value::object(
+                {{"name", "slow"}, {"type", "Scroll Speed Change"}, {"position", 0}, {"value", 0.4}})});
+        auto ps = start(song);
+        for (int frame = 0; frame < 2; ++frame) {
+            Conductor::songPosition = 6000 - 3183;
+            game->step(1.0 / 64);
+        }
+        ASSERT_EQ(ps->notes->length(), 1);
+        const auto& note = ps->notes->members[0];
+        EXPECT_TRUE(note->visible);
+        EXPECT_TRUE(note->active);
+        EXPECT_GT(note->y, PlayState::playerStrums->members[0]->y + 500);
+        EXPECT_LT(note->y, FlxG::height);
+        game.reset();
     }
 }
 
