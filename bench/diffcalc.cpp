@@ -1,8 +1,11 @@
 // Rating long charts, as the free-play menu does for every chart it lists, and a damaged one whose last
 // note lies far in the future.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "DiffCalc.h"
 #include "core/Json.h"
@@ -29,39 +32,34 @@ json::Value bigChart(int count) {
     return song;
 }
 
-// Best of `runs` calls, in ms. Its one log line per call is part of the work timed.
-double bestOf(const json::Value& song, int runs, double& result) {
-    double best = 1e300;
+// Times `runs` calls and prints the best and the median. Its one log line per call is part of the work
+// timed.
+void measure(const std::string& what, const json::Value& song, int runs, const char* goal) {
+    std::vector<double> took;
+    double result = 0;
     for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         result = DiffCalc::CalculateDiff(song);
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        if (took.count() < best) best = took.count();
+        const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
+        took.push_back(ms.count());
     }
-    return best;
+    std::sort(took.begin(), took.end());
+    const size_t n = took.size();
+    const double median = n % 2 ? took[n / 2] : (took[n / 2 - 1] + took[n / 2]) / 2;
+    std::printf("DiffCalc::CalculateDiff, %s: best %.3f ms, median %.3f ms of %zu runs%s, rating %.2f\n",
+                what.c_str(), took.front(), median, n, goal, result);
 }
 
 } // namespace
 
 int main() {
-    for (int count : {5000, 20000, 80000, 320000}) {
-        double result = 0;
-        const double ms = bestOf(bigChart(count), count > 80000 ? 3 : 10, result);
-        if (count == 80000)
-            std::printf(
-                "DiffCalc::CalculateDiff, %d-note chart: %.3f ms (goal: at most 20 ms), rating %.2f\n", count,
-                ms, result);
-        else
-            std::printf("DiffCalc::CalculateDiff, %d-note chart: %.3f ms, rating %.2f\n", count, ms, result);
-    }
+    for (int count : {5000, 20000, 80000, 320000})
+        measure(std::to_string(count) + "-note chart", bigChart(count), count > 80000 ? 3 : 10,
+                count == 80000 ? " (goal: at most 20 ms)" : "");
 
-    // A 20,000-note chart with one note moved a billion ms on.
+    // A 20,000-note chart with one note a billion ms on.
     json::Value damaged = bigChart(20000);
     damaged["notes"][1]["sectionNotes"].push_back(json::Value::array({1e9, 1, 0})); // the opponent's side
-    double result = 0;
-    const double ms = bestOf(damaged, 3, result);
-    std::printf("DiffCalc::CalculateDiff, 20000 notes and one at 1e9 ms: %.3f ms (goal: at most 20 ms), "
-                "rating %.2f\n",
-                ms, result);
+    measure("20000 notes and one at 1e9 ms", damaged, 3, " (goal: at most 20 ms)");
     return 0;
 }

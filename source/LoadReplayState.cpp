@@ -88,7 +88,22 @@ bool LoadReplayState::chartPathAccepted(const std::string& chartPath) {
     for (const auto& part : path)
         parts.push_back(sys::FileSystem::fromPath(part));
     return parts.size() == 4 && parts[0] == "assets" && parts[1] == "sm" &&
-           sys::FileSystem::isSafeName(parts[2]) && parts[3] == "converted.json";
+           sys::FileSystem::isSafeName(parts[2]) && parts[3] == "converted.json" &&
+           resolvesIntoStepManiaFolder(chartPath);
+}
+
+bool LoadReplayState::resolvesIntoStepManiaFolder(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::current_path(ec) / "assets" / "sm", ec);
+    if (ec) return false;
+    const fs::path resolved = fs::weakly_canonical(fs::current_path(ec) / sys::FileSystem::toPath(path), ec);
+    if (ec) return false;
+    // Component by component: "assets/sm-other" is not inside "assets/sm".
+    auto b = base.begin(), r = resolved.begin();
+    for (; b != base.end(); ++b, ++r)
+        if (r == resolved.end() || *r != *b) return false;
+    return r != resolved.end();
 }
 
 bool LoadReplayState::songNameAccepted(const std::string& songName) {
@@ -120,6 +135,10 @@ LoadReplayState::loadChartOf(const json::Value& record, const std::string& chart
                                         smPath.substr(0, smPath.size() - 3) + ".sm!\nAs I couldn't read it.",
                                     "SM Replays"};
             if (!songNameAccepted(songName)) return smFailure;
+            if (sys::FileSystem::exists(smPath) && !resolvesIntoStepManiaFolder(smPath)) {
+                TRACE("the StepMania file of the replay leads out of assets/sm: " + smPath);
+                return smFailure;
+            }
             chart.sm = smTools::SMFile::loadFile(smPath);
             if (!chart.sm->isValid) return smFailure;
             chart.song = Song::loadFromJsonRAW(*text);
@@ -168,9 +187,13 @@ void LoadReplayState::create() {
     auto menuBG = std::make_shared<FlxSprite>(0, 0, Paths::image("menuDesat"));
 
     const std::string folder = sys::FileSystem::cwdPath() + "/assets/replays/";
-    // A missing folder is an empty list.
-    controlsStrings = sys::FileSystem::isDirectory(folder) ? sys::FileSystem::readDirectory(folder)
-                                                           : std::vector<std::string>{};
+    // A missing folder is an empty list; what interrupted saves left is cleared away and never listed.
+    Replay::removeStaleTemporaries();
+    controlsStrings.clear();
+    if (sys::FileSystem::isDirectory(folder))
+        for (std::string& name : sys::FileSystem::readDirectory(folder))
+            if (Replay::isReplayFileName(name) && sys::FileSystem::isFile(folder + name))
+                controlsStrings.push_back(std::move(name));
     TRACE("[" + strings::join(controlsStrings, ",") + "]");
     sortNewestFirst(controlsStrings);
 
@@ -182,9 +205,14 @@ void LoadReplayState::create() {
             {"parents-christmas", "parents-christmas", "monster-christmas"});
     addWeek({"Senpai", "Roses", "Thorns"}, 6, {"senpai", "senpai", "spirit"});
 
+    // Each file is read here once; moving through the list reads nothing.
     actualNames = controlsStrings;
-    for (size_t i = 0; i < controlsStrings.size(); ++i)
-        controlsStrings[i] = labelFor(actualNames[i], Replay::LoadReplay(actualNames[i]).replay);
+    detailsOf.clear();
+    for (size_t i = 0; i < controlsStrings.size(); ++i) {
+        const Replay rep = Replay::LoadSummary(actualNames[i]);
+        controlsStrings[i] = labelFor(actualNames[i], rep.replay);
+        detailsOf.push_back(detailsText(rep.replay));
+    }
     if (controlsStrings.empty()) controlsStrings = {noReplays};
 
     menuBG->color = 0xFFEA71FD;
@@ -229,9 +257,9 @@ void LoadReplayState::changeSelection(int change) {
     if (curSelected < 0) curSelected = count - 1;
     if (curSelected >= count) curSelected = 0;
 
-    const bool hasFile = curSelected >= 0 && curSelected < static_cast<int>(actualNames.size());
-    const Replay rep = Replay::LoadReplay(hasFile ? actualNames[static_cast<size_t>(curSelected)] : "");
-    poggerDetails->setText(detailsText(rep.replay));
+    const bool hasFile = curSelected >= 0 && curSelected < static_cast<int>(detailsOf.size());
+    poggerDetails->setText(hasFile ? detailsOf[static_cast<size_t>(curSelected)]
+                                   : detailsText(Replay("").replay));
 
     for (int j = 0; j < grpControls->length(); ++j) {
         auto label = grpControls->members[static_cast<size_t>(j)];

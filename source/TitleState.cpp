@@ -36,7 +36,11 @@ const std::vector<std::string> TitleState::credits = {"ORRIN VALE",  "TESSA MARC
 
 services::HttpClient::Options TitleState::versionCheckOptions;
 std::function<services::HttpClient::Result(const std::string&)> TitleState::versionRequest =
-    [](const std::string& url) { return services::HttpClient::get(url, TitleState::versionCheckOptions); };
+    [](const std::string& url) {
+        // A copy: the worker may still run while the program ends.
+        const services::HttpClient::Options options = TitleState::versionCheckOptions;
+        return services::HttpClient::get(url, options);
+    };
 
 namespace {
 
@@ -65,7 +69,19 @@ int TitleState::defaultAssetCount() {
 TitleState::TitleState() = default;
 
 TitleState::~TitleState() {
-    if (checkThread.joinable()) checkThread.join();
+    if (!checkThread.joinable()) return;
+    bool done;
+    {
+        std::unique_lock<std::mutex> hold(checkOutcome->mutex);
+        done = checkOutcome->finished.wait_until(hold, checkDeadline, [&] { return checkOutcome->done; });
+    }
+    if (done) {
+        checkThread.join();
+    } else {
+        // The request overran its deadline: it ends on its own, holding only what it shares with us.
+        TRACE("the version check did not finish in time; leaving it behind");
+        checkThread.detach();
+    }
 }
 
 std::shared_ptr<FlxState> TitleState::freshInstance() const { return std::make_shared<TitleState>(); }
@@ -318,7 +334,7 @@ void TitleState::update(double elapsed) {
         skipIntro();
     }
 
-    if (checkDone.load()) applyVersionCheck();
+    if (checkFinished()) applyVersionCheck();
     MusicBeatState::update(elapsed);
 }
 
@@ -326,7 +342,11 @@ void TitleState::startVersionCheck() {
     if (checkThread.joinable()) return;
     const std::string url = versionEndpoint();
     auto request = versionRequest;
-    checkThread = std::thread([this, url, request] {
+    auto outcome = std::make_shared<CheckOutcome>();
+    checkOutcome = outcome;
+    checkDeadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(versionCheckOptions.timeoutMs);
+    checkThread = std::thread([outcome, url, request] {
         services::HttpClient::Result result;
         try {
             result = request(url);
@@ -334,15 +354,24 @@ void TitleState::startVersionCheck() {
             result.ok = false;
             result.error = e.what();
         }
-        checkResult = std::move(result);
-        checkDone.store(true);
+        std::lock_guard<std::mutex> hold(outcome->mutex);
+        outcome->result = std::move(result);
+        outcome->done = true;
+        outcome->finished.notify_all();
     });
 }
 
+bool TitleState::checkFinished() const {
+    if (!checkThread.joinable() || !checkOutcome) return false;
+    std::lock_guard<std::mutex> hold(checkOutcome->mutex);
+    return checkOutcome->done;
+}
+
 void TitleState::applyVersionCheck() {
-    checkDone.store(false);
-    if (checkThread.joinable()) checkThread.join();
-    FlxG::switchState(versionOutcome(checkResult, noBryl));
+    checkThread.join();
+    const services::HttpClient::Result result = std::move(checkOutcome->result);
+    checkOutcome.reset();
+    FlxG::switchState(versionOutcome(result, noBryl));
     clean();
 }
 

@@ -57,6 +57,11 @@ json::Value chartOf(const Scene& s, int sections = 2) {
 
 class PlayStage : public PlayScreenSlot {
 protected:
+    void TearDown() override {
+        seenSounds.clear();
+        seenSprites.clear();
+        PlayScreenSlot::TearDown();
+    }
     std::shared_ptr<PlayState> start(const Scene& s) { return startWith(chartOf(s)); }
 
     void beat(PlayState& ps, int b) {
@@ -69,7 +74,7 @@ protected:
     std::vector<std::string> newSounds() {
         std::vector<std::string> ids;
         for (auto& s : FlxG::sound.list.members)
-            if (s && seenSounds.insert(s.get()).second) ids.push_back(s->assetId());
+            if (s && seenSounds.insert(s).second) ids.push_back(s->assetId());
         return ids;
     }
 
@@ -77,7 +82,7 @@ protected:
     std::vector<std::shared_ptr<FlxSprite>> newSprites(PlayState& ps) {
         std::vector<std::shared_ptr<FlxSprite>> out;
         for (auto& m : ps.members)
-            if (auto s = std::dynamic_pointer_cast<FlxSprite>(m); s && seenSprites.insert(s.get()).second)
+            if (auto s = std::dynamic_pointer_cast<FlxSprite>(m); s && seenSprites.insert(s).second)
                 out.push_back(s);
         return out;
     }
@@ -93,7 +98,10 @@ protected:
         return n;
     }
 
-    std::set<const void*> seenSounds, seenSprites;
+    // Held, not just their addresses: a finished count-in sound is freed, and the next one may be made at
+    // the same address (an allocator without a quarantine, as under ThreadSanitizer, reuses it at once).
+    std::set<std::shared_ptr<FlxSound>> seenSounds;
+    std::set<std::shared_ptr<FlxSprite>> seenSprites;
 };
 
 TEST_F(PlayStage, WithDistractionsOffNoPropIsShownAndNoPropOperationMovesAnything) {

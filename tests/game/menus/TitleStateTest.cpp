@@ -16,8 +16,10 @@
 #include "services/Browser.h"
 #include "support/TestGame.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace {
 
@@ -204,6 +206,45 @@ TEST_F(TitleStateTest, FailedCheckGoesToTheMainMenuWithOneLogLine) {
     ASSERT_TRUE(runToSwitch());
     EXPECT_TRUE(game->stateAs<MainMenuState>());
     EXPECT_TRUE(game->logged("error: cannot resolve host"));
+}
+
+TEST_F(TitleStateTest, QuittingDuringAHungCheckWaitsNoLongerThanTheDeadline) {
+    // A request that ignores every deadline: it returns only when the test lets it.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false, started = false, returned = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    TitleState::versionRequest = [gate](const std::string&) {
+        std::unique_lock<std::mutex> hold(gate->mutex);
+        gate->started = true;
+        gate->changed.notify_all();
+        gate->changed.wait(hold, [&] { return gate->open; });
+        gate->returned = true;
+        gate->changed.notify_all();
+        return services::HttpClient::Result{false, 0, "", "late"};
+    };
+    const auto savedOptions = TitleState::versionCheckOptions;
+    TitleState::versionCheckOptions.timeoutMs = 200;
+    TitleState::initialized = true;
+    start();
+    title->startVersionCheck();
+    {
+        std::unique_lock<std::mutex> hold(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(hold, std::chrono::seconds(5), [&] { return gate->started; }));
+    }
+    title.reset();
+    game.reset(); // the title goes with the game
+    {
+        std::lock_guard<std::mutex> hold(gate->mutex);
+        EXPECT_FALSE(gate->returned) << "the title was left while its request still ran";
+        gate->open = true;
+        gate->changed.notify_all();
+    }
+    std::unique_lock<std::mutex> hold(gate->mutex);
+    EXPECT_TRUE(gate->changed.wait_for(hold, std::chrono::seconds(5), [&] { return gate->returned; }));
+    TitleState::versionCheckOptions = savedOptions;
 }
 
 TEST_F(TitleStateTest, VersionDecisionTable) {
