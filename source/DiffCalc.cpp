@@ -50,7 +50,7 @@ std::vector<double> slicesToRate(const std::vector<PlacedNote>& one, const std::
                                  double sliceCount) {
     std::vector<double> slices;
     if (sliceCount <= maxSlicesInFull) {
-        slices.reserve(static_cast<size_t>(sliceCount));
+        slices.reserve(static_cast<size_t>(toInt64Safe(sliceCount)));
         for (double s = 0; s < sliceCount; ++s)
             slices.push_back(s);
         return slices;
