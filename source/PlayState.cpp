@@ -1052,25 +1052,25 @@ void PlayState::eachLivingNote(Fn&& fn) {
     }
 }
 
-void PlayState::update(double elapsed) {
-    if (generatedMusic) {
-        // Dormant notes are inactive and hidden already and stay so until they come this near: the usual
-        // window, or longer when the notes scroll so slowly that they come into view earlier.
-        const double zoom = camHUD->zoom >= 0.25 ? std::min(camHUD->zoom, 1.0) : 0.25;
-        const double ahead = NoteGroup::wakeAheadMs(FlxG::height / zoom, scrollSpeedInUse(), kNoteWindowMs);
-        notes->wake(Conductor::songPosition, ahead);
-        // Near notes update this frame; the note pass shows them.
-        const auto& list = notes->members;
-        for (size_t i = notes->firstAwake(); i < list.size(); ++i) {
-            const NotePtr& n = list[i];
-            if (!n) continue;
-            const double due = n->strumTime - Conductor::songPosition;
-            const bool near = due >= -kNoteWindowMs && due < ahead;
-            n->active = near;
-            if (!near) n->visible = false;
-        }
+void PlayState::wakeNearNotes() {
+    // Dormant notes are inactive and hidden already and stay so until they come this near: the usual
+    // window, or longer when the notes scroll so slowly that they come into view earlier.
+    const double zoom = camHUD->zoom >= 0.25 ? std::min(camHUD->zoom, 1.0) : 0.25;
+    const double ahead = NoteGroup::wakeAheadMs(FlxG::height / zoom, scrollSpeedInUse(), kNoteWindowMs);
+    notes->wake(Conductor::songPosition, ahead);
+    // Near notes update this frame; the note pass shows them.
+    const auto& list = notes->members;
+    for (size_t i = notes->firstAwake(); i < list.size(); ++i) {
+        const NotePtr& n = list[i];
+        if (!n) continue;
+        const double due = n->strumTime - Conductor::songPosition;
+        const bool near = due >= -kNoteWindowMs && due < ahead;
+        n->active = near;
+        if (!near) n->visible = false;
     }
+}
 
+void PlayState::followTempoSegment() {
     // Segments start at 0; the count-in before it keeps the first tempo. A chart without any keeps its
     // tempo too, without asking (and logging) every frame.
     const bool lookUp = Conductor::songPosition >= 0 && !TimingStruct::AllTimings.empty();
@@ -1080,26 +1080,31 @@ void PlayState::update(double elapsed) {
             Conductor::changeBPM(seg->bpm);
         }
     }
+}
 
+void PlayState::takeScrollChanges() {
     double newScroll = PlayStateChangeables::scrollSpeed;
-    {
-        // The changes whose beat has come since the last frame take effect in chart order.
-        size_t reached = nextScrollChange;
-        while (reached < scrollChanges.size() && !(scrollChanges[reached].position > curDecimalBeat))
-            ++reached;
-        const auto first = scrollChanges.begin() + static_cast<std::ptrdiff_t>(nextScrollChange);
-        const auto last = scrollChanges.begin() + static_cast<std::ptrdiff_t>(reached);
-        std::sort(first, last,
-                  [](const ScrollChange& a, const ScrollChange& b) { return a.order < b.order; });
-        for (auto it = first; it != last; ++it) {
-            pastScrollChanges.push_back(it->event);
-            const double v = json::getNumber(it->event, "value", newScroll);
-            TRACE("SCROLL SPEED CHANGE to " + formatNumber(v));
-            newScroll = v;
-        }
-        nextScrollChange = reached;
+    // The changes whose beat has come since the last frame take effect in chart order.
+    size_t reached = nextScrollChange;
+    while (reached < scrollChanges.size() && !(scrollChanges[reached].position > curDecimalBeat))
+        ++reached;
+    const auto first = scrollChanges.begin() + static_cast<std::ptrdiff_t>(nextScrollChange);
+    const auto last = scrollChanges.begin() + static_cast<std::ptrdiff_t>(reached);
+    std::sort(first, last, [](const ScrollChange& a, const ScrollChange& b) { return a.order < b.order; });
+    for (auto it = first; it != last; ++it) {
+        pastScrollChanges.push_back(it->event);
+        const double v = json::getNumber(it->event, "value", newScroll);
+        TRACE("SCROLL SPEED CHANGE to " + formatNumber(v));
+        newScroll = v;
     }
+    nextScrollChange = reached;
     PlayStateChangeables::scrollSpeed = newScroll;
+}
+
+void PlayState::update(double elapsed) {
+    if (generatedMusic) wakeNearNotes();
+    followTempoSegment();
+    takeScrollChanges();
 
     if (PlayStateChangeables::botPlay && FlxG::keys.justPressed(FlxKey::ONE))
         camHUD->visible = !camHUD->visible;
@@ -1540,17 +1545,29 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
 
 void PlayState::beatHit() {
     MusicBeatState::beatHit();
-    if (generatedMusic) {
-        const bool down = PlayStateChangeables::useDownscroll;
-        notes->sortAwake([down](int, const NotePtr& a, const NotePtr& b) {
-            // Upscroll: descending y; downscroll: ascending; so the note nearest its receptor comes last.
-            if (a->y == b->y) return 0;
-            return down ? (a->y < b->y ? -1 : 1) : (a->y > b->y ? -1 : 1);
-        });
-    }
+    if (generatedMusic) sortNotesForTheBeat();
     if (executeModchart && luaModchart) luaModchart->executeState("beatHit", {ScriptValue(curBeat)});
-
     const json::Value* section = sectionAt(curStep / 16);
+    opponentDance(section);
+    wiggleShit->update(Conductor::crochet);
+    if (FlxG::save.getBool("camzoom")) beatZoom();
+    bounceIcons();
+    if (curBeat % gfSpeed == 0) gf->dance();
+    playerIdle(section);
+    songBeatEvents();
+    stageProps->beatHit(curBeat);
+}
+
+void PlayState::sortNotesForTheBeat() {
+    const bool down = PlayStateChangeables::useDownscroll;
+    notes->sortAwake([down](int, const NotePtr& a, const NotePtr& b) {
+        // Upscroll: descending y; downscroll: ascending; so the note nearest its receptor comes last.
+        if (a->y == b->y) return 0;
+        return down ? (a->y < b->y ? -1 : 1) : (a->y > b->y ? -1 : 1);
+    });
+}
+
+void PlayState::opponentDance(const json::Value* section) {
     if (curSong == "Tutorial" && dad->curCharacter == "gf" && section) {
         if (json::getBool(*section, "mustHitSection"))
             dad->dance();
@@ -1562,37 +1579,38 @@ void PlayState::beatHit() {
     if (section && !strings::startsWith(dad->currentAnim(), "sing") && dad->curCharacter != "gf" &&
         (curBeat % idleBeat == 0 || !idleToBeat || dad->curCharacter == "spooky"))
         dad->dance(idleToBeat, json::getBool(*section, "p1AltAnim"));
+}
 
-    wiggleShit->update(Conductor::crochet);
-
-    if (FlxG::save.getBool("camzoom")) {
-        if (strings::toLower(curSong) == "milf" && curBeat >= 168 && curBeat < 200 && camZooming &&
-            camGame->zoom < 1.35) {
-            camGame->zoom += 0.015;
-            camHUD->zoom += 0.03;
-        }
-        if (camZooming && camGame->zoom < 1.35 && curBeat % 4 == 0) {
-            camGame->zoom += 0.015;
-            camHUD->zoom += 0.03;
-        }
+void PlayState::beatZoom() {
+    if (strings::toLower(curSong) == "milf" && curBeat >= 168 && curBeat < 200 && camZooming &&
+        camGame->zoom < 1.35) {
+        camGame->zoom += 0.015;
+        camHUD->zoom += 0.03;
     }
+    if (camZooming && camGame->zoom < 1.35 && curBeat % 4 == 0) {
+        camGame->zoom += 0.015;
+        camHUD->zoom += 0.03;
+    }
+}
 
+void PlayState::bounceIcons() {
     for (auto* icon : {iconP1.get(), iconP2.get()})
         icon->setGraphicSize(toInt32Safe(icon->width + 30));
     iconP1->updateHitbox();
     iconP2->updateHitbox();
+}
 
-    if (curBeat % gfSpeed == 0) gf->dance();
+void PlayState::playerIdle(const json::Value* section) {
+    if (strings::startsWith(boyfriend->currentAnim(), "sing") || (curBeat % idleBeat != 0 && idleToBeat))
+        return;
+    const bool alt =
+        section && json::getBool(*section, "p2AltAnim") && boyfriend->animation.exists("idle-alt");
+    boyfriend->playAnim(alt ? "idle-alt" : "idle", idleToBeat);
+}
 
-    if (!strings::startsWith(boyfriend->currentAnim(), "sing") && (curBeat % idleBeat == 0 || !idleToBeat)) {
-        const bool alt =
-            section && json::getBool(*section, "p2AltAnim") && boyfriend->animation.exists("idle-alt");
-        boyfriend->playAnim(alt ? "idle-alt" : "idle", idleToBeat);
-    }
-
+void PlayState::songBeatEvents() {
     if (curSong == "Bopeebo" && curBeat % 8 == 7) boyfriend->playAnim("hey", true);
-    if (json::getString(SONG, "song") == "Tutorial" && dad->curCharacter == "gf" && curBeat % 16 == 15 &&
-        curBeat > 16 && curBeat < 48) {
+    if (passTutorial && dad->curCharacter == "gf" && curBeat % 16 == 15 && curBeat > 16 && curBeat < 48) {
         boyfriend->playAnim("hey", true);
         dad->playAnim("cheer", true);
     }
@@ -1601,8 +1619,6 @@ void PlayState::beatHit() {
         quenlorVanish();
         camGame->shake(0.03, 1.3);
     }
-
-    stageProps->beatHit(curBeat);
 }
 
 // ---------------------------------------------------------------------------------------------------------

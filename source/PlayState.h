@@ -327,6 +327,17 @@ private:
     void buildHud();
     void buildTimings();
     void countdownStep();
+    // The frame's first steps: the notes near enough to move, the tempo in force, the scroll changes due.
+    void wakeNearNotes();
+    void followTempoSegment();
+    void takeScrollChanges();
+    // The beat's steps, in their order.
+    void sortNotesForTheBeat();
+    void opponentDance(const json::Value* section);
+    void beatZoom();
+    void bounceIcons();
+    void playerIdle(const json::Value* section);
+    void songBeatEvents();
     void notePass(const NotePtr& note, const std::array<bool, 4>& held);
     // Runs fn over the living notes in group order; fn may remove the note it is given.
     template <class Fn>

@@ -8,17 +8,18 @@
 
 #include "DiffCalc.h"
 #include "core/Log.h"
+#include "support/Chart.h"
 
 namespace {
 
 // A chart of one section per list of [time, lane, sustain] notes, all with the same mustHitSection.
 json::Value chart(const std::vector<std::vector<json::Value>>& sections, bool mustHit = false) {
-    json::Value song = {{"song", "Test"}, {"notes", json::Value::array()}};
+    json::Value song = test::chart({}, "Test");
     for (const auto& notes : sections) {
-        json::Value section = {{"mustHitSection", mustHit}, {"sectionNotes", json::Value::array()}};
+        json::Value section = test::section(mustHit);
         for (const auto& n : notes)
             section["sectionNotes"].push_back(n);
-        song["notes"].push_back(section);
+        song["notes"].push_back(std::move(section));
     }
     return song;
 }

@@ -44,38 +44,17 @@
 #include "openfl/utils/Assets.h"
 #include "services/NullWebmPlayer.h"
 #include "services/PresenceBackend.h"
+#include "support/Chart.h"
 #include "support/TestGame.h"
+#include "support/WorkingFolder.h"
 #include "sys/File.h"
 #include "sys/FileSystem.h"
 #include <mutex>
 
 namespace {
 
-// A section of notes: {time, lane, sustain}.
-json::Value section(bool mustHit, std::vector<std::array<double, 3>> notes) {
-    json::Value list = json::Value::array();
-    for (auto& n : notes)
-        list.push_back(json::Value::array({n[0], n[1], n[2]}));
-    return json::Value::object({{"lengthInSteps", 16},
-                                {"mustHitSection", mustHit},
-                                {"sectionNotes", std::move(list)},
-                                {"bpm", 100}});
-}
-
-json::Value chart(std::vector<json::Value> sections, const std::string& song = "Tutorial") {
-    json::Value notes = json::Value::array();
-    for (auto& s : sections)
-        notes.push_back(std::move(s));
-    return json::Value::object({{"song", song},
-                                {"notes", std::move(notes)},
-                                {"bpm", 100},
-                                {"speed", 1},
-                                {"needsVoices", false},
-                                {"player1", "bf"},
-                                {"player2", "dad"},
-                                {"stage", "stage"},
-                                {"validScore", false}});
-}
+using test::chart;
+using test::section;
 
 class PlayScreen : public PlayScreenSlot {
 protected:
@@ -424,9 +403,7 @@ TEST_F(PlayScreen, AtASlowScrollSpeedNotesAreShownAsSoonAsTheyComeIntoView) {
         SCOPED_TRACE(c.what);
         FlxG::save.set("scrollSpeed", c.setting);
         json::Value song = chart({section(true, {{6000, 0, 0}})});
-        if (c.change)
-            song["eventObjects"] = json::Value::array({json::Value::object(
-                {{"name", "slow"}, {"type", "Scroll Speed Change"}, {"position", 0}, {"value", 0.4}})});
+        if (c.change) song["eventObjects"] = json::Value::array({test::event("Scroll Speed Change", 0, 0.4)});
         auto ps = start(song);
         for (int frame = 0; frame < 2; ++frame) {
             Conductor::songPosition = 6000 - 3183;
@@ -963,26 +940,21 @@ TEST_F(PlayScreen, TheEasterEggPauseTogglesItsButtonsAndLeadsBackToTheSongOrTheM
 
 namespace {
 
-// Runs fn with the working directory in a temporary folder (assets still read from the repository), so
-// whatever it writes under "assets/" lands there.
-template <class Fn>
-void inScratchFolder(const TempFolder& folder, Fn&& fn) {
-    const std::filesystem::path home = std::filesystem::current_path();
-    const std::string keepRoot = openfl::Assets::root();
-    openfl::Assets::setRoot(home.generic_string());
-    std::filesystem::current_path(folder.path());
-    fn();
-    std::filesystem::current_path(home);
-    openfl::Assets::setRoot(keepRoot);
-}
-
 TEST_F(PlayScreen, AFinishedPlayWritesItsReplayIntoTheReplaysFolder) {
     FlxG::save.set("scoreScreen", false);
-    TempFolder scratch;
     auto ps = start(chart({section(false, {})}));
     playToStart(*ps);
-    inScratchFolder(scratch, [&] { ps->endSong(); });
-    const auto written = sys::FileSystem::readDirectory(scratch / "assets/replays");
+    // The working directory in a scratch folder (assets still read from the repository), so whatever the
+    // end writes under "assets/" lands there.
+    const std::string keepRoot = openfl::Assets::root();
+    openfl::Assets::setRoot(std::filesystem::current_path().generic_string());
+    std::vector<std::string> written;
+    {
+        const WorkingFolder scratch;
+        ps->endSong();
+        written = sys::FileSystem::readDirectory("assets/replays");
+    }
+    openfl::Assets::setRoot(keepRoot);
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].rfind("replay-Tutorial-time", 0), 0u) << written[0];
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "BrylEngineData.h"
 #include "Conductor.h"
@@ -24,6 +25,7 @@
 #include "Replay.h"
 #include "ResultsScreen.h"
 #include "SettingsSlot.h"
+#include "support/WorkingFolder.h"
 
 namespace {
 
@@ -127,8 +129,7 @@ class ResultsOverlay : public SettingsSlot {
 protected:
     void SetUp() override {
         SettingsSlot::SetUp();
-        previousCwd = fs::current_path();
-        fs::current_path(cwd.path());
+        folder.emplace();
         openfl::Assets::setRoot(MIREFANG_SOURCE_DIR);
         PlayerSettings::init();
         BrylEngineData::initSave();
@@ -167,7 +168,7 @@ protected:
         Highscore::songScores.clear();
         Highscore::songCombos.clear();
         openfl::Assets::setRoot("");
-        fs::current_path(previousCwd);
+        folder.reset();
         SettingsSlot::TearDown();
     }
 
@@ -191,8 +192,7 @@ protected:
         return results;
     }
 
-    TempFolder cwd;
-    fs::path previousCwd;
+    std::optional<WorkingFolder> folder;
     std::unique_ptr<TestGame> game;
     std::shared_ptr<PlayState> play;
 };

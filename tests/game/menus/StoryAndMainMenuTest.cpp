@@ -17,9 +17,11 @@
 #include "game/SettingsSlot.h"
 #include "openfl/utils/Assets.h"
 #include "support/TestGame.h"
+#include "support/WorkingFolder.h"
 #include "vlc/VlcPlayerContext.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -28,8 +30,7 @@ protected:
     void SetUp() override {
         SettingsSlot::SetUp();
         // The title makes its replay folder in the working directory: keep it out of the source tree.
-        previousCwd = std::filesystem::current_path();
-        std::filesystem::current_path(workDir.path());
+        folder.emplace();
         openfl::Assets::setRoot(MIREFANG_SOURCE_DIR);
         PlayerSettings::reset();
         MainMenuState::firstStart = true;
@@ -40,7 +41,7 @@ protected:
         PlayerSettings::reset();
         StoryMenuState::weekUnlocked = {true};
         openfl::Assets::setRoot("");
-        std::filesystem::current_path(previousCwd);
+        folder.reset();
         SettingsSlot::TearDown();
     }
     template <class S>
@@ -63,8 +64,7 @@ protected:
         e.timestamp = game->nowMs();
         game->backend().inject(e);
     }
-    TempFolder workDir;
-    std::filesystem::path previousCwd;
+    std::optional<WorkingFolder> folder;
     std::unique_ptr<TestGame> game;
 };
 
@@ -194,7 +194,7 @@ TEST_F(MenusTest, ChoosingAWeekStartsARunWithFreshCounters) {
 TEST_F(MenusTest, AMissingWeekChartAlertsAndStaysOnTheMenu) {
     auto menu = open<StoryMenuState>();
     // A content tree without the week's charts.
-    openfl::Assets::setRoot(workDir.str());
+    openfl::Assets::setRoot(folder->str());
     menu->selectWeek();
     ASSERT_EQ(game->alerts().size(), 1u);
     EXPECT_EQ(game->alerts()[0].message, "Failed to load the song! Does the JSON exist?");
