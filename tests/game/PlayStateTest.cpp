@@ -16,6 +16,7 @@
 #include "GlobalVideo.h"
 #include "HealthIcon.h"
 #include "Highscore.h"
+#include "KeyBinds.h"
 #include "Main.h"
 #include "MainMenuState.h"
 #include "Note.h"
@@ -29,12 +30,14 @@
 #include "SettingsSlot.h"
 #include "StoryMenuState.h"
 #include "WebmHandler.h"
+#include "backend/Event.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
 #include "flixel/addons/transition/FlxTransitionableState.h"
 #include "flixel/addons/transition/Transition.h"
 #include "flixel/input/FlxKey.h"
+#include "flixel/input/gamepad/FlxGamepadInputID.h"
 #include "flixel/sound/FlxSound.h"
 #include "flixel/text/FlxText.h"
 #include "flixel/ui/FlxBar.h"
@@ -1122,6 +1125,113 @@ TEST_F(PlayScreen, AStepManiaSongReadsItsOffsetFromItsOwnFolderOrStartsOne) {
     PlayState::isSM = false;
     PlayState::pathToSm.clear();
     PlayState::songOffset = 0;
+}
+
+} // namespace
+
+namespace {
+
+// A pad on slot 0, whose buttons play the lanes by the saved pad bindings (the D-pad by default).
+class PadPlay : public PlayScreen {
+protected:
+    void SetUp() override {
+        PlayScreen::SetUp();
+        KeyBinds::gamepad = true;
+    }
+    void TearDown() override {
+        KeyBinds::gamepad = false;
+        PlayScreen::TearDown();
+    }
+    void pad(backend::EventType type, int button = 0) {
+        backend::Event e;
+        e.type = type;
+        e.padId = 100;
+        e.button = button;
+        e.timestamp = game->nowMs();
+        game->backend().inject(e);
+    }
+    void press(std::initializer_list<int> buttons) {
+        for (int b : buttons)
+            pad(backend::EventType::PadButtonDown, b);
+        game->step(1.0 / 60);
+        for (int b : buttons)
+            pad(backend::EventType::PadButtonUp, b);
+        game->step(1.0 / 60);
+    }
+};
+
+TEST_F(PadPlay, PadButtonsHitTheirLanesAndAHitIsNeverAlsoAMiss) {
+    FlxG::save.set("ghost", false);
+    auto ps = start(chart({section(true, {{1000, 0, 0}, {1000, 2, 0}, {3000, 1, 0}})}));
+    pad(backend::EventType::PadAdded);
+    playToStart(*ps);
+    while (Conductor::songPosition + 1000.0 / 60 < 1000)
+        game->step(1.0 / 60);
+    press({FlxGamepadInputID::DPAD_LEFT, FlxGamepadInputID::DPAD_UP});
+
+    EXPECT_EQ(PlayState::sicks, 2);
+    EXPECT_EQ(PlayState::misses, 0) << "with ghost tapping off, a pad hit is booked once";
+    EXPECT_EQ(ps->combo, 2);
+    ASSERT_EQ(ps->saveJudge, (std::vector<std::string>{"sick", "sick"}));
+    ASSERT_EQ(ps->replayAna->anaArray.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const Ana& record = ps->replayAna->anaArray[i];
+        SCOPED_TRACE(record.key);
+        EXPECT_EQ(record.key, i == 0 ? 0 : 2);
+        EXPECT_TRUE(record.hit);
+        EXPECT_EQ(record.hitJudge, "sick");
+        EXPECT_EQ(record.nearestNote, (std::vector<double>{1000, static_cast<double>(record.key), 0}));
+    }
+
+    // Nothing near in the lane: a miss, and the pad's press takes no health of its own.
+    press({FlxGamepadInputID::DPAD_DOWN});
+    EXPECT_EQ(PlayState::misses, 1);
+    EXPECT_EQ(ps->combo, 0);
+    EXPECT_DOUBLE_EQ(ps->health, 2);
+    ASSERT_EQ(ps->replayAna->anaArray.size(), 3u);
+    EXPECT_FALSE(ps->replayAna->anaArray[2].hit);
+    EXPECT_EQ(ps->replayAna->anaArray[2].hitJudge, "miss");
+    EXPECT_EQ(ps->notes->length(), 1) << "the far note stays";
+}
+
+TEST_F(PadPlay, APadPressTakesTheEarliestNoteOfItsLaneAndGhostTappingSparesAnEmptyOne) {
+    FlxG::save.set("ghost", true);
+    // Two notes of one lane inside the hit window at once.
+    auto ps = start(chart({section(true, {{1000, 3, 0}, {1100, 3, 0}})}));
+    pad(backend::EventType::PadAdded);
+    playToStart(*ps);
+    while (Conductor::songPosition + 1000.0 / 60 < 1000)
+        game->step(1.0 / 60);
+    press({FlxGamepadInputID::DPAD_RIGHT, FlxGamepadInputID::DPAD_LEFT});
+    ASSERT_EQ(ps->saveNotes.size(), 1u);
+    EXPECT_DOUBLE_EQ(ps->saveNotes[0][0], 1000);
+    EXPECT_EQ(PlayState::misses, 0);
+    EXPECT_EQ(ps->notes->length(), 1);
+}
+
+TEST_F(PadPlay, AKeyPressedInTheSameFrameLeavesThePadToTheKeyboard) {
+    auto ps = start(chart({section(true, {{1000, 0, 0}, {1000, 1, 0}})}));
+    pad(backend::EventType::PadAdded);
+    playToStart(*ps);
+    while (Conductor::songPosition + 1000.0 / 60 < 1000)
+        game->step(1.0 / 60);
+    game->keyDown(FlxKey::LEFT, game->nowMs());
+    press({FlxGamepadInputID::DPAD_DOWN});
+    ASSERT_EQ(ps->saveNotes.size(), 1u);
+    EXPECT_DOUBLE_EQ(ps->saveNotes[0][2], 0) << "only the key's lane was played";
+}
+
+TEST_F(PlayScreen, AHoldWithANegativeLanePlaysInTheLaneItIsDrawnIn) {
+    FlxG::save.set("ghost", true);
+    // [400, -1, 600]: a hold drawn in lane 1 whose pieces are played by holding that lane.
+    auto ps = start(chart({section(true, {{400, -1, 600}})}));
+    playToStart(*ps);
+    game->keyDown(FlxKey::DOWN, game->nowMs());
+    game->stepFor(1.4, 60);
+    EXPECT_GT(Conductor::songPosition, 1300);
+    EXPECT_EQ(PlayState::misses, 1) << "the head cannot be pressed and goes by";
+    EXPECT_LT(ps->health, 2);
+    EXPECT_EQ(ps->notes->length(), 0);
 }
 
 } // namespace
