@@ -40,6 +40,7 @@
 #include "Ratings.h"
 #include "Replay.h"
 #include "ResultsScreen.h"
+#include "Settings.h"
 #include "Song.h"
 #include "StageProps.h"
 #include "StoryMenuState.h"
@@ -306,19 +307,19 @@ void PlayState::create() {
     FlxG::mouse.visible = false;
     instance = this;
 
-    if (auto cap = FlxG::save.getNumber("fpsCap"); cap && *cap > 290)
+    if (auto cap = Settings::read(Setting::fpsCap); cap && *cap > 290)
         if (Main* m = Main::get()) m->setFPSCap(800);
     if (FlxG::sound.music) FlxG::sound.music->stop();
 
     sicks = bads = shits = goods = misses = highestCombo = repPresses = repReleases = 0;
     inResults = false;
 
-    PlayStateChangeables::useDownscroll = FlxG::save.getBool("downscroll");
-    PlayStateChangeables::safeFrames = toInt32Safe(FlxG::save.getNumber("frames").value_or(10));
-    PlayStateChangeables::scrollSpeed = FlxG::save.getNumber("scrollSpeed").value_or(1);
-    PlayStateChangeables::botPlay = FlxG::save.getBool("botplay");
-    PlayStateChangeables::Optimize = FlxG::save.getBool("optimize");
-    PlayStateChangeables::zoom = FlxG::save.getNumber("zoom").value_or(1);
+    PlayStateChangeables::useDownscroll = Settings::read(Setting::downscroll);
+    PlayStateChangeables::safeFrames = toInt32Safe(Settings::read(Setting::frames).value_or(10));
+    PlayStateChangeables::scrollSpeed = Settings::read(Setting::scrollSpeed).value_or(1);
+    PlayStateChangeables::botPlay = Settings::read(Setting::botplay);
+    PlayStateChangeables::Optimize = Settings::read(Setting::optimize);
+    PlayStateChangeables::zoom = Settings::read(Setting::zoom).value_or(1);
 
     if (SONG.is_null()) {
         try {
@@ -600,7 +601,7 @@ void PlayState::buildCharacters() {
         dad->y += 360;
         camPos = {dad->getGraphicMidpoint().x + 300, dad->getGraphicMidpoint().y};
     } else if (p2 == "spirit") {
-        if (FlxG::save.getBool("distractions") && !PlayStateChangeables::Optimize)
+        if (Settings::read(Setting::distractions) && !PlayStateChangeables::Optimize)
             add(std::make_shared<FlxTrail>(dad, nullptr, 4, 24, 0.3, 0.069));
         dad->x -= 150;
         dad->y += 100;
@@ -838,7 +839,7 @@ void PlayState::generateSong(const std::string&) {
     readOffsetFile();
 
     ChartNotes::Options chartNotes;
-    chartNotes.offsetMs = FlxG::save.getNumber("offset").value_or(0) + songOffset;
+    chartNotes.offsetMs = Settings::read(Setting::offset).value_or(0) + songOffset;
     chartNotes.stepMs = Conductor::stepCrochet;
     chartNotes.songEndMs = songLength;
     chartNotes.opponent = !PlayStateChangeables::Optimize;
@@ -847,7 +848,7 @@ void PlayState::generateSong(const std::string&) {
 }
 
 void PlayState::buildSongPositionBar() {
-    if (!FlxG::save.getBool("songPosition")) return;
+    if (!Settings::read(Setting::songPosition)) return;
     remove(songPosBG);
     remove(songPosBar);
     remove(songName);
@@ -1253,9 +1254,9 @@ void PlayState::update(double elapsed) {
     }
 
     if (camZooming) {
-        double zoom = FlxG::save.getNumber("zoom").value_or(1);
+        double zoom = Settings::read(Setting::zoom).value_or(1);
         const double clamped = std::clamp(zoom, 0.8, 1.2);
-        if (clamped != zoom) FlxG::save.set("zoom", clamped);
+        if (clamped != zoom) Settings::writeFloat(Setting::zoom, clamped);
         camGame->zoom = FlxMath::lerp(defaultCamZoom, camGame->zoom, 0.95);
         camHUD->zoom = executeModchart ? FlxMath::lerp(1, camHUD->zoom, 0.95)
                                        : FlxMath::lerp(clamped, camHUD->zoom, 0.95);
@@ -1280,11 +1281,11 @@ void PlayState::update(double elapsed) {
         else
             openDeath();
     }
-    if (!inCutscene && FlxG::save.getBool("resetButton") && FlxG::keys.justPressed(FlxKey::R)) openDeath();
+    if (!inCutscene && Settings::read(Setting::resetButton) && FlxG::keys.justPressed(FlxKey::R)) openDeath();
 
     if (generatedMusic) passNotes();
 
-    if (FlxG::save.getBool("cpuStrums")) {
+    if (Settings::read(Setting::cpuStrums)) {
         auto release = [](const std::shared_ptr<FlxSprite>& s) {
             if (s->animation.finished()) {
                 s->animation.play("static");
@@ -1469,7 +1470,7 @@ void PlayState::opponentHits(const NotePtr& daNote) {
         !daNote->isParent && parent && daNote->spotInLine == static_cast<int>(parent->children.size()) - 1;
     if (!lastPiece) {
         dad->playAnim("sing" + dataSuffix[Judgement::laneIndex(daNote->noteData)] + altAnim, true);
-        if (FlxG::save.getBool("cpuStrums"))
+        if (Settings::read(Setting::cpuStrums))
             cpuStrums->forEach([&](const std::shared_ptr<FlxSprite>& s) { confirmStrum(s, daNote); });
         if (luaModchart)
             luaModchart->executeState("playerTwoSing", {ScriptValue(std::abs(daNote->noteData)),
@@ -1556,7 +1557,7 @@ void PlayState::beatHit() {
     const json::Value* section = sectionAt(curStep / 16);
     opponentDance(section);
     wiggleShit->update(Conductor::crochet);
-    if (FlxG::save.getBool("camzoom")) beatZoom();
+    if (Settings::read(Setting::camzoom)) beatZoom();
     bounceIcons();
     if (curBeat % gfSpeed == 0) gf->dance();
     playerIdle(section);
@@ -1917,7 +1918,7 @@ void PlayState::endSong() {
     } else if (rep) {
         rep->SaveReplay(saveNotes, saveJudge, *replayAna, storyDifficulty, pathToSm);
     }
-    if (auto cap = FlxG::save.getNumber("fpsCap"); cap && *cap > 290)
+    if (auto cap = Settings::read(Setting::fpsCap); cap && *cap > 290)
         if (Main* m = Main::get()) m->setFPSCap(290);
     if (luaModchart) {
         luaModchart->die();
@@ -1941,7 +1942,7 @@ void PlayState::endSong() {
     if (offsetTesting) {
         FlxG::sound.playMusic(Paths::music("freakyMenu"));
         offsetTesting = false;
-        FlxG::save.set("offset", offsetTest);
+        Settings::writeFloat(Setting::offset, offsetTest);
         LoadingState::loadAndSwitchState(std::make_shared<OptionsMenu>());
         clean();
         return;
@@ -1964,7 +1965,7 @@ void PlayState::endSong() {
             paused = true;
             if (FlxG::sound.music) FlxG::sound.music->stop();
             vocals->stop();
-            if (FlxG::save.getBool("scoreScreen")) {
+            if (Settings::read(Setting::scoreScreen)) {
                 openResults();
             } else {
                 FlxG::sound.playMusic(Paths::music("freakyMenu"));
@@ -2023,7 +2024,7 @@ void PlayState::endSong() {
     paused = true;
     if (FlxG::sound.music) FlxG::sound.music->stop();
     vocals->stop();
-    if (FlxG::save.getBool("scoreScreen")) {
+    if (Settings::read(Setting::scoreScreen)) {
         openResults();
         return;
     }
@@ -2092,7 +2093,7 @@ void PlayState::pressLane(int lane, double pressPosition) {
     } else if (choice.laneHasNotes) {
         return; // only hold pieces under the lane: the held-key pass plays them
     } else {
-        if (FlxG::save.getBool("ghost") || !songStarted) return;
+        if (Settings::read(Setting::ghost) || !songStarted) return;
         noteMiss(lane, nullptr);
         record.hit = false;
         record.hitJudge = "shit";
@@ -2192,7 +2193,7 @@ void PlayState::gamepadPresses(const std::array<bool, 4>& pressed) {
             if (choice.note) chosen.push_back(choice.note);
         }
         // A lane with nothing to hit is a miss; a hit is never also booked as one.
-        if (!FlxG::save.getBool("ghost"))
+        if (!Settings::read(Setting::ghost))
             for (size_t i = 0; i < 4; ++i)
                 if (pressed[i] && !laneHasNotes[i]) noteMiss(static_cast<int>(i), nullptr);
         std::stable_sort(chosen.begin(), chosen.end(),
@@ -2220,7 +2221,7 @@ void PlayState::botPresses() {
         if (loadRep && !findByTime(n->strumTime)) return;
         goodNoteHit(n);
         boyfriend->holdTimer = n->sustainLength;
-        if (!loadRep && FlxG::save.getBool("cpuStrums"))
+        if (!loadRep && Settings::read(Setting::cpuStrums))
             playerStrums->forEach([&](const std::shared_ptr<FlxSprite>& s) { confirmStrum(s, n); });
     });
 }
@@ -2326,7 +2327,7 @@ void PlayState::noteMiss(int direction, const NotePtr& note) {
     }
     totalNotesHit += miss.accuracy;
     songScore += miss.score;
-    if (FlxG::save.getBool("missSounds"))
+    if (Settings::read(Setting::missSounds))
         FlxG::sound.play(Paths::soundRandom("missnote", 1, 3), FlxG::random.float_(0.1, 0.2));
     boyfriend->playAnim("sing" + dataSuffix[static_cast<size_t>(std::clamp(direction, 0, 3))] + "miss", true);
     if (luaModchart)
