@@ -338,34 +338,9 @@ void PlayState::create() {
     readChartTexts();
     removedVideo = false;
 
-    // Modchart detection.
-    const std::string luaPath = "data/" + songFolder + "/modchart";
-    if (isSM)
-        executeModchart = sys::FileSystem::exists(pathToSm + "/modchart.lua");
-    else {
-        auto file = openfl::Assets::resolve(Paths::lua(luaPath));
-        executeModchart = file && sys::FileSystem::exists(*file);
-    }
-    if (executeModchart) PlayStateChangeables::Optimize = false;
-    TRACE(std::string("Mod chart: ") + (executeModchart ? "true" : "false") + " - " + luaPath);
+    findModchart();
 
-    storyDifficultyText = CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
-    iconRPC = json::getString(SONG, "player2");
-    if (iconRPC == "senpai-angry")
-        iconRPC = "senpai";
-    else if (iconRPC == "monster-christmas")
-        iconRPC = "monster";
-    else if (iconRPC == "mom-car")
-        iconRPC = "mom";
-    detailsText = isStoryMode ? "Story Mode: Week " + formatNumber(storyWeek) : "Freeplay";
-    detailsPausedText = "Paused - " + detailsText;
-    curStage = "";
-    DiscordClient::changePresence(detailsText + " " + json::getString(SONG, "song") + " (" +
-                                      storyDifficultyText + ") " + letterRank(accuracy),
-                                  "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
-                                      "% | Score: " + formatNumber(songScore) +
-                                      " | Misses: " + formatNumber(misses),
-                                  iconRPC);
+    preparePresence();
 
     buildCameras();
     persistentUpdate = true;
@@ -379,39 +354,17 @@ void PlayState::create() {
           "\nTS: " + formatNumber(Conductor::timeScale) +
           "\nBotPlay : " + (PlayStateChangeables::botPlay ? "true" : "false"));
 
-    if (songFolder == "roses" || songFolder == "senpai" || songFolder == "thorns") {
-        const std::string id = Paths::txt("data/" + songFolder + "/dialogue");
-        // A missing file keeps the default lines.
-        if (openfl::Assets::exists(id, openfl::AssetType::TEXT))
-            dialogue = CoolUtil::coolTextFile(id);
-        else
-            TRACE("No dialogue file for " + songFolder + ": " + id);
-    }
+    readDialogue();
 
     // The characters', the stage's and the notes' pictures decode on worker threads (one core stays with
     // this one), the largest first, and are taken as they are needed.
-    std::vector<std::string> ahead = Character::imageFilesToDecode(
-        {gfVersionFor(SONG, storyWeek), json::getString(SONG, "player2"), json::getString(SONG, "player1")});
-    if (!PlayStateChangeables::Optimize)
-        for (std::string& file : StageProps::imageFilesToDecode(stageKeyFor(SONG, storyWeek)))
-            ahead.push_back(std::move(file));
-    for (std::string& file : Note::imageFilesToDecode())
-        ahead.push_back(std::move(file));
-    const openfl::DecodeAhead decoding(std::move(ahead),
+    const openfl::DecodeAhead decoding(imageFilesToDecode(),
                                        static_cast<int>(std::thread::hardware_concurrency()) - 1);
 
     if (!PlayStateChangeables::Optimize) buildStage(stageKeyFor(SONG, storyWeek));
     buildCharacters();
 
-    if (loadRep && rep) {
-        // The replay's own scroll direction and safe frames; the automatic player plays it.
-        PlayStateChangeables::useDownscroll = json::get(rep->replay, "isDownscroll").is_boolean() &&
-                                              json::get(rep->replay, "isDownscroll").get<bool>();
-        PlayStateChangeables::safeFrames = toInt32Safe(json::getNumber(rep->replay, "sf", 10));
-        PlayStateChangeables::botPlay = true;
-    } else if (loadRep) {
-        PlayStateChangeables::botPlay = true;
-    }
+    if (loadRep) takeReplaySettings();
     TRACE("uh " + formatNumber(PlayStateChangeables::safeFrames));
     TRACE("SF CALC: " + formatNumber(std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000)));
 
@@ -429,6 +382,90 @@ void PlayState::create() {
 
     TRACE(json::get(SONG, "song").is_null() ? "song is null???" : "song looks gucci");
     generateSong(json::getString(SONG, "song"));
+    joinNotes();
+    TRACE("generated");
+
+    buildHud();
+    ratingPopup = makeRatingPopup();
+
+    startingSong = true;
+    TRACE("starting");
+
+    startIntro();
+
+    if (!loadRep) rep = std::make_shared<Replay>("na");
+
+    listenToKeys();
+
+    MusicBeatState::create();
+    buildTimings();
+    lastFrameClock = now();
+}
+
+std::vector<std::string> PlayState::imageFilesToDecode() const {
+    std::vector<std::string> files = Character::imageFilesToDecode(
+        {gfVersionFor(SONG, storyWeek), json::getString(SONG, "player2"), json::getString(SONG, "player1")});
+    if (!PlayStateChangeables::Optimize)
+        for (std::string& file : StageProps::imageFilesToDecode(stageKeyFor(SONG, storyWeek)))
+            files.push_back(std::move(file));
+    for (std::string& file : Note::imageFilesToDecode())
+        files.push_back(std::move(file));
+    return files;
+}
+
+void PlayState::takeReplaySettings() {
+    // The replay's own scroll direction and safe frames; the automatic player plays it.
+    if (rep) {
+        PlayStateChangeables::useDownscroll = json::get(rep->replay, "isDownscroll").is_boolean() &&
+                                              json::get(rep->replay, "isDownscroll").get<bool>();
+        PlayStateChangeables::safeFrames = toInt32Safe(json::getNumber(rep->replay, "sf", 10));
+    }
+    PlayStateChangeables::botPlay = true;
+}
+
+void PlayState::findModchart() {
+    const std::string luaPath = "data/" + songFolder + "/modchart";
+    if (isSM)
+        executeModchart = sys::FileSystem::exists(pathToSm + "/modchart.lua");
+    else {
+        auto file = openfl::Assets::resolve(Paths::lua(luaPath));
+        executeModchart = file && sys::FileSystem::exists(*file);
+    }
+    if (executeModchart) PlayStateChangeables::Optimize = false;
+    TRACE(std::string("Mod chart: ") + (executeModchart ? "true" : "false") + " - " + luaPath);
+}
+
+void PlayState::preparePresence() {
+    storyDifficultyText = CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
+    iconRPC = json::getString(SONG, "player2");
+    if (iconRPC == "senpai-angry")
+        iconRPC = "senpai";
+    else if (iconRPC == "monster-christmas")
+        iconRPC = "monster";
+    else if (iconRPC == "mom-car")
+        iconRPC = "mom";
+    detailsText = isStoryMode ? "Story Mode: Week " + formatNumber(storyWeek) : "Freeplay";
+    detailsPausedText = "Paused - " + detailsText;
+    curStage = "";
+    DiscordClient::changePresence(detailsText + " " + json::getString(SONG, "song") + " (" +
+                                      storyDifficultyText + ") " + letterRank(accuracy),
+                                  "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
+                                      "% | Score: " + formatNumber(songScore) +
+                                      " | Misses: " + formatNumber(misses),
+                                  iconRPC);
+}
+
+void PlayState::readDialogue() {
+    if (!(songFolder == "roses" || songFolder == "senpai" || songFolder == "thorns")) return;
+    const std::string id = Paths::txt("data/" + songFolder + "/dialogue");
+    // A missing file keeps the default lines.
+    if (openfl::Assets::exists(id, openfl::AssetType::TEXT))
+        dialogue = CoolUtil::coolTextFile(id);
+    else
+        TRACE("No dialogue file for " + songFolder + ": " + id);
+}
+
+void PlayState::joinNotes() {
     // All of them join at once; the frame leaves those not yet near out of its walks.
     {
         const std::vector<std::shared_ptr<FlxCamera>> hudOnly{camHUD}, notesOnly{camNotes},
@@ -461,14 +498,9 @@ void PlayState::create() {
         for (auto& n : drop)
             notes->remove(n, true);
     }
-    TRACE("generated");
+}
 
-    buildHud();
-    ratingPopup = makeRatingPopup();
-
-    startingSong = true;
-    TRACE("starting");
-
+void PlayState::startIntro() {
     const std::string intro = lowerDashed(curSong);
     if (isStoryMode && intro == "roses") {
         FlxG::sound.play(Paths::sound("ANGRY"));
@@ -485,9 +517,9 @@ void PlayState::create() {
     } else {
         startCountdown();
     }
+}
 
-    if (!loadRep) rep = std::make_shared<Replay>("na");
-
+void PlayState::listenToKeys() {
     auto& stage = openfl::Lib::stage();
     auto self = weakSelf();
     stageListeners.push_back(stage.addEventListener(
@@ -502,10 +534,6 @@ void PlayState::create() {
             if (auto s = self.lock(); s && !s->isDestroyed()) s->releaseInput(e);
         },
         shared_from_this()));
-
-    MusicBeatState::create();
-    buildTimings();
-    lastFrameClock = now();
 }
 
 void PlayState::readChartTexts() {
