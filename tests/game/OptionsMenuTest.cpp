@@ -13,6 +13,7 @@
 #include "SettingsSlot.h"
 #include "flixel/FlxG.h"
 #include "flixel/input/FlxKey.h"
+#include "flixel/input/gamepad/FlxGamepadInputID.h"
 #include "flixel/text/FlxText.h"
 #include "openfl/utils/Assets.h"
 #include "support/TestGame.h"
@@ -118,6 +119,26 @@ TEST_F(OptionsMenuTest, SelectionWrapsBothWaysAndOnlyTheHighlightedRowIsBright) 
         EXPECT_EQ(members[i]->targetY, static_cast<double>(i) - 3);
         EXPECT_EQ(members[i]->alpha, i == 3 ? 1 : 0.6);
     }
+}
+
+TEST_F(OptionsMenuTest, ThePadsDirectionalButtonsMoveTheHighlightToo) {
+    auto screen = open();
+    auto pad = [&](backend::EventType type, int button) {
+        backend::Event e;
+        e.type = type;
+        e.padId = 100;
+        e.button = button;
+        e.timestamp = game->nowMs();
+        game->backend().inject(e);
+        game->step();
+    };
+    pad(backend::EventType::PadAdded, 0);
+    for (int button :
+         {FlxGamepadInputID::DPAD_UP, FlxGamepadInputID::DPAD_DOWN, FlxGamepadInputID::DPAD_DOWN}) {
+        pad(backend::EventType::PadButtonDown, button);
+        pad(backend::EventType::PadButtonUp, button);
+    }
+    EXPECT_EQ(screen->curSelected, 1);
 }
 
 TEST_F(OptionsMenuTest, TheBottomLineShowsAValueOptionsValueAndTheOffsetForTheRest) {
