@@ -424,7 +424,8 @@ void PlayState::takeReplaySettings() {
 }
 
 void PlayState::findModchart() {
-    const std::string luaPath = "data/" + songFolder + "/modchart";
+    // Paths::lua puts the "data/" in front itself.
+    const std::string luaPath = songFolder + "/modchart";
     if (isSM)
         executeModchart = sys::FileSystem::exists(pathToSm + "/modchart.lua");
     else {
