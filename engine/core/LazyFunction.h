@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 // A std::function kept out of line until one is set: most objects that can take a callback never get one,
@@ -23,7 +24,7 @@ public:
     LazyFunction& operator=(std::nullptr_t) { return *this = std::function<R(Args...)>(); }
 
     // Assigns into the one held, as a plain std::function member would.
-    template <class F>
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, LazyFunction>>>
     LazyFunction& operator=(F&& f) {
         std::function<R(Args...)> next(std::forward<F>(f));
         if (fn)
