@@ -86,7 +86,8 @@ struct Caching::Loader {
         return which == 0 ? Paths::inst(song) : Paths::voices(song);
     }
 
-    void prepare() {
+    // One thread takes the songs in folder order: the order only matters when threads share the work.
+    void prepare(bool largestFirst) {
         filesLeft = std::make_unique<std::atomic<int>[]>(music.size());
         for (size_t i = 0; i < music.size(); ++i)
             filesLeft[i].store(static_cast<int>(kFilesPerSong));
@@ -97,8 +98,9 @@ struct Caching::Loader {
             const uintmax_t size = std::filesystem::file_size(openfl::Assets::fileFor(id), ec);
             sized.emplace_back(ec ? 0 : size, file);
         }
-        std::stable_sort(sized.begin(), sized.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        if (largestFirst)
+            std::stable_sort(sized.begin(), sized.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
         songFileOrder.clear();
         for (const auto& [size, file] : sized)
             songFileOrder.push_back(file);
@@ -240,14 +242,13 @@ void Caching::startLoading() {
     loader->music = music;
     loader->done = &done;
     loader->loaded = &loaded;
-    loader->prepare();
-    TRACE("LOADING: " + std::to_string(toBeDone) + " OBJECTS.");
-
     // One core stays with the frame loop.
     int threads =
         loaderThreads > 0 ? loaderThreads : static_cast<int>(std::thread::hardware_concurrency()) - 1;
     const auto pieces = static_cast<int>(images.size() + music.size() * Loader::kFilesPerSong);
     threads = std::clamp(threads, 1, std::max(1, pieces));
+    loader->prepare(threads > 1);
+    TRACE("LOADING: " + std::to_string(toBeDone) + " OBJECTS.");
     loader->start(threads);
 }
 

@@ -88,12 +88,12 @@ TEST(BitmapData, ThePixelCountFollowsMakingResizingCloningAndDisposing) {
     {
         BitmapData bmp(10, 20);
         EXPECT_EQ(openfl::livePixelBytes() - base, 10u * 20 * 4);
-        bmp.resize(30, 1);
-        EXPECT_EQ(openfl::livePixelBytes() - base, 30u * 4);
+        bmp.resize(30, 30);
+        EXPECT_EQ(openfl::livePixelBytes() - base, 30u * 30 * 4);
         auto copy = bmp.clone();
-        EXPECT_EQ(openfl::livePixelBytes() - base, 2 * 30u * 4);
+        EXPECT_EQ(openfl::livePixelBytes() - base, 2 * 30u * 30 * 4);
         copy->dispose();
-        EXPECT_EQ(openfl::livePixelBytes() - base, 30u * 4);
+        EXPECT_EQ(openfl::livePixelBytes() - base, 30u * 30 * 4);
     }
     EXPECT_EQ(openfl::livePixelBytes(), base);
 }
