@@ -247,6 +247,19 @@ TEST_F(OptionsMenuTest, BackFromTheCategoriesLeavesForTheMainMenu) {
     EXPECT_EQ(OptionsMenu::instance, nullptr) << "cleared with the screen";
 }
 
+TEST_F(OptionsMenuTest, WithOptimizationOnBackStillLeavesAnOptionListAndThenTheScreen) {
+    open();
+    openCategory(2);
+    select(7);
+    press(FlxKey::ENTER);
+    ASSERT_TRUE(save().getBool("optimize"));
+    press(FlxKey::ESCAPE);
+    EXPECT_FALSE(menu()->isCat);
+    press(FlxKey::ESCAPE);
+    game->step();
+    EXPECT_TRUE(game->stateAs<MainMenuState>());
+}
+
 TEST_F(OptionsMenuTest, LoadReplaysOpensTheBrowserAndBackingOutReturnsToANewOptionsScreen) {
     auto first = open();
     openCategory(3);
