@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -30,8 +31,27 @@ bool SdlAudio::open(int sampleRate, int bufferFrames, AudioPull p) {
     }
     rate = have.freq;
     granted = have.samples;
+    locked = false;
     SDL_PauseAudioDevice(device, 0);
     return true;
+}
+
+double SdlAudio::stampFor(double callbackMs, int frames) {
+    const double bufferMs = std::max(1, frames) * 1000.0 / std::max(1, rate);
+    if (!locked || std::abs(callbackMs - nextCallback) > 200) {
+        lastCallback = callbackMs;
+        period = bufferMs;
+        nextCallback = callbackMs + period;
+        locked = true;
+    } else {
+        constexpr double bandwidthHz = 1;
+        const double w = 2 * 3.14159265358979323846 * bandwidthHz * bufferMs / 1000;
+        const double error = callbackMs - nextCallback;
+        lastCallback = nextCallback;
+        nextCallback += std::sqrt(2.0) * w * error + period;
+        period += w * w * error;
+    }
+    return lastCallback + latencyMs();
 }
 
 void SdlAudio::close() {
@@ -57,8 +77,9 @@ void SdlAudio::callback(void* self, Uint8* stream, int len) {
     auto* out = reinterpret_cast<float*>(stream);
     const int frames = len / static_cast<int>(sizeof(float) * 2);
     if (audio->pull) {
-        const double at = static_cast<double>(SDL_GetPerformanceCounter() - audio->origin) * audio->counterToMs;
-        audio->pull(out, frames, at);
+        const double at =
+            static_cast<double>(SDL_GetPerformanceCounter() - audio->origin) * audio->counterToMs;
+        audio->pull(out, frames, audio->stampFor(at, frames));
     } else {
         std::memset(stream, 0, static_cast<size_t>(len));
     }
@@ -80,7 +101,9 @@ SdlBackend::~SdlBackend() {
     SDL_Quit();
 }
 
-double SdlBackend::nowMs() { return static_cast<double>(SDL_GetPerformanceCounter() - startCounter) * counterToMs; }
+double SdlBackend::nowMs() {
+    return static_cast<double>(SDL_GetPerformanceCounter() - startCounter) * counterToMs;
+}
 
 int64_t SdlBackend::epochMs() {
     using namespace std::chrono;
@@ -121,8 +144,9 @@ bool SdlBackend::openWindow(const WindowAttributes& attributes) {
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (attributes.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (attributes.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    videoDevice.window = SDL_CreateWindow(attributes.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, attributes.width, attributes.height, flags);
+    videoDevice.window =
+        SDL_CreateWindow(attributes.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         attributes.width, attributes.height, flags);
     if (!videoDevice.window) return false;
     videoDevice.context = SDL_GL_CreateContext(videoDevice.window);
     if (!videoDevice.context) {
@@ -191,11 +215,13 @@ int SdlBackend::windowHeight() const {
 }
 
 void SdlBackend::setFullscreen(bool on) {
-    if (videoDevice.window) SDL_SetWindowFullscreen(videoDevice.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (videoDevice.window)
+        SDL_SetWindowFullscreen(videoDevice.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 bool SdlBackend::fullscreen() const {
-    return videoDevice.window && (SDL_GetWindowFlags(videoDevice.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return videoDevice.window &&
+           (SDL_GetWindowFlags(videoDevice.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 DisplayMode SdlBackend::displayMode() const {
