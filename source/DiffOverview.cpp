@@ -66,7 +66,7 @@ void DiffOverview::create() {
         close();
         return;
     }
-    Conductor::songPosition = 0;
+    songClock.set(0, SongClock::frameClockNow());
     Conductor::lastSongPos = 0;
 
     camHUD = std::make_shared<FlxCamera>();
@@ -143,7 +143,7 @@ void DiffOverview::makeReceptor(int lane) {
 void DiffOverview::generateSong() {
     Conductor::changeBPM(json::getNumber(SONG, "bpm"));
     const std::string songName = json::getString(SONG, "song");
-    voiced = json::getBool(SONG, "needsVoices");
+    const bool voiced = json::getBool(SONG, "needsVoices");
     vocals = voiced ? FlxG::sound.load(Paths::voices(songName)) : std::make_shared<FlxSound>();
     TRACE("loaded vocals");
     FlxG::sound.list.add(vocals);
@@ -200,6 +200,9 @@ void DiffOverview::update(double elapsed) {
     }
     if (stopDoingShit || !SONG.is_object()) return;
 
+    // The song is where it is heard at this frame's clock, before the steps are counted from it.
+    songClock.setSource(FlxG::sound.music);
+    songClock.frame();
     updateCurStep();
     if (currentStep != oldStep && currentStep > 0) stepHit();
 
@@ -207,15 +210,12 @@ void DiffOverview::update(double elapsed) {
         stopDoingShit = true;
         quit();
     }
-    if (!stopDoingShit && FlxG::gamepads.lastActive && FlxG::gamepads.lastActive->justPressed(FlxGamepadInputID::X)) {
+    if (!stopDoingShit && FlxG::gamepads.lastActive &&
+        FlxG::gamepads.lastActive->justPressed(FlxGamepadInputID::X)) {
         stopDoingShit = true;
         quit();
     }
     if (stopDoingShit) return;
-
-    // A chart without voices runs on the instrumental, or its notes would never move.
-    const bool clockRuns = voiced ? vocals->playing() : FlxG::sound.music && FlxG::sound.music->playing();
-    if (clockRuns) Conductor::songPosition += elapsed * 1000;
 
     if (!unspawnNotes.empty() && unspawnNotes.front()->strumTime - Conductor::songPosition < 3500) {
         notes->add(unspawnNotes.front());
@@ -229,7 +229,8 @@ void DiffOverview::update(double elapsed) {
     for (const auto& daNote : notes->members) {
         if (!daNote || !daNote->exists || !daNote->alive) continue;
         daNote->visible = daNote->active = !daNote->tooLate;
-        const auto s = playerStrums->members[static_cast<size_t>(std::clamp(std::abs(daNote->noteData), 0, 3))];
+        const auto s =
+            playerStrums->members[static_cast<size_t>(std::clamp(std::abs(daNote->noteData), 0, 3))];
         daNote->y = s->y - (Conductor::songPosition - daNote->strumTime) * 0.45 * speed;
         if (daNote->isSustainNote) {
             daNote->y -= daNote->height / 2;
@@ -237,7 +238,8 @@ void DiffOverview::update(double elapsed) {
                               (daNote->prevNote->wasGoodHit && !daNote->canBeHit);
             if (held && daNote->y + daNote->offset.y * daNote->scale.y <= strumLine->y + half) {
                 const double r = (s->y + half - daNote->y) / daNote->scale.y;
-                daNote->clipRect = FlxRect{0, r, daNote->width / daNote->scale.x, daNote->height / daNote->scale.y - r};
+                daNote->clipRect =
+                    FlxRect{0, r, daNote->width / daNote->scale.x, daNote->height / daNote->scale.y - r};
             }
         }
         daNote->visible = s->visible;
@@ -260,11 +262,14 @@ void DiffOverview::updateCurStep() {
     BpmChangeEntry last;
     for (const BpmChangeEntry& entry : Conductor::bpmChangeMap)
         if (Conductor::songPosition >= entry.songTime) last = entry;
-    currentStep = last.stepTime + toInt32Safe(std::floor((Conductor::songPosition - last.songTime) / Conductor::stepCrochet));
+    currentStep = last.stepTime +
+                  toInt32Safe(std::floor((Conductor::songPosition - last.songTime) / Conductor::stepCrochet));
 }
 
 void DiffOverview::stepHit() {
-    if (FlxG::sound.music && std::fabs(FlxG::sound.music->time() - Conductor::songPosition) > 20) {
+    if (FlxG::sound.music && (std::fabs(FlxG::sound.music->timeAt(songClock.frameClockMs()) -
+                                        Conductor::songPosition) > SongClock::kResyncMs ||
+                              songClock.drifted(vocals.get()))) {
         TRACE("resync");
         resyncVocals();
     }
@@ -272,16 +277,19 @@ void DiffOverview::stepHit() {
 }
 
 void DiffOverview::resyncVocals() {
-    Conductor::resyncVocals(vocals.get());
+    songClock.setSource(FlxG::sound.music);
+    songClock.resync(vocals.get());
 }
 
 void DiffOverview::quit() {
     FlxTween::tween(blackBox, {{"alpha", 0}}, 1, {.ease = FlxEase::expoInOut});
     // Closing at the end of the fade hands the input back to the menu.
     std::weak_ptr<FlxBasic> self = weak_from_this();
-    FlxTween::tween(camHUD, {{"alpha", 0}}, 1, {.ease = FlxEase::expoInOut, .onComplete = [self](FlxTween&) {
-                        if (auto me = std::dynamic_pointer_cast<DiffOverview>(self.lock()); me && me->exists) me->close();
-                    }});
+    FlxTween::tween(camHUD, {{"alpha", 0}}, 1,
+                    {.ease = FlxEase::expoInOut, .onComplete = [self](FlxTween&) {
+                         if (auto me = std::dynamic_pointer_cast<DiffOverview>(self.lock()); me && me->exists)
+                             me->close();
+                     }});
     vocals->fadeOut(1, 0);
     FreeplayState::openedPreview = false;
 }

@@ -1,14 +1,14 @@
 #include "GameOverSubstate.h"
 
-#include "FreeplayState.h"
-#include "StoryMenuState.h"
 #include "Boyfriend.h"
 #include "Conductor.h"
 #include "Controls.h"
+#include "FreeplayState.h"
 #include "LoadingState.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
+#include "StoryMenuState.h"
 #include "core/Json.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
@@ -25,7 +25,7 @@ void GameOverSubstate::create() {
         stageSuffix = "-pixel";
         id = "bf-pixel-dead";
     }
-    Conductor::songPosition = 0;
+    songClock.set(0, SongClock::frameClockNow());
     bf = std::make_shared<Boyfriend>(x, y, id);
     add(bf);
     const FlxPoint mid = bf->getGraphicMidpoint();
@@ -59,15 +59,18 @@ void GameOverSubstate::update(double elapsed) {
         return;
     }
     const std::string anim = bf->currentAnim();
-    if (anim == "firstDeath" && bf->animation.curAnim && bf->animation.curAnim->curFrame == 12 && FlxG::camera)
+    if (anim == "firstDeath" && bf->animation.curAnim && bf->animation.curAnim->curFrame == 12 &&
+        FlxG::camera)
         FlxG::camera->follow(camFollow, FlxCameraFollowStyle::LOCKON, 0.01);
     // A character without the death animation has nothing to wait for: the tune starts at once.
-    const bool deathOver = (anim == "firstDeath" && bf->animation.finished()) || !bf->animation.exists("firstDeath");
+    const bool deathOver =
+        (anim == "firstDeath" && bf->animation.finished()) || !bf->animation.exists("firstDeath");
     if (!startVibin && !isEnding && deathOver) {
         FlxG::sound.playMusic(Paths::music("gameOver" + stageSuffix));
         startVibin = true;
     }
-    if (FlxG::sound.music && FlxG::sound.music->playing()) Conductor::songPosition = FlxG::sound.music->time();
+    songClock.setSource(FlxG::sound.music);
+    songClock.frame();
 }
 
 void GameOverSubstate::beatHit() {
@@ -86,6 +89,7 @@ void GameOverSubstate::endBullshit() {
     FlxTimer::startNew(0.7, [self](FlxTimer&) {
         auto s = self.lock();
         if (!s || s->isDestroyed() || !FlxG::camera) return;
-        FlxG::camera->fade(0xFF000000, 2, false, [] { LoadingState::loadAndSwitchState(std::make_shared<PlayState>()); });
+        FlxG::camera->fade(0xFF000000, 2, false,
+                           [] { LoadingState::loadAndSwitchState(std::make_shared<PlayState>()); });
     });
 }

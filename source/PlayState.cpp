@@ -42,7 +42,6 @@
 #include "TimingStruct.h"
 #include "WebmHandler.h"
 #include "WiggleEffect.h"
-#include "backend/Backend.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -136,8 +135,6 @@ const json::Value* sectionAt(int index) {
     const json::Value& s = list[static_cast<size_t>(index)];
     return s.is_object() ? &s : nullptr;
 }
-
-double now() { return backend::installed() ? backend::current().nowMs() : 0; }
 
 // Player one's actions, or null before the settings have made player one.
 std::shared_ptr<Controls> playerControls() {
@@ -287,8 +284,8 @@ int PlayState::laneOfKey(int keyCode) {
 }
 
 double PlayState::songPositionAt(double clockMs) const {
-    if (!songStarted || paused) return Conductor::songPosition;
-    return Conductor::songPosition + std::max(0.0, clockMs - lastFrameClock);
+    if (!startedCountdown || paused) return Conductor::songPosition;
+    return songClock.timeAt(clockMs);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -406,7 +403,7 @@ void PlayState::create() {
         };
     }
 
-    Conductor::songPosition = -5000;
+    songClock.set(-5000, SongClock::frameClockNow());
     buildStrumLine();
 
     TRACE(json::get(SONG, "song").is_null() ? "song is null???" : "song looks gucci");
@@ -484,7 +481,7 @@ void PlayState::create() {
 
     MusicBeatState::create();
     buildTimings();
-    lastFrameClock = now();
+    lastFrameClock = SongClock::frameClockNow();
 }
 
 void PlayState::buildTimings() {
@@ -1200,7 +1197,7 @@ void PlayState::startCountdown() {
     }
     talking = false;
     startedCountdown = true;
-    Conductor::songPosition = -5 * Conductor::crochet;
+    songClock.set(-5 * Conductor::crochet, lastFrameClock);
     countdownTick = 0;
     startTimer = startOwnTimer(Conductor::crochet / 1000, [](PlayState& s, FlxTimer&) { s.countdownStep(); }, 5);
 }
@@ -1250,9 +1247,6 @@ void PlayState::startSong() {
     previousFrameTime = FlxG::game ? FlxG::game->ticks : 0;
     lastReportedPlayheadPosition = 0;
 
-    if (FlxG::sound.music) FlxG::sound.music->play();
-    vocals->play();
-
     if (useVideo)
         if (auto g = GlobalVideo::get()) g->resume();
 
@@ -1264,9 +1258,10 @@ void PlayState::startSong() {
                                       "% | Score: " + formatNumber(songScore) + " | Misses: " + formatNumber(misses),
                                   iconRPC);
 
-    if (FlxG::sound.music) FlxG::sound.music->setTime(startTime);
-    vocals->setTime(startTime);
-    Conductor::songPosition = startTime;
+    // Both tracks start from the start position as of the moment the count-in reached 0, so the song
+    // runs on from the count-in without a jump (the frame is usually a little past 0 by now).
+    songClock.setSource(FlxG::sound.music);
+    songClock.startSource(startTime + std::max(0.0, Conductor::songPosition), vocals.get());
     unspawnNotes.erase(std::remove_if(unspawnNotes.begin(), unspawnNotes.end(),
                                       [](const NotePtr& n) { return n->strumTime < startTime; }),
                        unspawnNotes.end());
@@ -1274,14 +1269,18 @@ void PlayState::startSong() {
 }
 
 void PlayState::resyncVocals() {
-    Conductor::resyncVocals(vocals.get());
+    songClock.setSource(FlxG::sound.music);
+    songClock.resync(vocals.get());
 }
 
 void PlayState::stepHit() {
     MusicBeatState::stepHit();
     if (FlxG::sound.music && songStarted && !paused) {
-        const double t = FlxG::sound.music->time();
-        if (t > Conductor::songPosition + 20 || t < Conductor::songPosition - 20) resyncVocals();
+        // Like with like: the music and the voices as heard at the frame's clock, against the frame.
+        const double t = FlxG::sound.music->timeAt(songClock.frameClockMs());
+        const double p = Conductor::songPosition;
+        if (t > p + SongClock::kResyncMs || t < p - SongClock::kResyncMs || songClock.drifted(vocals.get()))
+            resyncVocals();
     }
     if (executeModchart && luaModchart) {
         luaModchart->setVar("curStep", ScriptValue(curStep));
@@ -1312,6 +1311,11 @@ void PlayState::eachLivingNote(Fn&& fn) {
 }
 
 void PlayState::update(double elapsed) {
+    lastFrameClock = SongClock::frameClockNow();
+    // Once the song has started the frame shows it as heard at its clock; the count-in moves at the
+    // end of the frame, as it always has.
+    if (songStarted) songClock.frame(lastFrameClock);
+
     if (generatedMusic) {
         // Dormant notes are inactive and hidden already and stay so until they come this near.
         notes->wake(Conductor::songPosition, kNoteWindowMs);
@@ -1444,11 +1448,11 @@ void PlayState::update(double elapsed) {
 
     if (startingSong) {
         if (startedCountdown) {
-            Conductor::songPosition += FlxG::elapsed * 1000;
+            songClock.set(Conductor::songPosition + FlxG::elapsed * 1000, lastFrameClock);
+            songClock.setRunning(true);
             if (Conductor::songPosition >= 0) startSong();
         }
     } else {
-        Conductor::songPosition += FlxG::elapsed * 1000;
         songPositionBar = Conductor::songPosition;
         if (!paused) {
             const int ticks = FlxG::game ? FlxG::game->ticks : 0;
@@ -1460,20 +1464,21 @@ void PlayState::update(double elapsed) {
             }
         }
     }
-    lastFrameClock = now();
 
     if (generatedMusic) {
+        // Past the chart's last section the song still plays, and its notes stay hittable.
+        closestNotes.clear();
+        const auto& list = notes->members;
+        for (size_t i = notes->firstAwake(); i < list.size(); ++i)
+            if (const NotePtr& n = list[i];
+                n && n->exists && n->alive && n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit)
+                closestNotes.push_back(n);
+        // Exact strum times, ties in group order.
+        std::stable_sort(closestNotes.begin(), closestNotes.end(),
+                         [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
+    }
+    if (generatedMusic) {
         if (const json::Value* section = sectionAt(curStep / 16)) {
-            closestNotes.clear();
-            const auto& list = notes->members;
-            for (size_t i = notes->firstAwake(); i < list.size(); ++i)
-                if (const NotePtr& n = list[i]; n && n->exists && n->alive && n->canBeHit && n->mustPress &&
-                                                    !n->tooLate && !n->wasGoodHit)
-                    closestNotes.push_back(n);
-            // Exact strum times, ties in group order.
-            std::stable_sort(closestNotes.begin(), closestNotes.end(),
-                             [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
-
             if (allowedToHeadbang) {
                 const std::string ga = gf->currentAnim();
                 if (ga == "danceLeft" || ga == "danceRight" || ga == "idle") {
@@ -2353,6 +2358,19 @@ int scoreOf(const std::string& rating) {
 
 } // namespace
 
+std::vector<PlayState::NotePtr> PlayState::hittableAt(double songTime) const {
+    std::vector<NotePtr> found;
+    const auto& list = notes->members;
+    for (size_t i = notes->firstAwake(); i < list.size(); ++i)
+        if (const NotePtr& n = list[i];
+            n && n->exists && n->alive && n->mustPress && !n->tooLate && !n->wasGoodHit && n->inWindowAt(songTime))
+            found.push_back(n);
+    // Exact strum times, ties in group order.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
+    return found;
+}
+
 void PlayState::handleInput(const openfl::Event& event) {
     if (PlayStateChangeables::botPlay || loadRep || paused) return;
     const int lane = laneOfKey(event.keyCode);
@@ -2372,8 +2390,9 @@ void PlayState::handleInput(const openfl::Event& event) {
     const double pressPosition = songPositionAt(event.timestamp);
 
     Ana record(pressPosition, std::nullopt, false, "miss", lane);
+    // Which notes the press can hit is decided at its own time too, not at the last frame's.
     std::vector<NotePtr> dataNotes;
-    for (auto& n : closestNotes)
+    for (auto& n : hittableAt(pressPosition))
         if (n->noteData == lane) dataNotes.push_back(n);
 
     if (!dataNotes.empty()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MusicBeatState.h"
+#include "SongClock.h"
 #include "core/Json.h"
 #include "flixel/group/FlxGroup.h"
 #include "openfl/display/DisplayObject.h"
@@ -274,10 +275,15 @@ public:
     const PropertyTable& propertyTable() const override;
     static const PropertyTable& playStateTable();
 
-    // The game-clock ms of the last frame (for judging presses at their own time).
+    // The song as heard: framed at the start of each update, read at each press's own stamp.
+    SongClock songClock;
+    // The game-clock ms at which the current frame's song position holds.
     double lastFrameClock = 0;
-    // Song position at a game-clock time, from the last frame's position.
+    // The song position heard at a game-clock time of this frame or the one before (a press's stamp);
+    // before the song starts and while paused, the frame's position.
     double songPositionAt(double clockMs) const;
+    // The player's notes in the hit window at a song time, by strum time: a press can hit these.
+    std::vector<NotePtr> hittableAt(double songTime) const;
 
 private:
     std::string songFolder;

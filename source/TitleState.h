@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MusicBeatState.h"
+#include "SongClock.h"
 #include "flixel/group/FlxGroup.h"
 #include "services/HttpClient.h"
 
@@ -72,6 +73,8 @@ private:
     std::shared_ptr<FlxText> makeCreditText(const std::string& text, double y);
     std::string wacky(size_t index) const;
 
+    // The beat follows the title music as heard.
+    SongClock songClock;
     std::thread checkThread;
     std::atomic<bool> checkDone{false};
     services::HttpClient::Result checkResult;

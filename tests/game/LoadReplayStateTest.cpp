@@ -18,7 +18,7 @@
 #include "flixel/input/FlxKey.h"
 #include "flixel/text/FlxText.h"
 #include "support/TestGame.h"
-#include "SongClock.h"
+#include "ConductorScope.h"
 #include "engine/TempFolder.h"
 #include "openfl/utils/Assets.h"
 #include "support/HeadlessScope.h"
@@ -120,7 +120,7 @@ protected:
                                                                          : LoadReplayState::Refusal{};
     }
 
-    SongClock clock;
+    ConductorScope clock;
     HeadlessScope headless;
     TempFolder tree;
     fs::path previousCwd;
