@@ -4,9 +4,9 @@
 //   bench-CachingBench [asset root, default "."]
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,8 +119,19 @@ double residentMiB() {
 
 int main(int argc, char** argv) {
     const std::string root = argc > 1 ? argv[1] : ".";
-    const auto saveDir = std::filesystem::temp_directory_path() / "mirefang-bench-save";
-    std::filesystem::create_directories(saveDir);
+    // A folder of this run's own: runs side by side must not delete each other's.
+    std::string pattern = (std::filesystem::temp_directory_path() / "mirefang-bench-save-XXXXXX").string();
+#ifdef _WIN32
+    const bool made =
+        _mktemp_s(pattern.data(), pattern.size() + 1) == 0 && std::filesystem::create_directory(pattern);
+#else
+    const bool made = ::mkdtemp(pattern.data()) != nullptr;
+#endif
+    if (!made) {
+        std::fprintf(stderr, "cannot make a scratch folder under %s\n", pattern.c_str());
+        return 1;
+    }
+    const std::filesystem::path saveDir = pattern;
 #ifdef _WIN32
     _putenv_s("MIREFANG_SAVE_DIR", saveDir.string().c_str());
 #else

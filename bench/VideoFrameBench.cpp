@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -74,7 +75,8 @@ void syntheticFrames(render::Renderer& r) {
             const auto w0 = std::chrono::steady_clock::now();
             bitmap->texture();
             glFinish();
-            upload += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+            upload +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
         }
         std::printf("before (the bitmap path): %.3f ms per frame on the main thread\n",
                     (setPixels + upload) / FRAMES);
@@ -99,12 +101,14 @@ void syntheticFrames(render::Renderer& r) {
                 r.uploadOpaqueBgrx(bitmap->texture(), w, h, bytes);
             });
             glFinish();
-            upload += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+            upload +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
             (void)newest;
             (void)texture;
         }
-        std::printf("after (the video's own upload): %.3f ms per frame on the main thread (goal <= %.1f ms)\n",
-                    (lookup + upload) / FRAMES, GOAL_MS);
+        std::printf(
+            "after (the video's own upload): %.3f ms per frame on the main thread (goal <= %.1f ms)\n",
+            (lookup + upload) / FRAMES, GOAL_MS);
         print("newest-frame lookup (ours)", lookup);
         print("upload of the bytes as they are and glFinish (GL driver)", upload);
     }
@@ -118,7 +122,20 @@ bool makeClip(const std::string& path) {
 }
 
 void realClip(render::Renderer& r) {
-    const std::string path = "/tmp/mirefang-bench-720p.mp4";
+    // A folder of this run's own: runs side by side must not delete each other's clip.
+    std::string folder = (std::filesystem::temp_directory_path() / "mirefang-bench-video-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        std::printf("libVLC part skipped: cannot make a scratch folder\n");
+        return;
+    }
+    const std::string path = folder + "/720p.mp4";
+    struct RemoveFolder {
+        std::string path;
+        ~RemoveFolder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } removeFolder{folder};
     if (!makeClip(path)) {
         std::printf("libVLC part skipped: ffmpeg is not installed (scripts/setup --bench)\n");
         return;

@@ -1,7 +1,9 @@
 // Rating a long chart, as the free-play menu does for every chart it lists.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "DiffCalc.h"
 #include "core/Json.h"
@@ -17,8 +19,8 @@ json::Value bigChart() {
     json::Value song = {{"song", "Bench"}, {"bpm", 150}, {"speed", 2.2}, {"notes", json::Value::array()}};
     double time = 0;
     for (int s = 0; s < 1250; ++s) {
-        json::Value section = {{"lengthInSteps", 16}, {"mustHitSection", s % 2 == 0},
-                               {"sectionNotes", json::Value::array()}};
+        json::Value section = {
+            {"lengthInSteps", 16}, {"mustHitSection", s % 2 == 0}, {"sectionNotes", json::Value::array()}};
         for (int n = 0; n < 16; ++n) {
             time += 25.0 * gap(random);
             section["sectionNotes"].push_back(json::Value::array({time, lane(random), n % 5 == 0 ? 200 : 0}));
@@ -33,15 +35,20 @@ json::Value bigChart() {
 int main() {
     const json::Value song = bigChart();
     // Its one log line per call is part of the work timed.
-    double best = 1e300;
+    std::vector<double> runs;
     double result = 0;
     for (int run = 0; run < 20; ++run) {
         const auto start = std::chrono::steady_clock::now();
         result = DiffCalc::CalculateDiff(song);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        if (took.count() < best) best = took.count();
+        runs.push_back(took.count());
     }
-    std::printf("DiffCalc::CalculateDiff, 20000-note chart: %.3f ms (goal: at most 20 ms), rating %.2f\n", best,
-                result);
+    std::sort(runs.begin(), runs.end());
+    const double best = runs.front();
+    const double median = (runs[runs.size() / 2 - 1] + runs[runs.size() / 2]) / 2;
+    std::printf(
+        "DiffCalc::CalculateDiff, 20000-note chart: best %.3f ms, median %.3f ms of %zu runs (goal: at "
+        "most 20 ms), rating %.2f\n",
+        best, median, runs.size(), result);
     return 0;
 }

@@ -3,10 +3,12 @@
 //
 // Prints our reader's time beside the goal, and the library's plain ordered tree (a list searched key by
 // key, which is what the game used before) as a reference measured in the same run.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,16 +30,23 @@ std::string bigObject(int keys, std::mt19937& random) {
     return text;
 }
 
+// The best and the median of a number of runs.
+struct Timing {
+    double best = 0;
+    double median = 0;
+};
+
 template <class Parse>
-double bestMs(int runs, Parse parse) {
-    double best = 1e300;
+Timing timeRuns(int runs, Parse parse) {
+    std::vector<double> ms;
     for (int r = 0; r < runs; ++r) {
         const auto start = Clock::now();
         parse();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (ms < best) best = ms;
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    return best;
+    std::sort(ms.begin(), ms.end());
+    const size_t n = ms.size();
+    return {ms.front(), n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2};
 }
 
 } // namespace
@@ -49,23 +58,26 @@ int main() {
     std::printf("object of %d keys, %.2f MB\n", keys, text.size() / 1048576.0);
 
     size_t members = 0;
-    const double ours = bestMs(5, [&] {
+    const Timing ours = timeRuns(5, [&] {
         const auto value = json::parse(text);
         members = value ? value->size() : 0;
     });
-    std::printf("json::parse                 %8.1f ms   goal <= 50 ms   %s  (%zu members)\n", ours,
-                ours <= 50 ? "met" : "MISSED", members);
+    std::printf(
+        "json::parse                 best %8.1f ms   median %8.1f ms   goal <= 50 ms   %s  (%zu members)\n",
+        ours.best, ours.median, ours.best <= 50 ? "met" : "MISSED", members);
 
     const auto parsed = json::parse(text);
-    const double lookups = bestMs(5, [&] {
+    const Timing lookups = timeRuns(5, [&] {
         size_t found = 0;
         for (const auto& [key, value] : parsed->items())
             found += parsed->contains(key);
         members = found;
     });
-    std::printf("find every member           %8.1f ms\n", lookups);
+    std::printf("find every member           best %8.1f ms   median %8.1f ms\n", lookups.best,
+                lookups.median);
 
-    const double reference = bestMs(1, [&] { members = nlohmann::ordered_json::parse(text).size(); });
-    std::printf("reference: ordered list     %8.1f ms   (%zu members)\n", reference, members);
+    const Timing reference = timeRuns(1, [&] { members = nlohmann::ordered_json::parse(text).size(); });
+    std::printf("reference: ordered list     best %8.1f ms   median %8.1f ms   (%zu members)\n",
+                reference.best, reference.median, members);
     return 0;
 }

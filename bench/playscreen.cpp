@@ -20,6 +20,7 @@
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
+#include "Settings.h"
 #include "backend/Backend.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "backend/sdl/SdlBackend.h"
@@ -102,8 +103,8 @@ Figures run(int frames) {
     PlayerSettings::init();
     BrylEngineData::initSave();
     // Nobody presses: the notes scroll by and are missed, and the run is kept alive.
-    FlxG::save.set("botplay", false);
-    FlxG::save.set("missSounds", false);
+    Settings::write(Setting::botplay, false);
+    Settings::write(Setting::missSounds, false);
     FlxG::random.setSeed(42);
     Paths::setCurrentLevel("week0");
     PlayState::SONG = makeChart();

@@ -14,6 +14,7 @@
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
+#include "Settings.h"
 #include "backend/Backend.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "flixel/FlxG.h"
@@ -31,15 +32,23 @@ const int laneKeys[4] = {FlxKey::LEFT, FlxKey::DOWN, FlxKey::UP, FlxKey::RIGHT};
 
 json::Value makeChart(const std::vector<int>& lanes) {
     json::Value list = json::Value::array();
-    for (int i = 0; i < NOTES; ++i) list.push_back(json::Value::array({FIRST + SPACING * i, lanes[i], 0}));
+    for (int i = 0; i < NOTES; ++i)
+        list.push_back(json::Value::array({FIRST + SPACING * i, lanes[i], 0}));
     json::Value sections = json::Value::array();
-    sections.push_back(json::Value::object({{"lengthInSteps", 16}, {"mustHitSection", true}, {"sectionNotes", list}}));
+    sections.push_back(
+        json::Value::object({{"lengthInSteps", 16}, {"mustHitSection", true}, {"sectionNotes", list}}));
     for (int i = 0; i < 12; ++i)
         sections.push_back(json::Value::object(
             {{"lengthInSteps", 16}, {"mustHitSection", true}, {"sectionNotes", json::Value::array()}}));
-    return json::Value::object({{"song", "Tutorial"}, {"notes", sections}, {"bpm", 100}, {"speed", 1},
-                                {"needsVoices", false}, {"player1", "bf"}, {"player2", "dad"},
-                                {"stage", "stage"}, {"validScore", false}});
+    return json::Value::object({{"song", "Tutorial"},
+                                {"notes", sections},
+                                {"bpm", 100},
+                                {"speed", 1},
+                                {"needsVoices", false},
+                                {"player1", "bf"},
+                                {"player2", "dad"},
+                                {"stage", "stage"},
+                                {"validScore", false}});
 }
 
 // Largest |recorded timing - d| over the chart at one frame rate.
@@ -62,7 +71,8 @@ double run(double fps, const std::vector<int>& lanes, const std::vector<double>&
     };
 
     auto* ps = PlayState::instance;
-    for (int i = 0; i < 100000 && !ps->songStarted; ++i) step();
+    for (int i = 0; i < 100000 && !ps->songStarted; ++i)
+        step();
     int next = 0;
     bool pending = false;
     double worst = 0;
@@ -122,8 +132,8 @@ int main() {
         BrylEngineData::initSave();
         backend::uninstall();
     }
-    FlxG::save.set("ghost", true);
-    FlxG::save.set("missSounds", false);
+    Settings::write(Setting::ghost, true);
+    Settings::write(Setting::missSounds, false);
     Paths::setCurrentLevel("week0");
 
     std::mt19937 rng(2026);

@@ -1,6 +1,7 @@
 #include "AlphaCharacter.h"
 
 #include "Paths.h"
+#include "Settings.h"
 #include "core/Strings.h"
 #include "flixel/FlxG.h"
 
@@ -10,7 +11,7 @@ const std::string AlphaCharacter::symbols = "|~#$%()*+-:;<=>@[]^_.,'!? ";
 
 AlphaCharacter::AlphaCharacter(double x, double y) : FlxSprite(x, y) {
     setFrames(Paths::getSparrowAtlas("alphabet"));
-    if (FlxG::save.getBool("antialiasing")) antialiasing = true;
+    if (Settings::read(Setting::antialiasing)) antialiasing = true;
 }
 
 void AlphaCharacter::playGlyph(const std::string& name, const std::string& prefix) {
@@ -19,7 +20,9 @@ void AlphaCharacter::playGlyph(const std::string& name, const std::string& prefi
     updateHitbox();
 }
 
-void AlphaCharacter::createBold(const std::string& letter) { playGlyph(letter, strings::toUpper(letter) + " bold"); }
+void AlphaCharacter::createBold(const std::string& letter) {
+    playGlyph(letter, strings::toUpper(letter) + " bold");
+}
 
 void AlphaCharacter::createLetter(const std::string& letter) {
     const bool capital = strings::toLower(letter) != letter;

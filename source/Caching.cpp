@@ -7,10 +7,11 @@
 #include <system_error>
 #include <thread>
 
-#include "TitleState.h"
 #include "BrylEngineData.h"
 #include "Paths.h"
 #include "PlayerSettings.h"
+#include "Settings.h"
+#include "TitleState.h"
 #include "audio/SoundCache.h"
 #include "core/Log.h"
 #include "core/Strings.h"
@@ -171,7 +172,7 @@ void Caching::create() {
     FlxG::worldBounds.set(0, 0, 0, 0);
     bitmapData.clear();
 
-    const bool antialiasing = FlxG::save.getBool("antialiasing");
+    const bool antialiasing = Settings::read(Setting::antialiasing);
     backgroundcolor = std::make_shared<FlxSprite>(0, 0);
     backgroundcolor->makeGraphic(2000, 2000, 0xFFBEB06B);
     add(backgroundcolor);
@@ -191,7 +192,7 @@ void Caching::create() {
     text->x = FlxG::width / 2.0 - 170;
     add(text);
 
-    const bool cacheImages = FlxG::save.getBool("cacheImages");
+    const bool cacheImages = Settings::read(Setting::cacheImages);
     FlxGraphic::defaultPersist = cacheImages;
     if (cacheImages) {
         TRACE("caching images...");

@@ -6,6 +6,7 @@
 #include "Conductor.h"
 #include "CoolUtil.h"
 #include "Paths.h"
+#include "Settings.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -32,7 +33,8 @@ std::vector<int> range(int from, int to) { return CoolUtil::numberArray(to + 1, 
 
 std::vector<int> gfDanceLeft() {
     std::vector<int> v{30};
-    for (int i = 0; i <= 14; ++i) v.push_back(i);
+    for (int i = 0; i <= 14; ++i)
+        v.push_back(i);
     return v;
 }
 
@@ -104,7 +106,8 @@ double leadingInt(const std::string& field) {
     size_t i = 0;
     if (i < field.size() && (field[i] == '-' || field[i] == '+')) ++i;
     size_t digits = i;
-    while (digits < field.size() && field[digits] >= '0' && field[digits] <= '9') ++digits;
+    while (digits < field.size() && field[digits] >= '0' && field[digits] <= '9')
+        ++digits;
     if (digits == i) return 0;
     return parseFloat(field.substr(0, digits));
 }
@@ -127,7 +130,7 @@ std::vector<std::string> Character::imageFilesToDecode(const std::vector<std::st
 
 Character::Character(double x, double y, const std::string& character, bool isPlayer)
     : FlxSprite(x, y), isPlayer(isPlayer), curCharacter(character.empty() ? "bf" : character) {
-    antialiasing = FlxG::save.getBool("antialiasing");
+    antialiasing = Settings::read(Setting::antialiasing);
     buildFromTable();
     dance();
 
@@ -185,7 +188,8 @@ void Character::loadOffsetFile(const std::string& character, const std::string& 
         TRACE("No offset file for " + character + ": " + id);
         return;
     }
-    for (const auto& [name, xy] : parseOffsets(openfl::Assets::getText(id))) addOffset(name, xy[0], xy[1]);
+    for (const auto& [name, xy] : parseOffsets(openfl::Assets::getText(id)))
+        addOffset(name, xy[0], xy[1]);
 }
 
 void Character::playAnim(const std::string& requested, bool force, bool reversed, int frame) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "Settings.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "flixel/FlxG.h"
@@ -81,7 +82,7 @@ void Conductor::mapBPMChanges(const json::Value& song) {
 }
 
 void Conductor::recalculateTimings() {
-    safeFrames = toInt32Safe(FlxG::save.getNumber("frames").value_or(0));
+    safeFrames = toInt32Safe(Settings::read(Setting::frames).value_or(0));
     safeZoneOffset = std::floor(safeFrames / 60.0 * 1000);
     timeScale = safeZoneOffset / 166;
 }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ChartNotes.h"
 #include "Conductor.h"
 #include "FreeplayState.h"
 #include "Note.h"
 #include "Paths.h"
+#include "Settings.h"
 #include "Song.h"
+#include "StrumLine.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "flixel/FlxCamera.h"
@@ -38,23 +41,6 @@ json::Value selectedChart() {
     const auto& place = it->second[static_cast<size_t>(diff)];
     return place ? *place : json::Value(nullptr);
 }
-
-} // namespace
-
-namespace {
-
-struct ReceptorAnimations {
-    const char* staticPrefix;
-    const char* pressPrefix;
-    const char* confirmPrefix;
-};
-
-constexpr ReceptorAnimations receptorTable[4] = {
-    {"arrowLEFT", "left press", "left confirm"},
-    {"arrowDOWN", "down press", "down confirm"},
-    {"arrowUP", "up press", "up confirm"},
-    {"arrowRIGHT", "right press", "right confirm"},
-};
 
 } // namespace
 
@@ -91,8 +77,11 @@ void DiffOverview::create() {
 
     FreeplayState::openedPreview = true;
 
-    for (int lane = 0; lane < 4; ++lane)
-        makeReceptor(lane);
+    StrumLine::Options receptors;
+    receptors.side = 1;
+    receptors.y = strumLine->y;
+    receptors.entrance = StrumLine::Entrance::Raised;
+    StrumLine(receptors).addTo(*playerStrums);
 
     add(playerStrums);
     generateSong();
@@ -115,31 +104,6 @@ void DiffOverview::create() {
     TRACE("pog");
 }
 
-void DiffOverview::makeReceptor(int lane) {
-    auto babyArrow = std::make_shared<FlxSprite>(0, strumLine->y);
-    babyArrow->setFrames(Paths::getSparrowAtlas("NOTE_assets", std::string("shared")));
-    babyArrow->animation.addByPrefix("green", "arrowUP");
-    babyArrow->animation.addByPrefix("blue", "arrowDOWN");
-    babyArrow->animation.addByPrefix("purple", "arrowLEFT");
-    babyArrow->animation.addByPrefix("red", "arrowRIGHT");
-    babyArrow->antialiasing = FlxG::save.getBool("antialiasing");
-    babyArrow->setGraphicSize(toInt32Safe(babyArrow->width * 0.7));
-    babyArrow->x += lane * Note::swagWidth;
-    const ReceptorAnimations& a = receptorTable[lane];
-    babyArrow->animation.addByPrefix("static", a.staticPrefix);
-    babyArrow->animation.addByPrefix("pressed", a.pressPrefix, 24, false);
-    babyArrow->animation.addByPrefix("confirm", a.confirmPrefix, 24, false);
-    babyArrow->updateHitbox();
-    babyArrow->scrollFactor.set(0, 0);
-    babyArrow->y -= 10;
-    babyArrow->alpha = 1;
-    babyArrow->ID = lane;
-    playerStrums->add(babyArrow);
-    babyArrow->animation.play("static");
-    babyArrow->x += 50;
-    babyArrow->x += FlxG::width * 0.5;
-}
-
 void DiffOverview::generateSong() {
     Conductor::changeBPM(json::getNumber(SONG, "bpm"));
     const std::string songName = json::getString(SONG, "song");
@@ -151,38 +115,26 @@ void DiffOverview::generateSong() {
     notes = std::make_shared<FlxTypedGroup<Note>>();
     add(notes);
 
-    const double offset = FlxG::save.getNumber("offset").value_or(0);
-    Song::forEachNote(SONG, [&](const json::Value& entry, double time0, double lane0, bool mustHit) {
-        const double time = std::max(0.0, time0 + offset);
-        const int lane = toInt32Safe(std::fmod(lane0, 4));
-        const bool gottaHit = lane0 > 3 ? !mustHit : mustHit;
-        // The opponent's side is not previewed.
-        if (!gottaHit) return;
-        auto prev = unspawnNotes.empty() ? nullptr : unspawnNotes.back();
-        auto note = std::make_shared<Note>(time, lane, prev, false, true);
-        note->baseStrum = std::floor(time0 + 0.5);
-        note->sustainLength = entry.size() > 2 ? json::asNumber(entry[2]).value_or(0) : 0;
-        note->scrollFactor.set(0, 0);
-        unspawnNotes.push_back(note);
-        const int pieces = toInt32Safe(std::floor(note->sustainLength / Conductor::stepCrochet));
-        for (int k = 0; k < pieces; ++k) {
-            auto piece = std::make_shared<Note>(time + Conductor::stepCrochet * k + Conductor::stepCrochet,
-                                                lane, unspawnNotes.back(), true, true);
-            piece->scrollFactor.set(0, 0);
-            piece->mustPress = true;
-            piece->x += FlxG::width * 0.5;
-            unspawnNotes.push_back(piece);
-        }
-        note->mustPress = true;
-        note->x += FlxG::width * 0.5;
-    });
-    std::stable_sort(unspawnNotes.begin(), unspawnNotes.end(),
-                     [](const auto& a, const auto& b) { return sortByShit(a, b) < 0; });
+    // Only the player's side is previewed.
+    ChartNotes::Options chartNotes;
+    chartNotes.offsetMs = Settings::read(Setting::offset).value_or(0);
+    chartNotes.stepMs = Conductor::stepCrochet;
+    chartNotes.opponent = false;
+    chartNotes.charter = true;
+    unspawnNotes = ChartNotes::build(SONG, chartNotes);
     Conductor::mapBPMChanges(SONG);
     Conductor::changeBPM(json::getNumber(SONG, "bpm"));
 
     FlxG::sound.playMusic(Paths::inst(songName), 1, false);
-    if (FlxG::sound.music) FlxG::sound.music->onComplete = [this] { endSong(); };
+    if (FlxG::sound.music) {
+        // The music outlives the preview: its end reaches the preview only while the preview is there.
+        std::weak_ptr<FlxBasic> self = weak_from_this();
+        FlxG::sound.music->onComplete = [self] {
+            if (auto me = std::dynamic_pointer_cast<DiffOverview>(self.lock()); me && me->exists)
+                me->endSong();
+        };
+        completionOf = FlxG::sound.music;
+    }
     vocals->play();
 }
 
@@ -301,5 +253,8 @@ void DiffOverview::destroy() {
     if (!ownCameras.empty()) FlxCamera::defaultCameras = previousDefaults;
     ownCameras.clear();
     if (FreeplayState::openedPreview && !stopDoingShit) FreeplayState::openedPreview = false;
+    // The music plays on into the menu; what it does at its end is no longer ours.
+    if (auto music = completionOf.lock(); music && music == FlxG::sound.music) music->onComplete = nullptr;
+    completionOf.reset();
     FlxSubState::destroy();
 }

@@ -52,5 +52,6 @@ private:
     SongClock songClock;
     std::vector<std::shared_ptr<FlxCamera>> ownCameras;
     std::vector<std::shared_ptr<FlxCamera>> previousDefaults;
-    void makeReceptor(int lane);
+    // The music whose completion this preview set.
+    std::weak_ptr<FlxSound> completionOf;
 };

@@ -16,6 +16,7 @@
 #include "MainMenuState.h"
 #include "Paths.h"
 #include "PlayState.h"
+#include "Settings.h"
 #include "Song.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -100,7 +101,8 @@ void FreeplayState::discoverSongs() {
     for (const std::string& line : lines) {
         if (line.empty()) continue;
         const std::vector<std::string> parts = strings::split(line, ":");
-        SongMetadata meta(parts[0], parts.size() > 2 ? weekOf(parts[2]) : 0, parts.size() > 1 ? parts[1] : "");
+        SongMetadata meta(parts[0], parts.size() > 2 ? weekOf(parts[2]) : 0,
+                          parts.size() > 1 ? parts[1] : "");
         const std::string key = songKey(meta.songName);
         // The files the chart loader itself would read (its lower-case folder and name rule).
         auto exists = [&](int diff) {
@@ -119,7 +121,8 @@ void FreeplayState::discoverSongs() {
         Charts charts;
         for (int diff = 0; diff < 3; ++diff) {
             const auto name = CoolUtil::difficultyFromInt(diff);
-            if (std::find(found.begin(), found.end(), *name) != found.end()) loadDiff(diff, key, meta.songName, charts);
+            if (std::find(found.begin(), found.end(), *name) != found.end())
+                loadDiff(diff, key, meta.songName, charts);
         }
         meta.diffs = found;
         if (found.size() < 3) TRACE("I ONLY FOUND " + strings::join(found, ","));
@@ -179,13 +182,14 @@ void FreeplayState::create() {
     persistentUpdate = true;
     auto bg = std::make_shared<FlxSprite>();
     bg->loadGraphic(Paths::image("menuBGBlue"));
-    bg->antialiasing = FlxG::save.getBool("antialiasing");
+    bg->antialiasing = Settings::read(Setting::antialiasing);
     add(bg);
 
     grpSongs = std::make_shared<FlxTypedGroup<Alphabet>>();
     add(grpSongs);
     for (size_t i = 0; i < songs.size(); ++i) {
-        auto songText = std::make_shared<Alphabet>(0, 30 + 70.0 * static_cast<double>(i), songs[i].songName, true, false);
+        auto songText =
+            std::make_shared<Alphabet>(0, 30 + 70.0 * static_cast<double>(i), songs[i].songName, true, false);
         songText->isMenuItem = true;
         songText->targetY = static_cast<double>(i);
         grpSongs->add(songText);
@@ -207,8 +211,9 @@ void FreeplayState::create() {
     diffCalcText = std::make_shared<FlxText>(scoreText->x, scoreText->y + 66, 0, "", 24);
     diffCalcText->setFont(scoreText->font());
     add(diffCalcText);
-    previewtext = std::make_shared<FlxText>(scoreText->x, scoreText->y + 94, 0,
-                                            std::string(KeyBinds::gamepad ? "X" : "SPACE") + " to preview", 24);
+    previewtext =
+        std::make_shared<FlxText>(scoreText->x, scoreText->y + 94, 0,
+                                  std::string(KeyBinds::gamepad ? "X" : "SPACE") + " to preview", 24);
     previewtext->setFont(scoreText->font());
     comboText = std::make_shared<FlxText>(diffText->x + 100, diffText->y, 0, "", 24);
     comboText->setFont(diffText->font());
@@ -327,9 +332,12 @@ void FreeplayState::changeSelection(int change) {
 
     const SongMetadata& song = songs[static_cast<size_t>(curSelected)];
     if (!song.diffs.empty() && song.diffs.size() != 3) {
-        if (song.diffs[0] == "Easy") curDifficulty = 0;
-        else if (song.diffs[0] == "Hard") curDifficulty = 2;
-        else if (song.diffs[0] == "Normal") curDifficulty = 1;
+        if (song.diffs[0] == "Easy")
+            curDifficulty = 0;
+        else if (song.diffs[0] == "Hard")
+            curDifficulty = 2;
+        else if (song.diffs[0] == "Normal")
+            curDifficulty = 1;
     }
     showScoreAndRating();
     playSelectedMusic();
@@ -345,7 +353,8 @@ void FreeplayState::changeSelection(int change) {
 
     for (auto& icon : iconArray)
         icon->alpha = 0.6;
-    if (static_cast<size_t>(curSelected) < iconArray.size()) iconArray[static_cast<size_t>(curSelected)]->alpha = 1;
+    if (static_cast<size_t>(curSelected) < iconArray.size())
+        iconArray[static_cast<size_t>(curSelected)]->alpha = 1;
     for (size_t i = 0; i < grpSongs->members.size(); ++i) {
         auto& row = grpSongs->members[i];
         if (!row) continue;

@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
+#include "Settings.h"
 #include "StoryMenuState.h"
 #include "core/Json.h"
 #include "flixel/FlxCamera.h"
@@ -44,7 +45,7 @@ void GameOverSubstate::update(double elapsed) {
     MusicBeatSubstate::update(elapsed);
     auto controls = PlayerSettings::player1 ? PlayerSettings::player1->controls : nullptr;
     if (controls && controls->ACCEPT()) endBullshit();
-    if (FlxG::save.getBool("InstantRespawn") && !isEnding) {
+    if (Settings::read(Setting::InstantRespawn) && !isEnding) {
         isEnding = true;
         LoadingState::loadAndSwitchState(std::make_shared<PlayState>());
         return;

@@ -5,6 +5,7 @@
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
+#include "Settings.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/sound/FlxSound.h"
@@ -18,7 +19,7 @@ std::shared_ptr<FlxSprite> button(double x, double y, const std::string& blue, c
     b->animation.addByPrefix("selected", blue, 0, false);
     b->animation.appendByPrefix("selected", yellow);
     b->animation.play("selected");
-    b->antialiasing = FlxG::save.getBool("antialiasing");
+    b->antialiasing = Settings::read(Setting::antialiasing);
     return b;
 }
 
@@ -26,7 +27,7 @@ std::shared_ptr<FlxSprite> button(double x, double y, const std::string& blue, c
 
 void GitarooPause::create() {
     if (FlxG::sound.music) FlxG::sound.music->stop();
-    const bool smooth = FlxG::save.getBool("antialiasing");
+    const bool smooth = Settings::read(Setting::antialiasing);
 
     auto bg = std::make_shared<FlxSprite>();
     bg->loadGraphic(Paths::image("pauseAlt/pauseBG"));

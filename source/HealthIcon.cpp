@@ -1,11 +1,12 @@
 #include "HealthIcon.h"
 
 #include "Paths.h"
+#include "Settings.h"
 #include "flixel/FlxG.h"
 
 HealthIcon::HealthIcon(const std::string& character, bool isPlayer)
     : FlxSprite(0, 0), character(character), isPlayer(isPlayer) {
-    antialiasing = FlxG::save.getBool("antialiasing");
+    antialiasing = Settings::read(Setting::antialiasing);
     changeIcon(character);
     scrollFactor.set(0, 0);
 }
@@ -15,7 +16,7 @@ void HealthIcon::changeIcon(std::string name) {
     loadGraphic(Paths::image("icons/icon-" + name), true, 150, 150);
     const bool pixelArt = (name.size() >= 6 && name.compare(name.size() - 6, 6, "-pixel") == 0) ||
                           name.rfind("senpai", 0) == 0 || name.rfind("spirit", 0) == 0;
-    antialiasing = pixelArt ? false : FlxG::save.getBool("antialiasing");
+    antialiasing = pixelArt ? false : Settings::read(Setting::antialiasing);
     animation.add(name, {0, 1}, 0, false, isPlayer);
     animation.play(name);
 }

@@ -1,6 +1,7 @@
 #include "Highscore.h"
 
 #include "NGio.h"
+#include "Settings.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -52,7 +53,7 @@ bool savingBlocked(bool watchingReplay, bool logBotPlay) {
         TRACE("Replay playback: score saving is disabled.");
         return true;
     }
-    if (FlxG::save.getBool("botplay")) {
+    if (Settings::read(Setting::botplay)) {
         if (logBotPlay) TRACE("BotPlay detected. Score saving is disabled.");
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Settings.h"
 #include "core/Json.h"
 #include "core/Numbers.h"
 #include "flixel/FlxG.h"
@@ -10,7 +11,7 @@
 
 HitGraph::HitGraph(int x, int y, int width, int height, const Replay& replay) {
     const double safeZone = std::floor(json::getNumber(replay.replay, "sf") / 60 * 1000);
-    showInput = FlxG::save.getBool("inputShow");
+    showInput = Settings::read(Setting::inputShow);
     minValue = -(safeZone + 95);
     maxValue = safeZone + 95;
     ts = safeZone / 166;
@@ -81,9 +82,9 @@ void HitGraph::drawGraph() {
         double ms;
         uint32_t color;
     };
-    for (const Band& band : {Band{45, 0x00FF00}, Band{90, 0xFF0000}, Band{135, 0x8B0000}, Band{166, 0x580000},
-                             Band{-45, 0x00FF00}, Band{-90, 0xFF0000}, Band{-135, 0x8B0000},
-                             Band{-166, 0x580000}}) {
+    for (const Band& band :
+         {Band{45, 0x00FF00}, Band{90, 0xFF0000}, Band{135, 0x8B0000}, Band{166, 0x580000},
+          Band{-45, 0x00FF00}, Band{-90, 0xFF0000}, Band{-135, 0x8B0000}, Band{-166, 0x580000}}) {
         graphics.beginFill(band.color, 1);
         drawJudgementLine(band.ms);
         graphics.endFill();

@@ -15,14 +15,15 @@
 #include "PlayerSettings.h"
 #include "Replay.h"
 #include "ResultsScreen.h"
+#include "Settings.h"
 #include "Song.h"
+#include "core/Log.h"
+#include "core/Numbers.h"
+#include "core/Strings.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/text/FlxText.h"
 #include "lime/app/Application.h"
-#include "core/Log.h"
-#include "core/Numbers.h"
-#include "core/Strings.h"
 #include "sys/File.h"
 #include "sys/FileSystem.h"
 
@@ -31,7 +32,8 @@ double LoadReplayState::timeOf(const std::string& fileName) {
     if (first == std::string::npos) return std::nan("");
     const size_t start = first + 4;
     const size_t second = fileName.find("time", start);
-    const std::string part = fileName.substr(start, second == std::string::npos ? std::string::npos : second - start);
+    const std::string part =
+        fileName.substr(start, second == std::string::npos ? std::string::npos : second - start);
     return parseFloat(part) / 1000;
 }
 
@@ -57,7 +59,8 @@ void LoadReplayState::sortNewestFirst(std::vector<std::string>& fileNames) {
     keyed.reserve(fileNames.size());
     for (auto& name : fileNames)
         keyed.emplace_back(sortKey(name), std::move(name));
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     for (size_t i = 0; i < keyed.size(); ++i)
         fileNames[i] = std::move(keyed[i].second);
 }
@@ -72,7 +75,8 @@ std::string LoadReplayState::detailsText(const json::Value& record) {
     const json::Value& stamp = json::get(record, "timestamp");
     const std::string version = json::getString(record, "replayGameVer");
     const bool latest = json::get(record, "replayGameVer").is_string() && version == Replay::version;
-    return "Replay Details - \nDate Created: " + (stamp.is_string() ? stamp.get<std::string>() : json::write(stamp)) +
+    return "Replay Details - \nDate Created: " +
+           (stamp.is_string() ? stamp.get<std::string>() : json::write(stamp)) +
            "\nSong: " + json::getString(record, "songName") + "\nReplay Version: " + version + " (" +
            (latest ? "Latest" : "OUTDATED not useable!") + ")\n";
 }
@@ -83,8 +87,23 @@ bool LoadReplayState::chartPathAccepted(const std::string& chartPath) {
     std::vector<std::string> parts;
     for (const auto& part : path)
         parts.push_back(sys::FileSystem::fromPath(part));
-    return parts.size() == 4 && parts[0] == "assets" && parts[1] == "sm" && sys::FileSystem::isSafeName(parts[2]) &&
-           parts[3] == "converted.json";
+    return parts.size() == 4 && parts[0] == "assets" && parts[1] == "sm" &&
+           sys::FileSystem::isSafeName(parts[2]) && parts[3] == "converted.json" &&
+           resolvesIntoStepManiaFolder(chartPath);
+}
+
+bool LoadReplayState::resolvesIntoStepManiaFolder(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::current_path(ec) / "assets" / "sm", ec);
+    if (ec) return false;
+    const fs::path resolved = fs::weakly_canonical(fs::current_path(ec) / sys::FileSystem::toPath(path), ec);
+    if (ec) return false;
+    // Component by component: "assets/sm-other" is not inside "assets/sm".
+    auto b = base.begin(), r = resolved.begin();
+    for (; b != base.end(); ++b, ++r)
+        if (r == resolved.end() || *r != *b) return false;
+    return r != resolved.end();
 }
 
 bool LoadReplayState::songNameAccepted(const std::string& songName) {
@@ -116,13 +135,18 @@ LoadReplayState::loadChartOf(const json::Value& record, const std::string& chart
                                         smPath.substr(0, smPath.size() - 3) + ".sm!\nAs I couldn't read it.",
                                     "SM Replays"};
             if (!songNameAccepted(songName)) return smFailure;
+            if (sys::FileSystem::exists(smPath) && !resolvesIntoStepManiaFolder(smPath)) {
+                TRACE("the StepMania file of the replay leads out of assets/sm: " + smPath);
+                return smFailure;
+            }
             chart.sm = smTools::SMFile::loadFile(smPath);
             if (!chart.sm->isValid) return smFailure;
             chart.song = Song::loadFromJsonRAW(*text);
         } else {
             if (!songNameAccepted(songName)) return chartFailure;
             const int diff = toInt32Safe(json::getNumber(record, "songDiff"));
-            chart.song = Song::loadFromJson(Highscore::formatSong(ResultsScreen::chartName(songName), diff), songName);
+            chart.song =
+                Song::loadFromJson(Highscore::formatSong(ResultsScreen::chartName(songName), diff), songName);
         }
     } catch (const Song::LoadError& e) {
         TRACE(std::string("the replay's chart cannot be loaded: ") + e.what());
@@ -137,7 +161,9 @@ constexpr const char* noReplays = "No Replays...";
 
 } // namespace
 
-std::shared_ptr<FlxState> LoadReplayState::freshInstance() const { return std::make_shared<LoadReplayState>(); }
+std::shared_ptr<FlxState> LoadReplayState::freshInstance() const {
+    return std::make_shared<LoadReplayState>();
+}
 
 void LoadReplayState::addWeek(const std::vector<std::string>& names, int week,
                               const std::vector<std::string>& characters) {
@@ -161,9 +187,13 @@ void LoadReplayState::create() {
     auto menuBG = std::make_shared<FlxSprite>(0, 0, Paths::image("menuDesat"));
 
     const std::string folder = sys::FileSystem::cwdPath() + "/assets/replays/";
-    // A missing folder is an empty list.
-    controlsStrings = sys::FileSystem::isDirectory(folder) ? sys::FileSystem::readDirectory(folder)
-                                                           : std::vector<std::string>{};
+    // A missing folder is an empty list; what interrupted saves left is cleared away and never listed.
+    Replay::removeStaleTemporaries();
+    controlsStrings.clear();
+    if (sys::FileSystem::isDirectory(folder))
+        for (std::string& name : sys::FileSystem::readDirectory(folder))
+            if (Replay::isReplayFileName(name) && sys::FileSystem::isFile(folder + name))
+                controlsStrings.push_back(std::move(name));
     TRACE("[" + strings::join(controlsStrings, ",") + "]");
     sortNewestFirst(controlsStrings);
 
@@ -175,22 +205,28 @@ void LoadReplayState::create() {
             {"parents-christmas", "parents-christmas", "monster-christmas"});
     addWeek({"Senpai", "Roses", "Thorns"}, 6, {"senpai", "senpai", "spirit"});
 
+    // Each file is read here once; moving through the list reads nothing.
     actualNames = controlsStrings;
-    for (size_t i = 0; i < controlsStrings.size(); ++i)
-        controlsStrings[i] = labelFor(actualNames[i], Replay::LoadReplay(actualNames[i]).replay);
+    detailsOf.clear();
+    for (size_t i = 0; i < controlsStrings.size(); ++i) {
+        const Replay rep = Replay::LoadSummary(actualNames[i]);
+        controlsStrings[i] = labelFor(actualNames[i], rep.replay);
+        detailsOf.push_back(detailsText(rep.replay));
+    }
     if (controlsStrings.empty()) controlsStrings = {noReplays};
 
     menuBG->color = 0xFFEA71FD;
     menuBG->setGraphicSize(toInt32Safe(menuBG->width * 1.1));
     menuBG->updateHitbox();
     menuBG->screenCenter();
-    menuBG->antialiasing = FlxG::save.getBool("antialiasing");
+    menuBG->antialiasing = Settings::read(Setting::antialiasing);
     add(menuBG);
 
     grpControls = std::make_shared<FlxTypedGroup<Alphabet>>();
     add(grpControls);
     for (size_t i = 0; i < controlsStrings.size(); ++i) {
-        auto label = std::make_shared<Alphabet>(0, 70.0 * static_cast<double>(i) + 30, controlsStrings[i], true, false);
+        auto label = std::make_shared<Alphabet>(0, 70.0 * static_cast<double>(i) + 30, controlsStrings[i],
+                                                true, false);
         label->isMenuItem = true;
         label->targetY = static_cast<double>(i);
         grpControls->add(label);
@@ -202,9 +238,10 @@ void LoadReplayState::create() {
         t->setFormat("VCR OSD Mono", 16, 0xFFFFFFFF, "left", FlxTextBorderStyle::OUTLINE, 0xFF000000);
         return t;
     };
-    versionShit = details(FlxG::height - 34,
-                          "Replay Loader (ESCAPE TO GO BACK)\nNOTICE!!!! Replays are in a beta stage, and they are "
-                          "probably not 100% correct. expect misses and other stuff that isn't there!\n");
+    versionShit =
+        details(FlxG::height - 34,
+                "Replay Loader (ESCAPE TO GO BACK)\nNOTICE!!!! Replays are in a beta stage, and they are "
+                "probably not 100% correct. expect misses and other stuff that isn't there!\n");
     add(versionShit);
     poggerDetails = details(34, "Replay Details - \nnone");
     add(poggerDetails);
@@ -220,9 +257,9 @@ void LoadReplayState::changeSelection(int change) {
     if (curSelected < 0) curSelected = count - 1;
     if (curSelected >= count) curSelected = 0;
 
-    const bool hasFile = curSelected >= 0 && curSelected < static_cast<int>(actualNames.size());
-    const Replay rep = Replay::LoadReplay(hasFile ? actualNames[static_cast<size_t>(curSelected)] : "");
-    poggerDetails->setText(detailsText(rep.replay));
+    const bool hasFile = curSelected >= 0 && curSelected < static_cast<int>(detailsOf.size());
+    poggerDetails->setText(hasFile ? detailsOf[static_cast<size_t>(curSelected)]
+                                   : detailsText(Replay("").replay));
 
     for (int j = 0; j < grpControls->length(); ++j) {
         auto label = grpControls->members[static_cast<size_t>(j)];

@@ -21,6 +21,8 @@ public:
     std::vector<SongMetadata> songs;
     std::vector<std::string> controlsStrings;
     std::vector<std::string> actualNames;
+    // The details of each listed file, read once when the screen opens.
+    std::vector<std::string> detailsOf;
     std::shared_ptr<FlxTypedGroup<Alphabet>> grpControls;
     std::shared_ptr<FlxText> versionShit;
     std::shared_ptr<FlxText> poggerDetails;
@@ -60,10 +62,13 @@ public:
     static std::string labelFor(const std::string& fileName, const json::Value& record);
     static std::string detailsText(const json::Value& record);
 
-    // Replay files come from other players: a StepMania chart only from assets/sm/<one folder>/converted.json,
-    // a song name only as one path component.
+    // Replay files come from other players: a StepMania chart only from assets/sm/<one
+    // folder>/converted.json, a song name only as one path component. The check follows links: a folder under
+    // assets/sm that leads elsewhere is refused.
     static bool chartPathAccepted(const std::string& chartPath);
     static bool songNameAccepted(const std::string& songName);
+    // The path, with every link resolved, lies inside the StepMania folder assets/sm (resolved too).
+    static bool resolvesIntoStepManiaFolder(const std::string& path);
 
     // Loads the replay's chart (its StepMania chart and file when it has one). A chart that cannot be
     // loaded gives "Failed to load the song! Does the JSON exist?" titled `chartFailureTitle`.

@@ -2,6 +2,7 @@
 
 #include "Caching.h"
 #include "DiscordClient.h"
+#include "Settings.h"
 #include "flixel/FlxG.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
@@ -39,7 +40,7 @@ void Main::setupGame() {
     lime::Application::current().onExit.add([](int) { DiscordClient::shutdown(); });
     fpsCounter = std::make_shared<openfl::FPS>(10, 3, 0xFFFFFF);
     addChild(fpsCounter);
-    fpsCounter->visible = FlxG::save.getBool("fps");
+    fpsCounter->visible = Settings::read(Setting::fps);
 }
 
 double Main::getFPSCap() const { return openfl::Lib::stage().frameRate(); }

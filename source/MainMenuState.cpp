@@ -7,6 +7,7 @@
 #include "OptionsMenu.h"
 #include "Paths.h"
 #include "PlayerSettings.h"
+#include "Settings.h"
 #include "StoryMenuState.h"
 #include "TitleState.h"
 #include "core/Log.h"
@@ -32,14 +33,16 @@ bool MainMenuState::finishedFunnyMove = false;
 namespace {
 
 double fpsCap() {
-    const auto cap = FlxG::save.getNumber("fpsCap");
+    const auto cap = Settings::read(Setting::fpsCap);
     return cap && *cap > 0 ? *cap : 120;
 }
 
 } // namespace
 
-MainMenuState::MainMenuState(std::shared_ptr<TransitionData> transIn, std::shared_ptr<TransitionData> transOut)
-    : MusicBeatState(std::move(transIn), std::move(transOut)), optionShit({"story mode", "freeplay", "options"}) {}
+MainMenuState::MainMenuState(std::shared_ptr<TransitionData> transIn,
+                             std::shared_ptr<TransitionData> transOut)
+    : MusicBeatState(std::move(transIn), std::move(transOut)),
+      optionShit({"story mode", "freeplay", "options"}) {}
 
 std::shared_ptr<FlxState> MainMenuState::freshInstance() const { return std::make_shared<MainMenuState>(); }
 
@@ -50,9 +53,10 @@ std::string MainMenuState::versionLine() {
 void MainMenuState::create() {
     clean();
     DiscordClient::changePresence("In the Menus", "");
-    if (!FlxG::sound.music || !FlxG::sound.music->playing()) FlxG::sound.playMusic(Paths::music("freakyMenu"));
+    if (!FlxG::sound.music || !FlxG::sound.music->playing())
+        FlxG::sound.playMusic(Paths::music("freakyMenu"));
     persistentUpdate = persistentDraw = true;
-    const bool smooth = FlxG::save.getBool("antialiasing");
+    const bool smooth = Settings::read(Setting::antialiasing);
 
     auto bg = std::make_shared<FlxSprite>(-100, 0);
     bg->loadGraphic(Paths::image("menuBG"));
@@ -113,7 +117,8 @@ void MainMenuState::create() {
     add(versionShit);
 
     if (auto c = controls())
-        c->setKeyboardScheme(FlxG::save.getBool("dfjk") ? KeyboardScheme::Solo() : KeyboardScheme::Duo(true), true);
+        c->setKeyboardScheme(
+            Settings::read(Setting::dfjk) ? KeyboardScheme::Solo() : KeyboardScheme::Duo(true), true);
 
     changeItem();
     MusicBeatState::create();
@@ -140,13 +145,14 @@ void MainMenuState::update(double elapsed) {
         } else if (c && c->ACCEPT()) {
             selectedSomethin = true;
             FlxG::sound.play(Paths::sound("confirmMenu"));
-            const bool flashing = FlxG::save.getBool("flashing");
+            const bool flashing = Settings::read(Setting::flashing);
             if (flashing) FlxFlicker::flicker(magenta, 1.1, 0.15, false);
             for (const auto& item : menuItems->members) {
                 if (!item) continue;
                 if (item->ID == curSelected) {
                     if (flashing)
-                        FlxFlicker::flicker(item, 1, 0.06, false, false, [this](FlxFlicker&) { goToState(); });
+                        FlxFlicker::flicker(item, 1, 0.06, false, false,
+                                            [this](FlxFlicker&) { goToState(); });
                     else
                         FlxTimer::startNew(1, [this](FlxTimer&) { goToState(); });
                 } else {

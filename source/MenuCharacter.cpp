@@ -1,6 +1,7 @@
 #include "MenuCharacter.h"
 
 #include "Paths.h"
+#include "Settings.h"
 #include "flixel/FlxG.h"
 
 const std::map<std::string, MenuCharacter::CharacterSetting> MenuCharacter::settings = {
@@ -27,7 +28,7 @@ std::vector<int> range(int from, int to) {
 } // namespace
 
 MenuCharacter::MenuCharacter(int x, int y, double scale, bool flipped) : FlxSprite(x, y), flipped(flipped) {
-    antialiasing = FlxG::save.getBool("antialiasing");
+    antialiasing = Settings::read(Setting::antialiasing);
     setFrames(Paths::getSparrowAtlas("campaign_menu_UI_characters"));
 
     std::vector<int> gfLeft = {30};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Paths.h"
+#include "Settings.h"
 #include "core/Numbers.h"
 #include "flixel/FlxG.h"
 #include "flixel/math/FlxMath.h"
@@ -24,13 +25,13 @@ void MenuItem::startFlashing() { isFlashing = true; }
 
 void MenuItem::update(double elapsed) {
     FlxTypedSpriteGroup<FlxSprite>::update(elapsed);
-    const auto cap = FlxG::save.getNumber("fpsCap");
+    const auto cap = Settings::read(Setting::fpsCap);
     const double fps = cap && *cap > 0 ? *cap : 120;
     setY(FlxMath::lerp(y, targetY * 120 + 480, 0.17 * 60 / fps));
 
     if (isFlashing) ++flashingInt;
     if (flashingInt % fakeFramerate >= fakeFramerate / 2)
         week->color = flashColor;
-    else if (FlxG::save.getBool("flashing"))
+    else if (Settings::read(Setting::flashing))
         week->color = 0xFFFFFFFF;
 }

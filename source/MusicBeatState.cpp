@@ -6,6 +6,7 @@
 #include "Conductor.h"
 #include "Main.h"
 #include "PlayerSettings.h"
+#include "Settings.h"
 #include "TimingStruct.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The saved cap when it is a usable frame rate; a missing or broken one leaves the cap as it is.
 std::optional<double> savedCap() {
-    auto cap = FlxG::save.getNumber("fpsCap");
+    auto cap = Settings::read(Setting::fpsCap);
     if (!cap || !std::isfinite(*cap) || *cap <= 0) return std::nullopt;
     return cap;
 }
@@ -70,7 +71,7 @@ void MusicBeatState::update(double elapsed) {
         if (!ruleA) Conductor::crochet = (60 / Conductor::bpm) * 1000;
     }
 
-    if (FlxG::save.getBool("fpsRain") && skippedFrames >= 6) {
+    if (Settings::read(Setting::fpsRain) && skippedFrames >= 6) {
         if (currentColor >= 7) currentColor = 0;
         if (Main* m = Main::get()) m->changeFPSColor(array[static_cast<size_t>(currentColor)]);
         currentColor += 1;
@@ -101,12 +102,12 @@ void MusicBeatState::updateBeat() {
 int MusicBeatState::updateCurStep() { return BeatClock::stepByTempoMap(false); }
 
 std::shared_ptr<FlxBasic> MusicBeatState::add(std::shared_ptr<FlxBasic> obj) {
-    if (FlxG::save.getBool("optimize")) assets.push_back(obj);
+    if (Settings::read(Setting::optimize)) assets.push_back(obj);
     return FlxUIState::add(std::move(obj));
 }
 
 void MusicBeatState::clean() {
-    if (!FlxG::save.getBool("optimize")) return;
+    if (!Settings::read(Setting::optimize)) return;
     for (auto& a : assets)
         remove(a, true);
 }

@@ -7,6 +7,7 @@
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
+#include "Settings.h"
 #include "core/Numbers.h"
 #include "flixel/FlxG.h"
 #include "flixel/math/FlxMath.h"
@@ -15,9 +16,9 @@ namespace {
 
 int roundHalfUp(double v) { return toInt32Safe(std::floor(v + 0.5)); }
 
-// The chart's "noteStyle" when it has one, "pixel" in week 6, else "normal". A style that is not text is
-// no known style.
-std::string noteStyle() {
+// The style notes are built in: the chart's "noteStyle" when it has one, "pixel" in week 6, else
+// "normal". A style that is not text is no known style.
+std::string noteBuildingStyle() {
     const json::Value& style = json::get(PlayState::SONG, "noteStyle");
     if (!style.is_null()) return style.is_string() ? style.get<std::string>() : std::string();
     return PlayState::storyWeek == 6 ? "pixel" : "normal";
@@ -47,7 +48,7 @@ std::shared_ptr<FlxAtlasFrames> noteAtlas(const std::string& key) {
 
 std::vector<std::string> Note::imageFilesToDecode() {
     std::vector<std::string> ids;
-    if (noteStyle() == "pixel")
+    if (noteBuildingStyle() == "pixel")
         ids = {Paths::image("weeb/pixelUI/arrows-pixels", "week6"),
                Paths::image("weeb/pixelUI/arrowEnds", "week6")};
     else
@@ -58,8 +59,18 @@ std::vector<std::string> Note::imageFilesToDecode() {
     return files;
 }
 
+Note::SongSettings Note::SongSettings::read() {
+    return {Settings::read(Setting::offset).value_or(0), Settings::read(Setting::stepMania),
+            Settings::read(Setting::downscroll), Settings::read(Setting::antialiasing)};
+}
+
 Note::Note(double strumTime, int noteData, std::shared_ptr<Note> prevNote, bool sustainNote, bool inCharter,
            bool isAlt, int skin)
+    : Note(SongSettings::read(), strumTime, noteData, std::move(prevNote), sustainNote, inCharter, isAlt,
+           skin) {}
+
+Note::Note(const SongSettings& settings, double strumTime, int noteData, std::shared_ptr<Note> prevNote,
+           bool sustainNote, bool inCharter, bool isAlt, int skin)
     : FlxSprite(0, 0) {
     // Without a previous note the note is its own: an aliasing pointer that owns nothing, so no cycle.
     this->prevNote = prevNote ? std::move(prevNote) : std::shared_ptr<Note>(std::shared_ptr<Note>(), this);
@@ -74,22 +85,22 @@ Note::Note(double strumTime, int noteData, std::shared_ptr<Note> prevNote, bool 
     if (inCharter || PlayState::isSM)
         rStrumTime = strumTime;
     else
-        rStrumTime = strumTime - FlxG::save.getNumber("offset").value_or(0) + PlayState::songOffset;
+        rStrumTime = strumTime - settings.offset + PlayState::songOffset;
     // Written so that a time that is not a number becomes 0 as well.
     if (!(this->strumTime >= 0)) this->strumTime = 0;
 
     this->noteData = noteData;
 
-    loadSkin(inCharter, skin);
+    loadSkin(inCharter, skin, settings.antialiasing);
 
     x += swagWidth * noteData;
 
     animation.play(colorName(noteData) + "Scroll");
     originColor = noteData;
 
-    if (FlxG::save.getBool("stepMania") && !isSustainNote) applyQuantizedColor();
+    if (settings.stepMania && !isSustainNote) applyQuantizedColor();
 
-    if (FlxG::save.getBool("downscroll") && isSustainNote) flipY = true;
+    if (settings.downscroll && isSustainNote) flipY = true;
 
     const double height = stepHeight(Conductor::stepCrochet, PlayStateChangeables::scrollSpeed, chartSpeed());
 
@@ -106,17 +117,17 @@ Note::~Note() {
     }
 }
 
-void Note::loadSkin(bool inCharter, int skin) {
+void Note::loadSkin(bool inCharter, int skin, bool smooth) {
     if (inCharter) {
         setFrames(Paths::getSparrowAtlas("NOTE_assets"));
         addAtlasAnimations();
         setGraphicSize(toInt32Safe(width * 0.7));
         updateHitbox();
-        antialiasing = FlxG::save.getBool("antialiasing");
+        antialiasing = smooth;
         return;
     }
 
-    if (noteStyle() == "pixel") {
+    if (noteBuildingStyle() == "pixel") {
         loadGraphic(Paths::image("weeb/pixelUI/arrows-pixels", "week6"), true, 17, 17);
         if (isSustainNote) loadGraphic(Paths::image("weeb/pixelUI/arrowEnds", "week6"), true, 7, 6);
         addPixelAnimations();
@@ -131,7 +142,7 @@ void Note::loadSkin(bool inCharter, int skin) {
     addAtlasAnimations();
     setGraphicSize(toInt32Safe(width * 0.7));
     updateHitbox();
-    antialiasing = FlxG::save.getBool("antialiasing");
+    antialiasing = smooth;
 }
 
 void Note::addAtlasAnimations() {

@@ -22,8 +22,23 @@ public:
     // The hit window of a note in ms at time scale 1, both ways.
     static constexpr double HIT_WINDOW = 166;
 
+    // The settings a note is built with. A screen that builds a chart's notes reads them once and hands
+    // the same to every note, rather than each note asking the save slot again.
+    struct SongSettings {
+        double offset = 0; // ms; a missing or non-number "offset" counts as 0
+        bool stepMania = false;
+        bool downscroll = false;
+        bool antialiasing = false;
+
+        static SongSettings read();
+    };
+
     // skin picks the atlas outside the editor and the pixel style: 1 the opponent's arrows, else the
     // player's.
+    Note(const SongSettings& settings, double strumTime, int noteData,
+         std::shared_ptr<Note> prevNote = nullptr, bool sustainNote = false, bool inCharter = false,
+         bool isAlt = false, int skin = 0);
+    // Reads the settings for this one note.
     Note(double strumTime, int noteData, std::shared_ptr<Note> prevNote = nullptr, bool sustainNote = false,
          bool inCharter = false, bool isAlt = false, int skin = 0);
     ~Note() override;
@@ -83,7 +98,7 @@ public:
     static double stepHeight(double stepCrochet, double scrollSpeed, double chartSpeed);
 
 private:
-    void loadSkin(bool inCharter, int skin);
+    void loadSkin(bool inCharter, int skin, bool smooth);
     void addAtlasAnimations();
     void addPixelAnimations();
     void applyQuantizedColor();

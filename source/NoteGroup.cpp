@@ -1,6 +1,7 @@
 #include "NoteGroup.h"
 
 #include <algorithm>
+#include <cmath>
 
 void NoteGroup::addDormant(const std::vector<NotePtr>& ascending, const CameraChoice& camerasOf) {
     // Latest first, ties in the order given: the earliest dormant note stands next to the boundary, and
@@ -36,6 +37,15 @@ void NoteGroup::wake(double songPosition, double ahead) {
         if (n && n->strumTime - songPosition >= ahead) break;
         --dormant;
     }
+}
+
+double NoteGroup::wakeAheadMs(double viewHeight, double scrollSpeed, double least) {
+    constexpr double kSlowest = 0.05;
+    const double speed = std::abs(scrollSpeed);
+    const double pxPerMs = 0.45 * (speed >= kSlowest ? speed : kSlowest);
+    const double height = viewHeight > 0 ? viewHeight : 0;
+    const double crossing = (height + 2 * Note::swagWidth) / pxPerMs;
+    return crossing > least ? crossing : least;
 }
 
 void NoteGroup::sortAwake(const std::function<int(int, const NotePtr&, const NotePtr&)>& fn) {

@@ -24,6 +24,11 @@ public:
     void addDormant(const std::vector<NotePtr>& ascending, const CameraChoice& camerasOf = nullptr);
     // Every dormant note whose strum time minus `songPosition` is below `ahead` ms joins the walked slots.
     void wake(double songPosition, double ahead);
+    // How far ahead, in ms, notes must wake to be in place before they come into a view this many pixels
+    // high at this scroll speed: the time a note takes to cross it (0.45 px per ms at speed 1) with room
+    // for a note at each end, and never less than `least`. A near-standing speed counts as slow, not
+    // still, so the dormant notes stay dormant.
+    static double wakeAheadMs(double viewHeight, double scrollSpeed, double least);
     // The first walked slot; the ones before it hold dormant notes (or are empty).
     size_t firstAwake() const { return dormant; }
 

@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "MainMenuState.h"
 #include "Paths.h"
+#include "Settings.h"
 #include "core/Log.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxSprite.h"
@@ -24,7 +25,9 @@ const std::string defaultChangelogPrefix = "https://mirefang.example/engine/chan
 
 } // namespace
 
-std::shared_ptr<FlxState> OutdatedSubState::freshInstance() const { return std::make_shared<OutdatedSubState>(); }
+std::shared_ptr<FlxState> OutdatedSubState::freshInstance() const {
+    return std::make_shared<OutdatedSubState>();
+}
 
 std::string OutdatedSubState::changelogPrefix() {
     const json::Value& v = FlxG::save.get("changelogPrefix");
@@ -34,13 +37,14 @@ std::string OutdatedSubState::changelogPrefix() {
 std::optional<std::string> OutdatedSubState::changelogUrl(const std::string& version) {
     if (version.empty() || version.size() > 32) return std::nullopt;
     for (char c : version)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-')) return std::nullopt;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-'))
+            return std::nullopt;
     return changelogPrefix() + version;
 }
 
 void OutdatedSubState::create() {
     MusicBeatState::create();
-    const bool smooth = FlxG::save.getBool("antialiasing");
+    const bool smooth = Settings::read(Setting::antialiasing);
 
     bg = std::make_shared<FlxSprite>();
     bg->loadGraphic(Paths::image("week54prototype", std::string("shared")));
@@ -76,7 +80,8 @@ void OutdatedSubState::create() {
     FlxTimer::startNew(
         2,
         [this](FlxTimer&) {
-            FlxTween::color(bg, 2, bg->color, FlxColor::fromString(bgColors[static_cast<size_t>(colorRotation)]));
+            FlxTween::color(bg, 2, bg->color,
+                            FlxColor::fromString(bgColors[static_cast<size_t>(colorRotation)]));
             colorRotation = colorRotation < static_cast<int>(bgColors.size()) - 1 ? colorRotation + 1 : 0;
         },
         0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Caching.h"
+#include "Settings.h"
 #include "Song.h"
 #include "core/Log.h"
 #include "core/Strings.h"
@@ -108,7 +109,7 @@ std::shared_ptr<FlxGraphic> characterImageByLookup(const std::string& key) {
     return FlxGraphic::fromAssetKey(characterImageId(key));
 }
 
-bool usesStartupCache() { return FlxG::save.getBool("cacheImages"); }
+bool usesStartupCache() { return Settings::read(Setting::cacheImages); }
 
 using AtlasBuilder = std::shared_ptr<FlxAtlasFrames> (*)(std::shared_ptr<FlxGraphic>, const std::string&);
 

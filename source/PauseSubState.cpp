@@ -3,15 +3,16 @@
 #include <cstdio>
 
 #include "Controls.h"
+#include "CoolUtil.h"
 #include "FreeplayState.h"
 #include "GlobalVideo.h"
-#include "CoolUtil.h"
 #include "Main.h"
 #include "ModchartState.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
 #include "PlayerSettings.h"
+#include "Settings.h"
 #include "Song.h"
 #include "StoryMenuState.h"
 #include "WebmHandler.h"
@@ -95,9 +96,9 @@ void PauseSubState::create() {
     title->updateHitbox();
     title->x = FlxG::width - (title->width + 20);
     add(title);
-    auto diff = std::make_shared<FlxText>(20, 52, 0,
-                                          strings::toUpper(CoolUtil::difficultyFromInt(PlayState::storyDifficulty).value_or("")),
-                                          32);
+    auto diff = std::make_shared<FlxText>(
+        20, 52, 0, strings::toUpper(CoolUtil::difficultyFromInt(PlayState::storyDifficulty).value_or("")),
+        32);
     diff->setFormat(Paths::font("vcr.ttf"), 32);
     diff->scrollFactor.set(0, 0);
     diff->updateHitbox();
@@ -105,7 +106,8 @@ void PauseSubState::create() {
     add(diff);
 
     perSongOffset = std::make_shared<FlxText>(5, FlxG::height - 18, 0, offsetLine(), 12);
-    perSongOffset->setFormat(Paths::font("vcr.ttf"), 16, 0xFFFFFFFF, "left", FlxTextBorderStyle::OUTLINE, 0xFF000000);
+    perSongOffset->setFormat(Paths::font("vcr.ttf"), 16, 0xFFFFFFFF, "left", FlxTextBorderStyle::OUTLINE,
+                             0xFF000000);
     perSongOffset->scrollFactor.set(0, 0);
     add(perSongOffset);
 
@@ -115,7 +117,8 @@ void PauseSubState::create() {
 }
 
 void PauseSubState::buildItems() {
-    for (auto& l : lines) remove(l, true);
+    for (auto& l : lines)
+        remove(l, true);
     lines.clear();
     for (size_t i = 0; i < menuItems.size(); ++i) {
         auto line = std::make_shared<FlxText>(120, 220 + 90.0 * static_cast<double>(i), 0, menuItems[i], 48);
@@ -132,7 +135,8 @@ void PauseSubState::changeSelection(int change) {
     const int n = static_cast<int>(menuItems.size());
     if (curSelected < 0) curSelected = n - 1;
     if (curSelected >= n) curSelected = 0;
-    for (size_t i = 0; i < lines.size(); ++i) lines[i]->alpha = static_cast<int>(i) == curSelected ? 1.0 : 0.6;
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i]->alpha = static_cast<int>(i) == curSelected ? 1.0 : 0.6;
 }
 
 void PauseSubState::changeOffset(int delta) {
@@ -186,7 +190,7 @@ void PauseSubState::update(double elapsed) {
             PlayState::luaModchart->die();
             PlayState::luaModchart = nullptr;
         }
-        if (auto cap = FlxG::save.getNumber("fpsCap"); cap && *cap > 290)
+        if (auto cap = Settings::read(Setting::fpsCap); cap && *cap > 290)
             if (Main* m = Main::get()) m->setFPSCap(290);
         if (PlayState::instance) PlayState::instance->clean();
         if (PlayState::isStoryMode)

@@ -8,28 +8,29 @@
 #include "BackgroundGirls.h"
 #include "Boyfriend.h"
 #include "Character.h"
+#include "ChartNotes.h"
 #include "ChartingState.h"
 #include "Conductor.h"
 #include "Controls.h"
 #include "CoolUtil.h"
 #include "DialogueBox.h"
 #include "DiscordClient.h"
+#include "EtternaFunctions.h"
 #include "FreeplayState.h"
 #include "GameOverSubstate.h"
 #include "GitarooPause.h"
 #include "GlobalVideo.h"
-#include "EtternaFunctions.h"
 #include "HealthIcon.h"
+#include "HelperFunctions.h"
 #include "Highscore.h"
 #include "KeyBinds.h"
-#include "HelperFunctions.h"
 #include "LoadingState.h"
 #include "Main.h"
-#include "OptionsMenu.h"
 #include "ModchartState.h"
 #include "NGio.h"
 #include "Note.h"
 #include "NoteGroup.h"
+#include "OptionsMenu.h"
 #include "Paths.h"
 #include "PauseSubState.h"
 #include "PlayStateChangeables.h"
@@ -38,7 +39,9 @@
 #include "Replay.h"
 #include "ResultsScreen.h"
 #include "Song.h"
+#include "StageProps.h"
 #include "StoryMenuState.h"
+#include "StrumLine.h"
 #include "TimingStruct.h"
 #include "WebmHandler.h"
 #include "WiggleEffect.h"
@@ -111,23 +114,6 @@ double PlayState::timeCurrently = 0, PlayState::timeCurrentlyR = 0;
 
 namespace {
 
-std::vector<std::string> stageImageFilesToDecode(const std::string& key);
-
-bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
-bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::string songText(const char* key) {
-    const json::Value& v = json::get(PlayState::SONG, key);
-    return v.is_string() ? v.get<std::string>() : std::string();
-}
-
-bool songBool(const json::Value& record, const char* key) {
-    const json::Value& v = json::get(record, key);
-    return v.is_boolean() && v.get<bool>();
-}
-
 // The chart's section at an index, or null when it has none (the end of a song).
 const json::Value* sectionAt(int index) {
     const json::Value& list = json::get(PlayState::SONG, "notes");
@@ -151,12 +137,13 @@ constexpr double kNoteWindowMs = 2650;
 
 JudgementCounts counts() { return {PlayState::misses, PlayState::goods, PlayState::bads, PlayState::shits}; }
 
-std::string letterRank(double accuracy) { return Ratings::GenerateLetterRank(accuracy, counts(), PlayState::loadRep); }
-
+std::string letterRank(double accuracy) {
+    return Ratings::GenerateLetterRank(accuracy, counts(), PlayState::loadRep);
+}
 
 } // namespace
 
-PlayState::PlayState() : MusicBeatState() {
+PlayState::PlayState() : MusicBeatState(), stageProps(std::make_unique<StageProps>(*this)) {
     wiggleShit = std::make_shared<WiggleEffect>();
     replayAna = std::make_shared<Analysis>();
     crumbleEffect = std::make_shared<FlxSprite>();
@@ -173,8 +160,8 @@ std::weak_ptr<PlayState> PlayState::weakSelf() {
     return std::static_pointer_cast<PlayState>(shared_from_this());
 }
 
-std::shared_ptr<FlxTimer> PlayState::startOwnTimer(double seconds, std::function<void(PlayState&, FlxTimer&)> fn,
-                                                   int loops) {
+std::shared_ptr<FlxTimer> PlayState::startOwnTimer(double seconds,
+                                                   std::function<void(PlayState&, FlxTimer&)> fn, int loops) {
     auto self = weakSelf();
     auto timer = FlxTimer::startNew(
         seconds,
@@ -204,7 +191,8 @@ void PlayState::destroyLater(std::shared_ptr<FlxBasic> object) {
 void PlayState::flushDestroyed() {
     auto list = std::move(pendingDestroy);
     pendingDestroy.clear();
-    for (auto& o : list) o->destroy();
+    for (auto& o : list)
+        o->destroy();
     std::erase_if(ownTweens, [](const std::shared_ptr<FlxTween>& t) { return t->finished; });
     std::erase_if(ownTimers, [](const std::shared_ptr<FlxTimer>& t) { return t->finished; });
 }
@@ -218,12 +206,18 @@ std::string PlayState::stageKeyFor(const json::Value& song, int week) {
     const json::Value& name = json::get(song, "song");
     const std::string folder = name.is_string() ? Song::folderName(name.get<std::string>()) : "";
     switch (week) {
-    case 2: return "halloween";
-    case 3: return "philly";
-    case 4: return "limo";
-    case 5: return folder == "winter-horrorland" ? "mallEvil" : "mall";
-    case 6: return folder == "thorns" ? "schoolEvil" : "school";
-    default: return "stage";
+    case 2:
+        return "halloween";
+    case 3:
+        return "philly";
+    case 4:
+        return "limo";
+    case 5:
+        return folder == "winter-horrorland" ? "mallEvil" : "mall";
+    case 6:
+        return folder == "thorns" ? "schoolEvil" : "school";
+    default:
+        return "stage";
     }
 }
 
@@ -238,11 +232,13 @@ std::string PlayState::gfVersionFor(const json::Value& song, int week) {
     return "gf";
 }
 
-std::string PlayState::noteStyle() {
+std::string PlayState::receptorStyle() {
     const json::Value& style = json::get(SONG, "noteStyle");
     if (style.is_string()) return style.get<std::string>();
     return storyWeek == 6 ? "pixel" : "normal";
 }
+
+bool PlayState::chartStyleIsPixel() { return json::getString(SONG, "noteStyle") == "pixel"; }
 
 double PlayState::scrollSpeedInUse() {
     double speed = PlayStateChangeables::scrollSpeed == 1 ? json::getNumber(SONG, "speed", 1)
@@ -268,11 +264,20 @@ int PlayState::sortByShit(const NotePtr& a, const NotePtr& b) {
 int PlayState::laneOfKey(int keyCode) {
     int lane = -1;
     switch (keyCode) {
-    case FlxKey::LEFT: lane = 0; break;
-    case FlxKey::DOWN: lane = 1; break;
-    case FlxKey::UP: lane = 2; break;
-    case FlxKey::RIGHT: lane = 3; break;
-    default: break;
+    case FlxKey::LEFT:
+        lane = 0;
+        break;
+    case FlxKey::DOWN:
+        lane = 1;
+        break;
+    case FlxKey::UP:
+        lane = 2;
+        break;
+    case FlxKey::RIGHT:
+        lane = 3;
+        break;
+    default:
+        break;
     }
     const std::string name = strings::toUpper(FlxKey::toString(keyCode));
     static const char* binds[4] = {"leftBind", "downBind", "upBind", "rightBind"};
@@ -314,19 +319,23 @@ void PlayState::create() {
             SONG = Song::loadFromJson("tutorial", "tutorial");
         } catch (const Song::LoadError& e) {
             TRACE(std::string("Could not load the tutorial chart: ") + e.what());
-            SONG = json::Value::object({{"song", "Tutorial"}, {"notes", json::Value::array()}, {"bpm", 100},
-                                        {"speed", 1}, {"player1", "bf"}, {"player2", "gf"}});
+            SONG = json::Value::object({{"song", "Tutorial"},
+                                        {"notes", json::Value::array()},
+                                        {"bpm", 100},
+                                        {"speed", 1},
+                                        {"player1", "bf"},
+                                        {"player2", "gf"}});
         }
     }
-    songFolder = Song::folderName(songText("song"));
+    songFolder = Song::folderName(json::getString(SONG, "song"));
+    readChartTexts();
     removedVideo = false;
 
     // Modchart detection.
     const std::string luaPath = "data/" + songFolder + "/modchart";
     if (isSM)
         executeModchart = sys::FileSystem::exists(pathToSm + "/modchart.lua");
-    else
-    {
+    else {
         auto file = openfl::Assets::resolve(Paths::lua(luaPath));
         executeModchart = file && sys::FileSystem::exists(*file);
     }
@@ -334,14 +343,18 @@ void PlayState::create() {
     TRACE(std::string("Mod chart: ") + (executeModchart ? "true" : "false") + " - " + luaPath);
 
     storyDifficultyText = CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
-    iconRPC = songText("player2");
-    if (iconRPC == "senpai-angry") iconRPC = "senpai";
-    else if (iconRPC == "monster-christmas") iconRPC = "monster";
-    else if (iconRPC == "mom-car") iconRPC = "mom";
+    iconRPC = json::getString(SONG, "player2");
+    if (iconRPC == "senpai-angry")
+        iconRPC = "senpai";
+    else if (iconRPC == "monster-christmas")
+        iconRPC = "monster";
+    else if (iconRPC == "mom-car")
+        iconRPC = "mom";
     detailsText = isStoryMode ? "Story Mode: Week " + formatNumber(storyWeek) : "Freeplay";
     detailsPausedText = "Paused - " + detailsText;
     curStage = "";
-    DiscordClient::changePresence(detailsText + " " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
+    DiscordClient::changePresence(detailsText + " " + json::getString(SONG, "song") + " (" +
+                                      storyDifficultyText + ") " + letterRank(accuracy),
                                   "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
                                       "% | Score: " + formatNumber(songScore) +
                                       " | Misses: " + formatNumber(misses),
@@ -353,10 +366,10 @@ void PlayState::create() {
 
     Conductor::mapBPMChanges(SONG);
     Conductor::changeBPM(json::getNumber(SONG, "bpm", 100));
-    buildTimings();
 
     TRACE("INFORMATION ABOUT WHAT U PLAYIN WIT:\nFRAMES: " + formatNumber(PlayStateChangeables::safeFrames) +
-          "\nZONE: " + formatNumber(Conductor::safeZoneOffset) + "\nTS: " + formatNumber(Conductor::timeScale) +
+          "\nZONE: " + formatNumber(Conductor::safeZoneOffset) +
+          "\nTS: " + formatNumber(Conductor::timeScale) +
           "\nBotPlay : " + (PlayStateChangeables::botPlay ? "true" : "false"));
 
     if (songFolder == "roses" || songFolder == "senpai" || songFolder == "thorns") {
@@ -371,11 +384,12 @@ void PlayState::create() {
     // The characters', the stage's and the notes' pictures decode on worker threads (one core stays with
     // this one), the largest first, and are taken as they are needed.
     std::vector<std::string> ahead = Character::imageFilesToDecode(
-        {gfVersionFor(SONG, storyWeek), songText("player2"), songText("player1")});
+        {gfVersionFor(SONG, storyWeek), json::getString(SONG, "player2"), json::getString(SONG, "player1")});
     if (!PlayStateChangeables::Optimize)
-        for (std::string& file : stageImageFilesToDecode(stageKeyFor(SONG, storyWeek)))
+        for (std::string& file : StageProps::imageFilesToDecode(stageKeyFor(SONG, storyWeek)))
             ahead.push_back(std::move(file));
-    for (std::string& file : Note::imageFilesToDecode()) ahead.push_back(std::move(file));
+    for (std::string& file : Note::imageFilesToDecode())
+        ahead.push_back(std::move(file));
     const openfl::DecodeAhead decoding(std::move(ahead),
                                        static_cast<int>(std::thread::hardware_concurrency()) - 1);
 
@@ -407,10 +421,11 @@ void PlayState::create() {
     buildStrumLine();
 
     TRACE(json::get(SONG, "song").is_null() ? "song is null???" : "song looks gucci");
-    generateSong(songText("song"));
+    generateSong(json::getString(SONG, "song"));
     // All of them join at once; the frame leaves those not yet near out of its walks.
     {
-        const std::vector<std::shared_ptr<FlxCamera>> hudOnly{camHUD}, notesOnly{camNotes}, sustainsOnly{camSustains};
+        const std::vector<std::shared_ptr<FlxCamera>> hudOnly{camHUD}, notesOnly{camNotes},
+            sustainsOnly{camSustains};
         const bool modchart = executeModchart;
         notes->addDormant(unspawnNotes, [&](const Note& n) -> const std::vector<std::shared_ptr<FlxCamera>>& {
             if (!modchart) return hudOnly;
@@ -436,7 +451,8 @@ void PlayState::create() {
             else
                 n->y = strum->y - d * speed + n->noteYOff;
         }
-        for (auto& n : drop) notes->remove(n, true);
+        for (auto& n : drop)
+            notes->remove(n, true);
     }
     TRACE("generated");
 
@@ -484,6 +500,33 @@ void PlayState::create() {
     lastFrameClock = SongClock::frameClockNow();
 }
 
+void PlayState::readChartTexts() {
+    passPixel = chartStyleIsPixel();
+    passTutorial = json::getString(SONG, "song") == "Tutorial";
+    passDrevmaw = json::getString(SONG, "player2") == "drevmaw";
+
+    std::vector<ScrollChange> changes;
+    const json::Value& events = json::get(SONG, "eventObjects");
+    if (events.is_array())
+        for (const json::Value& event : events)
+            if (json::getString(event, "type") == "Scroll Speed Change")
+                changes.push_back({json::getNumber(event, "position", 0), changes.size(), event});
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const ScrollChange& a, const ScrollChange& b) { return a.position < b.position; });
+    // A twin of a change (the same event again, so at the same place) changes nothing more.
+    scrollChanges.clear();
+    nextScrollChange = 0;
+    size_t run = 0;
+    for (ScrollChange& change : changes) {
+        if (run == scrollChanges.size() || scrollChanges[run].position != change.position)
+            run = scrollChanges.size();
+        const bool twin =
+            std::any_of(scrollChanges.begin() + static_cast<std::ptrdiff_t>(run), scrollChanges.end(),
+                        [&](const ScrollChange& c) { return c.event == change.event; });
+        if (!twin) scrollChanges.push_back(std::move(change));
+    }
+}
+
 void PlayState::buildTimings() {
     json::Value& events = SONG["eventObjects"];
     if (events.is_null()) {
@@ -512,260 +555,14 @@ void PlayState::buildCameras() {
     FlxG::cameras.setDefaultDrawTarget(camGame, true);
 }
 
-std::shared_ptr<FlxSprite> PlayState::stageProp(const std::string& image, const std::optional<std::string>& lib,
-                                                double x, double y, double sx, double sy, bool aa) {
-    auto s = std::make_shared<FlxSprite>(x, y);
-    s->loadGraphic(Paths::image(image, lib));
-    s->scrollFactor.set(sx, sy);
-    if (aa) s->antialiasing = FlxG::save.getBool("antialiasing");
-    return s;
-}
-
-namespace {
-
-// The files of the pictures buildStage loads for a stage key, for decoding them ahead (what it builds
-// from them stays there). A picture missing here is only decoded when it is loaded.
-std::vector<std::string> stageImageFilesToDecode(const std::string& key) {
-    struct Stage {
-        const char* key;
-        const char* library; // null: the usual lookup
-        std::vector<const char*> images;
-    };
-    static const std::vector<Stage> stages = {
-        {"crypt", "shared", {"bg/crypt_wall", "bg/torch", "characters/Quenlor Vanish"}},
-        {"halloween", "week2", {"halloween_bg"}},
-        {"limo", "week4", {"limo/limoSunset", "limo/bgLimo", "limo/limoDrive", "limo/fastCarLol"}},
-        {"mall",
-         "week5",
-         {"christmas/bgWalls", "christmas/upperBop", "christmas/bgEscalator", "christmas/christmasTree",
-          "christmas/bottomBop", "christmas/fgSnow", "christmas/santa"}},
-        {"mallEvil", "week5", {"christmas/evilBG", "christmas/evilTree", "christmas/evilSnow"}},
-        {"philly",
-         "week3",
-         {"philly/sky", "philly/city", "philly/win0", "philly/win1", "philly/win2", "philly/win3",
-          "philly/win4", "philly/behindTrain", "philly/train", "philly/street"}},
-        {"school",
-         "week6",
-         {"weeb/weebSky", "weeb/weebSchool", "weeb/weebStreet", "weeb/weebTreesBack", "weeb/weebTrees",
-          "weeb/petals"}},
-        {"schoolEvil", "week6", {"weeb/animatedEvilSchool"}},
-    };
-    static const Stage plain{"stage", nullptr, {"stageback", "stagefront", "stagecurtains"}};
-    const Stage* stage = &plain;
-    for (const Stage& s : stages)
-        if (key == s.key) stage = &s;
-    std::vector<std::string> files;
-    const Paths::Library library = stage->library ? Paths::Library(stage->library) : std::nullopt;
-    for (const char* image : stage->images)
-        if (std::string file = Paths::imageFileToDecode(Paths::image(image, library)); !file.empty())
-            files.push_back(std::move(file));
-    return files;
-}
-
-void sizeWidth(FlxSprite& s, double factor) {
-    s.setGraphicSize(toInt32Safe(s.width * factor));
-    s.updateHitbox();
-}
-
-} // namespace
-
-void PlayState::buildStage(const std::string& key) {
-    const bool distractions = FlxG::save.getBool("distractions");
-    const bool aa = true;
-    if (key == "crypt") {
-        curStage = "crypt";
-        defaultCamZoom = 0.9;
-        const std::optional<std::string> lib = "shared";
-        add(stageProp("bg/crypt_wall", lib, -800, -200, 0.9, 0.9, aa));
-        std::shared_ptr<FlxSprite>* torches[4] = {&torch_1, &torch_2, &torch_3, &torch_4};
-        const double xs[4] = {0, 400, 910, 1310};
-        for (int i = 0; i < 4; ++i) {
-            auto t = std::make_shared<FlxSprite>(xs[i], 350);
-            t->setFrames(Paths::getSparrowAtlas("bg/torch", lib));
-            t->animation.addByPrefix("torchanim", "torch", 24, false);
-            t->scrollFactor.set(0.9, 0.9);
-            t->antialiasing = FlxG::save.getBool("antialiasing");
-            *torches[i] = t;
-            if (distractions) add(t);
-        }
-        drevmaw_gone->setFrames(Paths::getSparrowAtlas("characters/Quenlor Vanish", lib));
-        drevmaw_gone->animation.addByPrefix("vanish", "Full Vanish instance", 24, false);
-        drevmaw_gone->antialiasing = true;
-    } else if (key == "halloween") {
-        curStage = "spooky";
-        halloweenLevel = true;
-        halloweenBG = std::make_shared<FlxSprite>(-200, -100);
-        halloweenBG->setFrames(Paths::getSparrowAtlas("halloween_bg", std::string("week2")));
-        halloweenBG->animation.addByPrefix("idle", "halloweem bg0");
-        halloweenBG->animation.addByPrefix("lightning", "halloweem bg lightning strike", 24, false);
-        halloweenBG->animation.play("idle");
-        halloweenBG->antialiasing = FlxG::save.getBool("antialiasing");
-        add(halloweenBG);
-        isHalloween = true;
-    } else if (key == "limo") {
-        curStage = "limo";
-        defaultCamZoom = 0.9;
-        const std::optional<std::string> lib = "week4";
-        add(stageProp("limo/limoSunset", lib, -120, -50, 0.1, 0.1, aa));
-        auto bgLimo = std::make_shared<FlxSprite>(-200, 480);
-        bgLimo->setFrames(Paths::getSparrowAtlas("limo/bgLimo", lib));
-        bgLimo->animation.addByPrefix("drive", "background limo pink", 24);
-        bgLimo->animation.play("drive");
-        bgLimo->scrollFactor.set(0.4, 0.4);
-        bgLimo->antialiasing = FlxG::save.getBool("antialiasing");
-        add(bgLimo);
-        if (distractions) {
-            grpLimoDancers = std::make_shared<FlxTypedGroup<BackgroundDancer>>();
-            add(grpLimoDancers);
-            for (int i = 0; i < 5; ++i) {
-                auto d = std::make_shared<BackgroundDancer>(130 + 370 * i, bgLimo->y - 400);
-                d->scrollFactor.set(0.4, 0.4);
-                grpLimoDancers->add(d);
-            }
-        }
-        limo = std::make_shared<FlxSprite>(-120, 550);
-        limo->setFrames(Paths::getSparrowAtlas("limo/limoDrive", lib));
-        limo->animation.addByPrefix("drive", "Limo stage", 24);
-        limo->animation.play("drive");
-        limo->antialiasing = FlxG::save.getBool("antialiasing");
-        fastCar = stageProp("limo/fastCarLol", lib, -300, 160, 1, 1, aa);
-    } else if (key == "mall") {
-        curStage = "mall";
-        defaultCamZoom = 0.8;
-        const std::optional<std::string> lib = "week5";
-        auto walls = stageProp("christmas/bgWalls", lib, -1000, -500, 0.2, 0.2, aa);
-        walls->active = false;
-        sizeWidth(*walls, 0.8);
-        add(walls);
-        upperBoppers = std::make_shared<FlxSprite>(-240, -90);
-        upperBoppers->setFrames(Paths::getSparrowAtlas("christmas/upperBop", lib));
-        upperBoppers->animation.addByPrefix("bop", "Upper Crowd Bob", 24, false);
-        upperBoppers->antialiasing = FlxG::save.getBool("antialiasing");
-        upperBoppers->scrollFactor.set(0.33, 0.33);
-        sizeWidth(*upperBoppers, 0.85);
-        if (distractions) add(upperBoppers);
-        auto escalator = stageProp("christmas/bgEscalator", lib, -1100, -600, 0.3, 0.3, aa);
-        escalator->active = false;
-        sizeWidth(*escalator, 0.9);
-        add(escalator);
-        add(stageProp("christmas/christmasTree", lib, 370, -250, 0.4, 0.4, aa));
-        bottomBoppers = std::make_shared<FlxSprite>(-300, 140);
-        bottomBoppers->setFrames(Paths::getSparrowAtlas("christmas/bottomBop", lib));
-        bottomBoppers->animation.addByPrefix("bop", "Bottom Level Boppers", 24, false);
-        bottomBoppers->antialiasing = FlxG::save.getBool("antialiasing");
-        bottomBoppers->scrollFactor.set(0.9, 0.9);
-        sizeWidth(*bottomBoppers, 1);
-        if (distractions) add(bottomBoppers);
-        auto snow = stageProp("christmas/fgSnow", lib, -600, 700, 1, 1, aa);
-        snow->active = false;
-        add(snow);
-        santa = std::make_shared<FlxSprite>(-840, 150);
-        santa->setFrames(Paths::getSparrowAtlas("christmas/santa", lib));
-        santa->animation.addByPrefix("idle", "santa idle in fear", 24, false);
-        santa->antialiasing = FlxG::save.getBool("antialiasing");
-        if (distractions) add(santa);
-    } else if (key == "mallEvil") {
-        curStage = "mallEvil";
-        const std::optional<std::string> lib = "week5";
-        auto bg = stageProp("christmas/evilBG", lib, -400, -500, 0.2, 0.2, aa);
-        bg->active = false;
-        sizeWidth(*bg, 0.8);
-        add(bg);
-        add(stageProp("christmas/evilTree", lib, 300, -300, 0.2, 0.2, aa));
-        add(stageProp("christmas/evilSnow", lib, -200, 700, 1, 1, aa));
-    } else if (key == "philly") {
-        curStage = "philly";
-        const std::optional<std::string> lib = "week3";
-        add(stageProp("philly/sky", lib, -100, 0, 0.1, 0.1, false));
-        auto city = stageProp("philly/city", lib, -10, 0, 0.3, 0.3, false);
-        sizeWidth(*city, 0.85);
-        add(city);
-        phillyCityLights = std::make_shared<SpriteGroup>();
-        if (distractions) add(phillyCityLights);
-        for (int i = 0; i < 5; ++i) {
-            auto light = stageProp("philly/win" + formatNumber(i), lib, city->x, 0, 0.3, 0.3, true);
-            light->visible = false;
-            sizeWidth(*light, 0.85);
-            phillyCityLights->add(light);
-        }
-        auto wall = stageProp("philly/behindTrain", lib, -40, 50, 1, 1, false);
-        add(wall);
-        phillyTrain = stageProp("philly/train", lib, 2000, 360, 1, 1, false);
-        if (distractions) add(phillyTrain);
-        trainSound = std::make_shared<FlxSound>();
-        trainSound->loadEmbedded(Paths::sound("train_passes", lib));
-        FlxG::sound.list.add(trainSound);
-        add(stageProp("philly/street", lib, -40, wall->y, 1, 1, false));
-    } else if (key == "school") {
-        curStage = "school";
-        const std::optional<std::string> lib = "week6";
-        auto sky = stageProp("weeb/weebSky", lib, 0, 0, 0.1, 0.1, false);
-        add(sky);
-        auto school = stageProp("weeb/weebSchool", lib, -200, 0, 0.6, 0.9, false);
-        add(school);
-        auto street = stageProp("weeb/weebStreet", lib, -200, 0, 0.95, 0.95, false);
-        add(street);
-        auto front = stageProp("weeb/weebTreesBack", lib, -30, 130, 0.9, 0.9, false);
-        add(front);
-        auto trees = std::make_shared<FlxSprite>(-580, -800);
-        trees->setFrames(Paths::getPackerAtlas("weeb/weebTrees", lib));
-        trees->animation.add("treeLoop", CoolUtil::numberArray(19), 12);
-        trees->animation.play("treeLoop");
-        trees->scrollFactor.set(0.85, 0.85);
-        add(trees);
-        auto petals = std::make_shared<FlxSprite>(-200, -40);
-        petals->setFrames(Paths::getSparrowAtlas("weeb/petals", lib));
-        petals->animation.addByPrefix("leaves", "PETALS ALL", 24, true);
-        petals->animation.play("leaves");
-        petals->scrollFactor.set(0.85, 0.85);
-        add(petals);
-        const int w = toInt32Safe(std::floor(sky->width * 6));
-        sky->setGraphicSize(w);
-        school->setGraphicSize(w);
-        street->setGraphicSize(w);
-        trees->setGraphicSize(toInt32Safe(w * 1.4));
-        front->setGraphicSize(toInt32Safe(w * 0.8));
-        petals->setGraphicSize(w);
-        for (auto* s : {front.get(), sky.get(), school.get(), street.get(), trees.get(), petals.get()})
-            s->updateHitbox();
-        bgGirls = std::make_shared<BackgroundGirls>(-100, 190);
-        bgGirls->scrollFactor.set(0.9, 0.9);
-        if (songFolder == "roses" && distractions) bgGirls->getScared();
-        bgGirls->setGraphicSize(toInt32Safe(bgGirls->width * daPixelZoom));
-        bgGirls->updateHitbox();
-        if (distractions) add(bgGirls);
-    } else if (key == "schoolEvil") {
-        curStage = "schoolEvil";
-        auto bg = std::make_shared<FlxSprite>(400, 200);
-        bg->setFrames(Paths::getSparrowAtlas("weeb/animatedEvilSchool", std::string("week6")));
-        bg->animation.addByPrefix("idle", "background 2", 24);
-        bg->animation.play("idle");
-        bg->scrollFactor.set(0.8, 0.9);
-        bg->scale.set(6, 6);
-        add(bg);
-    } else {
-        curStage = "stage";
-        defaultCamZoom = 0.9;
-        auto back = stageProp("stageback", std::nullopt, -600, -200, 0.9, 0.9, aa);
-        back->active = false;
-        add(back);
-        auto front = stageProp("stagefront", std::nullopt, -650, 600, 0.9, 0.9, aa);
-        sizeWidth(*front, 1.1);
-        front->active = false;
-        add(front);
-        auto curtains = stageProp("stagecurtains", std::nullopt, -500, -300, 1.3, 1.3, aa);
-        sizeWidth(*curtains, 0.9);
-        curtains->active = false;
-        add(curtains);
-    }
-}
+void PlayState::buildStage(const std::string& key) { stageProps->build(key); }
 
 void PlayState::buildCharacters() {
     const std::string gfVersion = gfVersionFor(SONG, storyWeek);
     gf = std::make_shared<Character>(400, 130, gfVersion);
     gf->scrollFactor.set(0.95, 0.95);
 
-    const std::string p2 = songText("player2");
+    const std::string p2 = json::getString(SONG, "player2");
     dad = std::make_shared<Character>(100, 100, p2);
     FlxPoint camPos = dad->getGraphicMidpoint();
 
@@ -803,7 +600,7 @@ void PlayState::buildCharacters() {
         camPos = {dad->getGraphicMidpoint().x + 300, dad->getGraphicMidpoint().y};
     }
 
-    const std::string p1 = songText("player1");
+    const std::string p1 = json::getString(SONG, "player1");
     boyfriend = std::make_shared<Boyfriend>(770, 450, p1.empty() ? "bf" : p1);
 
     applyStageOffsets();
@@ -817,30 +614,7 @@ void PlayState::buildCharacters() {
     camFollow = std::make_shared<FlxObject>(camPos.x, camPos.y, 1, 1);
 }
 
-void PlayState::applyStageOffsets() {
-    if (curStage == "crypt") {
-        gf->y += 50;
-        dad->y += 50;
-        boyfriend->y += 50;
-    } else if (curStage == "limo") {
-        boyfriend->y -= 220;
-        boyfriend->x += 260;
-        if (FlxG::save.getBool("distractions") && fastCar) {
-            resetFastCar();
-            add(fastCar);
-        }
-    } else if (curStage == "mall") {
-        boyfriend->x += 200;
-    } else if (curStage == "mallEvil") {
-        boyfriend->x += 320;
-        dad->y -= 80;
-    } else if (curStage == "school" || curStage == "schoolEvil") {
-        boyfriend->x += 200;
-        boyfriend->y += 220;
-        gf->x += 180;
-        gf->y += 300;
-    }
-}
+void PlayState::applyStageOffsets() { stageProps->applyOffsets(); }
 
 void PlayState::buildStrumLine() {
     strumLine = std::make_shared<FlxSprite>(0, 50);
@@ -858,50 +632,20 @@ void PlayState::buildStrumLine() {
 }
 
 void PlayState::generateStaticArrows(int player) {
-    for (int i = 0; i < 4; ++i) {
-        if (PlayStateChangeables::Optimize && player == 0) continue;
-        auto babyArrow = std::make_shared<FlxSprite>(0, strumLine->y);
-        if (noteStyle() == "pixel") {
-            babyArrow->loadGraphic(Paths::image("weeb/pixelUI/arrows-pixels", std::string("week6")), true, 17, 17);
-            babyArrow->animation.add("green", {6});
-            babyArrow->animation.add("red", {7});
-            babyArrow->animation.add("blue", {5});
-            babyArrow->animation.add("purplel", {4});
-            babyArrow->setGraphicSize(toInt32Safe(babyArrow->width * daPixelZoom));
-            babyArrow->x += Note::swagWidth * i;
-            babyArrow->animation.add("static", {i});
-            babyArrow->animation.add("pressed", {4 + i, 8 + i}, 12, false);
-            babyArrow->animation.add("confirm", {12 + i, 16 + i}, 24, false);
-        } else {
-            babyArrow->setFrames(Paths::getSparrowAtlas("NOTE_assets"));
-            for (int k = 0; k < 4; ++k) babyArrow->animation.addByPrefix(dataColor[k], "arrow" + dataSuffix[k]);
-            const std::string d = strings::toLower(dataSuffix[i]);
-            babyArrow->animation.addByPrefix("static", "arrow" + dataSuffix[i]);
-            babyArrow->animation.addByPrefix("pressed", d + " press", 24, false);
-            babyArrow->animation.addByPrefix("confirm", d + " confirm", 24, false);
-            babyArrow->x += Note::swagWidth * i;
-            babyArrow->antialiasing = FlxG::save.getBool("antialiasing");
-            babyArrow->setGraphicSize(toInt32Safe(babyArrow->width * 0.7));
-        }
-        babyArrow->updateHitbox();
-        babyArrow->scrollFactor.set(0, 0);
-        babyArrow->alpha = 0;
-        if (!isStoryMode) {
-            babyArrow->y -= 10;
-            TweenOptions o;
-            o.ease = FlxEase::circOut;
-            o.startDelay = 0.5 + 0.2 * i;
-            ownTween(FlxTween::tween(babyArrow, {{"y", babyArrow->y + 10}, {"alpha", 1}}, 1, o));
-        }
-        babyArrow->ID = i;
-        (player == 0 ? cpuStrums : playerStrums)->add(babyArrow);
-        babyArrow->animation.play("static");
-        babyArrow->x += 50;
-        babyArrow->x += (FlxG::width / 2.0) * player;
-        if (PlayStateChangeables::Optimize) babyArrow->x -= 275;
-        cpuStrums->forEach([](const std::shared_ptr<FlxSprite>& s) { s->centerOffsets(); });
-        strumLineNotes->add(babyArrow);
-    }
+    // With Optimize the opponent has no receptors and the player's row moves towards the centre.
+    if (PlayStateChangeables::Optimize && player == 0) return;
+    StrumLine::Options o;
+    o.side = player;
+    o.y = strumLine->y;
+    o.noteStyle = receptorStyle();
+    o.entrance = isStoryMode ? StrumLine::Entrance::Hidden : StrumLine::Entrance::FadeIn;
+    o.towardsCentre = PlayStateChangeables::Optimize;
+    o.centreOffsets = player == 0;
+    const StrumLine row(o);
+    for (const auto& tween : row.tweens)
+        ownTween(tween);
+    row.addTo(player == 0 ? *cpuStrums : *playerStrums);
+    row.addTo(*strumLineNotes);
 }
 
 void PlayState::appearStaticArrows() {
@@ -932,13 +676,14 @@ void PlayState::buildHud() {
         songPosBG->scrollFactor.set(0, 0);
         add(songPosBG);
         auto self = this;
-        songPosBar = std::make_shared<FlxBar>(songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
-                                              toInt32Safe(songPosBG->width - 8), toInt32Safe(songPosBG->height - 8),
-                                              [self] { return self->songPositionBar; }, 0, songLength);
+        songPosBar = std::make_shared<FlxBar>(
+            songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
+            toInt32Safe(songPosBG->width - 8), toInt32Safe(songPosBG->height - 8),
+            [self] { return self->songPositionBar; }, 0, songLength);
         songPosBar->scrollFactor.set(0, 0);
         songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
         add(songPosBar);
-        const std::string name = songText("song");
+        const std::string name = json::getString(SONG, "song");
         auto label = std::make_shared<FlxText>(songPosBG->x + songPosBG->width / 2 - name.size() * 5.0,
                                                songPosBG->y, 0, name, 16);
         if (down) label->y += 3;
@@ -959,15 +704,17 @@ void PlayState::buildHud() {
 
     {
         auto self = this;
-        healthBar = std::make_shared<FlxBar>(healthBarBG->x + 4, healthBarBG->y + 4, FlxBarFillDirection::RIGHT_TO_LEFT,
-                                             toInt32Safe(healthBarBG->width - 8), toInt32Safe(healthBarBG->height - 8),
-                                             [self] { return self->health; }, 0, 2);
+        healthBar = std::make_shared<FlxBar>(
+            healthBarBG->x + 4, healthBarBG->y + 4, FlxBarFillDirection::RIGHT_TO_LEFT,
+            toInt32Safe(healthBarBG->width - 8), toInt32Safe(healthBarBG->height - 8),
+            [self] { return self->health; }, 0, 2);
     }
     healthBar->scrollFactor.set(0, 0);
     healthBar->createFilledBar(0xFFFF0000, 0xFF66FF33);
     add(healthBar);
 
-    std::string mark = songText("song") + " - " + CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
+    std::string mark =
+        json::getString(SONG, "song") + " - " + CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
     if (Main::watermarks) mark += " | BE 1.6.2";
     brylEngineWatermark = std::make_shared<FlxText>(4, healthBarBG->y + 50, 0, mark, 16);
     brylEngineWatermark->setFormat(font, 16, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE, 0xFF000000);
@@ -983,13 +730,15 @@ void PlayState::buildHud() {
     add(scoreTxt);
 
     const double bannerY = healthBarBG->y + (down ? 100 : -100);
-    replayTxt = std::make_shared<FlxText>(healthBarBG->x + healthBarBG->width / 2 - 75, bannerY, 0, "REPLAY", 20);
+    replayTxt =
+        std::make_shared<FlxText>(healthBarBG->x + healthBarBG->width / 2 - 75, bannerY, 0, "REPLAY", 20);
     replayTxt->setFormat(font, 42, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE, 0xFF000000);
     replayTxt->borderSize = 4;
     replayTxt->borderQuality = 2;
     replayTxt->scrollFactor.set(0, 0);
     if (loadRep) add(replayTxt);
-    botPlayState = std::make_shared<FlxText>(healthBarBG->x + healthBarBG->width / 2 - 75, bannerY, 0, "BOTPLAY", 20);
+    botPlayState =
+        std::make_shared<FlxText>(healthBarBG->x + healthBarBG->width / 2 - 75, bannerY, 0, "BOTPLAY", 20);
     botPlayState->setFormat(font, 42, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE, 0xFF000000);
     botPlayState->borderSize = 4;
     botPlayState->borderQuality = 2;
@@ -1002,10 +751,10 @@ void PlayState::buildHud() {
     add(crumbleEffect);
     crumbleEffect->animation.play("crumble");
 
-    iconP1 = std::make_shared<HealthIcon>(songText("player1"), true);
+    iconP1 = std::make_shared<HealthIcon>(json::getString(SONG, "player1"), true);
     iconP1->y = healthBar->y - iconP1->height / 2;
     add(iconP1);
-    iconP2 = std::make_shared<HealthIcon>(songText("player2"), false);
+    iconP2 = std::make_shared<HealthIcon>(json::getString(SONG, "player2"), false);
     iconP2->y = healthBar->y - iconP2->height / 2;
     add(iconP2);
     crumbleEffect->y = healthBar->y - iconP1->height / 2;
@@ -1046,7 +795,8 @@ namespace {
 // The StepMania song's music from its own folder, or null when the file is refused, missing or no sound.
 std::shared_ptr<FlxSound> stepManiaMusic() {
     std::string folder = PlayState::pathToSm;
-    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
     const std::string& name = PlayState::smMusic;
     TRACE("Loading " + folder + "/" + name);
     // One plain name, so the file can only be one in the song's folder.
@@ -1074,10 +824,10 @@ std::shared_ptr<FlxSound> stepManiaMusic() {
 
 void PlayState::generateSong(const std::string&) {
     Conductor::changeBPM(json::getNumber(SONG, "bpm", 100));
-    curSong = songText("song");
+    curSong = json::getString(SONG, "song");
 
     vocals = std::make_shared<FlxSound>();
-    if (songBool(SONG, "needsVoices") && !isSM) vocals->loadEmbedded(Paths::voices(curSong));
+    if (json::getBool(SONG, "needsVoices") && !isSM) vocals->loadEmbedded(Paths::voices(curSong));
     TRACE("loaded vocals");
     FlxG::sound.list.add(vocals);
 
@@ -1106,52 +856,12 @@ void PlayState::generateSong(const std::string&) {
 
     readOffsetFile();
 
-    const double globalOffset = FlxG::save.getNumber("offset").value_or(0);
-    const json::Value& sections = json::get(SONG, "notes");
-    if (sections.is_array()) {
-        for (const json::Value& section : sections) {
-            const json::Value& list = json::get(section, "sectionNotes");
-            if (!list.is_array()) continue;
-            const bool mustHit = songBool(section, "mustHitSection");
-            for (const json::Value& entry : list) {
-                if (!entry.is_array() || entry.size() < 2 || !entry[0].is_number() || !entry[1].is_number())
-                    continue;
-                const double strumTime = std::max(0.0, entry[0].get<double>() + globalOffset + songOffset);
-                const double rawLane = entry[1].get<double>();
-                const int lane = toInt32Safe(std::fmod(rawLane, 4));
-                bool gottaHit = mustHit;
-                if (rawLane > 3) gottaHit = !mustHit;
-                NotePtr previous = unspawnNotes.empty() ? nullptr : unspawnNotes.back();
-                const int skin = gottaHit ? 0 : 1;
-                if (!gottaHit && PlayStateChangeables::Optimize) continue;
-                auto head = std::make_shared<Note>(strumTime, lane, previous, false, false, false, skin);
-                head->sustainLength = entry.size() > 2 && entry[2].is_number() ? entry[2].get<double>() : 0;
-                head->scrollFactor.set(0, 0);
-                const double susLength = head->sustainLength / Conductor::stepCrochet;
-                unspawnNotes.push_back(head);
-                head->isAlt = entry.size() > 3 && entry[3].is_boolean() && entry[3].get<bool>();
-                head->isParent = susLength > 0;
-                const int pieces = susLength > 0 ? toInt32Safe(std::floor(susLength)) : 0;
-                for (int k = 0; k < pieces; ++k) {
-                    previous = unspawnNotes.back();
-                    auto piece = std::make_shared<Note>(strumTime + Conductor::stepCrochet * k + Conductor::stepCrochet,
-                                                        lane, previous, true, false, false, skin);
-                    piece->scrollFactor.set(0, 0);
-                    unspawnNotes.push_back(piece);
-                    piece->isAlt = head->isAlt;
-                    piece->mustPress = gottaHit;
-                    if (piece->mustPress) piece->x += FlxG::width / 2.0;
-                    piece->parent = head;
-                    head->children.push_back(piece);
-                    piece->spotInLine = k;
-                }
-                head->mustPress = gottaHit;
-                if (head->mustPress) head->x += FlxG::width / 2.0;
-            }
-        }
-    }
-    std::stable_sort(unspawnNotes.begin(), unspawnNotes.end(),
-                     [](const NotePtr& a, const NotePtr& b) { return sortByShit(a, b) < 0; });
+    ChartNotes::Options chartNotes;
+    chartNotes.offsetMs = FlxG::save.getNumber("offset").value_or(0) + songOffset;
+    chartNotes.stepMs = Conductor::stepCrochet;
+    chartNotes.songEndMs = songLength;
+    chartNotes.opponent = !PlayStateChangeables::Optimize;
+    unspawnNotes = ChartNotes::build(SONG, chartNotes);
     generatedMusic = true;
 }
 
@@ -1171,7 +881,7 @@ void PlayState::readOffsetFile() {
     for (const std::string& name : sys::FileSystem::readDirectory(folder)) {
         const std::string path = folder + name;
         if (sys::FileSystem::isDirectory(path)) continue;
-        if (!endsWith(name, ".offset")) continue;
+        if (!strings::endsWith(name, ".offset")) continue;
         TRACE("Found offset file: " + path);
         const double v = parseFloat(name.substr(0, name.find(".off")));
         // A name that is no number counts as no offset.
@@ -1182,7 +892,8 @@ void PlayState::readOffsetFile() {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", songOffset);
     std::string error;
-    if (!sys::File::saveContent(folder + buf + ".offset", "", &error)) TRACE("Could not write the offset file: " + error);
+    if (!sys::File::saveContent(folder + buf + ".offset", "", &error))
+        TRACE("Could not write the offset file: " + error);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1199,7 +910,8 @@ void PlayState::startCountdown() {
     startedCountdown = true;
     songClock.set(-5 * Conductor::crochet, lastFrameClock);
     countdownTick = 0;
-    startTimer = startOwnTimer(Conductor::crochet / 1000, [](PlayState& s, FlxTimer&) { s.countdownStep(); }, 5);
+    startTimer = startOwnTimer(
+        Conductor::crochet / 1000, [](PlayState& s, FlxTimer&) { s.countdownStep(); }, 5);
 }
 
 void PlayState::countdownStep() {
@@ -1207,7 +919,7 @@ void PlayState::countdownStep() {
     if (gf) gf->dance();
     if (boyfriend) boyfriend->playAnim("idle");
 
-    const bool pixel = json::get(SONG, "noteStyle").is_string() && songText("noteStyle") == "pixel";
+    const bool pixel = chartStyleIsPixel();
     static const char* normalImages[3] = {"ready", "set", "go"};
     static const char* pixelImages[3] = {"weeb/pixelUI/ready-pixel", "weeb/pixelUI/set-pixel",
                                          "weeb/pixelUI/date-pixel"};
@@ -1253,9 +965,11 @@ void PlayState::startSong() {
     allowedToHeadbang = curSong == "Blammed" || curSong == "Bopeebo" || curSong == "Cocoa" ||
                         curSong == "Eggnog" || curSong == "Philly Nice";
 
-    DiscordClient::changePresence(detailsText + " " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
+    DiscordClient::changePresence(detailsText + " " + json::getString(SONG, "song") + " (" +
+                                      storyDifficultyText + ") " + letterRank(accuracy),
                                   "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
-                                      "% | Score: " + formatNumber(songScore) + " | Misses: " + formatNumber(misses),
+                                      "% | Score: " + formatNumber(songScore) +
+                                      " | Misses: " + formatNumber(misses),
                                   iconRPC);
 
     // Both tracks start from the start position as of the moment the count-in reached 0, so the song
@@ -1317,16 +1031,20 @@ void PlayState::update(double elapsed) {
     if (songStarted) songClock.frame(lastFrameClock);
 
     if (generatedMusic) {
-        // Dormant notes are inactive and hidden already and stay so until they come this near.
-        notes->wake(Conductor::songPosition, kNoteWindowMs);
+        // Dormant notes are inactive and hidden already and stay so until they come this near: the usual
+        // window, or longer when the notes scroll so slowly that they come into view earlier.
+        const double zoom = camHUD->zoom >= 0.25 ? std::min(camHUD->zoom, 1.0) : 0.25;
+        const double ahead = NoteGroup::wakeAheadMs(FlxG::height / zoom, scrollSpeedInUse(), kNoteWindowMs);
+        notes->wake(Conductor::songPosition, ahead);
+        // Near notes update this frame; the note pass shows them.
         const auto& list = notes->members;
         for (size_t i = notes->firstAwake(); i < list.size(); ++i) {
             const NotePtr& n = list[i];
             if (!n) continue;
-            const double ahead = n->strumTime - Conductor::songPosition;
-            const bool near = ahead >= -kNoteWindowMs && ahead < kNoteWindowMs;
+            const double due = n->strumTime - Conductor::songPosition;
+            const bool near = due >= -kNoteWindowMs && due < ahead;
             n->active = near;
-            n->visible = near;
+            if (!near) n->visible = false;
         }
     }
 
@@ -1341,22 +1059,27 @@ void PlayState::update(double elapsed) {
     }
 
     double newScroll = PlayStateChangeables::scrollSpeed;
-    const json::Value& events = json::get(SONG, "eventObjects");
-    if (events.is_array()) {
-        for (const json::Value& ev : events) {
-            if (json::get(ev, "type") != "Scroll Speed Change") continue;
-            if (json::getNumber(ev, "position", 0) > curDecimalBeat) continue;
-            if (std::find(pastScrollChanges.begin(), pastScrollChanges.end(), ev) != pastScrollChanges.end())
-                continue;
-            pastScrollChanges.push_back(ev);
-            const double v = json::getNumber(ev, "value", newScroll);
+    {
+        // The changes whose beat has come since the last frame take effect in chart order.
+        size_t reached = nextScrollChange;
+        while (reached < scrollChanges.size() && !(scrollChanges[reached].position > curDecimalBeat))
+            ++reached;
+        const auto first = scrollChanges.begin() + static_cast<std::ptrdiff_t>(nextScrollChange);
+        const auto last = scrollChanges.begin() + static_cast<std::ptrdiff_t>(reached);
+        std::sort(first, last,
+                  [](const ScrollChange& a, const ScrollChange& b) { return a.order < b.order; });
+        for (auto it = first; it != last; ++it) {
+            pastScrollChanges.push_back(it->event);
+            const double v = json::getNumber(it->event, "value", newScroll);
             TRACE("SCROLL SPEED CHANGE to " + formatNumber(v));
             newScroll = v;
         }
+        nextScrollChange = reached;
     }
     PlayStateChangeables::scrollSpeed = newScroll;
 
-    if (PlayStateChangeables::botPlay && FlxG::keys.justPressed(FlxKey::ONE)) camHUD->visible = !camHUD->visible;
+    if (PlayStateChangeables::botPlay && FlxG::keys.justPressed(FlxKey::ONE))
+        camHUD->visible = !camHUD->visible;
 
     if (useVideo && !stopUpdate && !removedVideo)
         if (auto g = GlobalVideo::get(); g && g->ended) removeVideo(false);
@@ -1375,24 +1098,20 @@ void PlayState::update(double elapsed) {
 
     {
         const double clock = FlxG::game ? FlxG::game->ticks : 0;
-        while (!notesHitArray.empty() && notesHitArray.back() + 1000 < clock) notesHitArray.pop_back();
+        while (!notesHitArray.empty() && notesHitArray.back() + 1000 < clock)
+            notesHitArray.pop_back();
         nps = static_cast<int>(notesHitArray.size());
         maxNPS = std::max(maxNPS, nps);
     }
 
     if (FlxG::keys.justPressed(FlxKey::NINE)) iconP1->swapOldIcon();
 
-    if (curStage == "philly" && trainMoving && !PlayStateChangeables::Optimize) {
-        trainFrameTiming += elapsed;
-        if (trainFrameTiming >= 1.0 / 24.0) {
-            updateTrainPos();
-            trainFrameTiming = 0;
-        }
-    }
+    stageProps->update(elapsed);
 
     MusicBeatState::update(elapsed);
 
-    scoreTxt->setText(Ratings::CalculateRanking(songScore, songScoreDef, nps, maxNPS, accuracy, counts(), loadRep));
+    scoreTxt->setText(
+        Ratings::CalculateRanking(songScore, songScoreDef, nps, maxNPS, accuracy, counts(), loadRep));
     scoreTxt->x = originalX - (scoreTxt->text().size() * scoreTxt->frameHeight) / 2.0 + 335;
 
     std::shared_ptr<Controls> controls = playerControls();
@@ -1416,7 +1135,8 @@ void PlayState::update(double elapsed) {
         DiscordClient::changePresence("Chart Editor", "", "", true);
         FlxG::switchState(std::make_shared<ChartingState>());
         clean();
-        for (auto h : stageListeners) openfl::Lib::stage().removeEventListener(h);
+        for (auto h : stageListeners)
+            openfl::Lib::stage().removeEventListener(h);
         stageListeners.clear();
         if (luaModchart) {
             luaModchart->die();
@@ -1434,7 +1154,7 @@ void PlayState::update(double elapsed) {
     iconP2->x = healthBar->x + healthBar->width * p * 0.01 - (iconP2->width - 26);
     crumbleEffect->x = healthBar->x + healthBar->width * p * 0.01 - 117;
 
-    if (songText("player2") == "drevmaw") {
+    if (passDrevmaw) {
         iconP2->scale.set(0.95, 0.95);
         if (!IconOffsetApplied) {
             iconP2->y -= 20;
@@ -1502,7 +1222,8 @@ void PlayState::update(double elapsed) {
                     }
                 }
             }
-            if (luaModchart) luaModchart->setVar("mustHit", ScriptValue(songBool(*section, "mustHitSection")));
+            if (luaModchart)
+                luaModchart->setVar("mustHit", ScriptValue(json::getBool(*section, "mustHitSection")));
             followSinger();
         }
     }
@@ -1541,8 +1262,6 @@ void PlayState::update(double elapsed) {
         std::array<bool, 4> held{};
         if (controls) held = {controls->LEFT(), controls->DOWN(), controls->UP(), controls->RIGHT()};
         passSpeed = scrollSpeedInUse();
-        passPixel = songText("noteStyle") == "pixel";
-        passTutorial = songText("song") == "Tutorial";
         eachLivingNote([this, &held](const NotePtr& n) { notePass(n, held); });
     }
 
@@ -1564,7 +1283,7 @@ void PlayState::update(double elapsed) {
 void PlayState::followSinger() {
     const json::Value* section = sectionAt(curStep / 16);
     if (!section) return;
-    const bool mustHit = songBool(*section, "mustHitSection");
+    const bool mustHit = json::getBool(*section, "mustHitSection");
     double ox = 0, oy = 0;
     if (luaModchart) {
         ox = toInt32Safe(luaModchart->getVar("followXOffset", "float").number().value_or(0));
@@ -1603,9 +1322,11 @@ void PlayState::openDeath() {
     if (FlxG::sound.music) FlxG::sound.music->stop();
     openSubState(std::make_shared<GameOverSubstate>(boyfriend->x - camGame->scroll.x,
                                                     boyfriend->y - camGame->scroll.y));
-    DiscordClient::changePresence("GAME OVER -- " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
+    DiscordClient::changePresence("GAME OVER -- " + json::getString(SONG, "song") + " (" +
+                                      storyDifficultyText + ") " + letterRank(accuracy),
                                   "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
-                                      "% | Score: " + formatNumber(songScore) + " | Misses: " + formatNumber(misses),
+                                      "% | Score: " + formatNumber(songScore) +
+                                      " | Misses: " + formatNumber(misses),
                                   iconRPC);
 }
 
@@ -1619,7 +1340,7 @@ void PlayState::removeNote(const NotePtr& note, bool destroy) {
 void PlayState::confirmStrum(const std::shared_ptr<FlxSprite>& strum, const NotePtr& note) {
     if (std::abs(note->noteData) == strum->ID) strum->animation.play("confirm", true);
     strum->centerOffsets();
-    if (strum->animation.name() == "confirm" && noteStyle() != "pixel") {
+    if (strum->animation.name() == "confirm" && !passPixel) {
         strum->offset.x -= 13;
         strum->offset.y -= 13;
     }
@@ -1641,7 +1362,7 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
     // Raw pointers: the receptors outlive the pass, and this runs for every near note every frame.
     auto strumAt = [lane](const SpriteGroup& row) -> FlxSprite* {
         return static_cast<size_t>(lane) < row.members.size() ? row.members[static_cast<size_t>(lane)].get()
-                                                               : nullptr;
+                                                              : nullptr;
     };
     FlxSprite* refStrum = strumAt(daNote->mustPress ? *playerStrums : *strumLineNotes);
     if (!refStrum) return;
@@ -1651,7 +1372,7 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
         if (PlayStateChangeables::useDownscroll) {
             daNote->y = refStrum->y + travel - daNote->noteYOff;
             if (daNote->isSustainNote) {
-                if (endsWith(daNote->animation.name(), "end") && daNote->prevNote)
+                if (strings::endsWith(daNote->animation.name(), "end") && daNote->prevNote)
                     daNote->y += daNote->prevNote->height;
                 else
                     daNote->y += daNote->height / 2;
@@ -1666,12 +1387,14 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
             const double clipLine = (lineStrum ? lineStrum->y : strumLine->y) + kHalfWidth;
             bool clip = true;
             if (!PlayStateChangeables::botPlay) {
-                const bool leftAlone = daNote->mustPress && !daNote->wasGoodHit && !daNote->prevNote->wasGoodHit &&
+                const bool leftAlone = daNote->mustPress && !daNote->wasGoodHit &&
+                                       !daNote->prevNote->wasGoodHit &&
                                        (!held[static_cast<size_t>(lane)] || daNote->tooLate);
                 const double line = strumLine->y + kHalfWidth;
-                const bool past = PlayStateChangeables::useDownscroll
-                                      ? daNote->y - daNote->offset.y * daNote->scale.y + daNote->height >= line
-                                      : daNote->y + daNote->offset.y * daNote->scale.y <= line;
+                const bool past =
+                    PlayStateChangeables::useDownscroll
+                        ? daNote->y - daNote->offset.y * daNote->scale.y + daNote->height >= line
+                        : daNote->y + daNote->offset.y * daNote->scale.y <= line;
                 clip = !leftAlone && past;
             }
             if (clip) {
@@ -1693,7 +1416,8 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
     if (!daNote->mustPress && daNote->wasGoodHit) {
         if (!passTutorial) camZooming = true;
         std::string altAnim;
-        if (const json::Value* s = sectionAt(curStep / 16); s && songBool(*s, "p1AltAnim")) altAnim = "-alt";
+        if (const json::Value* s = sectionAt(curStep / 16); s && json::getBool(*s, "p1AltAnim"))
+            altAnim = "-alt";
         if (daNote->isAlt) {
             altAnim = "-alt";
             TRACE("YOO WTF THIS IS AN ALT NOTE????");
@@ -1706,22 +1430,18 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
             if (FlxG::save.getBool("cpuStrums"))
                 cpuStrums->forEach([&](const std::shared_ptr<FlxSprite>& s) { confirmStrum(s, daNote); });
             if (luaModchart)
-                luaModchart->executeState("playerTwoSing",
-                                          {ScriptValue(std::abs(daNote->noteData)), ScriptValue(Conductor::songPosition)});
+                luaModchart->executeState("playerTwoSing", {ScriptValue(std::abs(daNote->noteData)),
+                                                            ScriptValue(Conductor::songPosition)});
             dad->holdTimer = 0;
-            if (songBool(SONG, "needsVoices")) vocals->volume = 1;
+            if (json::getBool(SONG, "needsVoices")) vocals->volume = 1;
         }
         daNote->active = false;
         removeNote(daNote, true);
         return;
     }
 
-    if (daNote->mustPress && !daNote->modifiedByLua) {
-        daNote->visible = refStrum->visible;
-        daNote->x = refStrum->x;
-        if (daNote->sustainActive && executeModchart) daNote->alpha = static_cast<double>(refStrum->alpha);
-        daNote->modAngle = refStrum->angle;
-    } else if (!daNote->wasGoodHit && !daNote->modifiedByLua) {
+    // The player's notes, and the opponent's not yet sung, follow their receptor.
+    if (!daNote->modifiedByLua && (daNote->mustPress || !daNote->wasGoodHit)) {
         daNote->visible = refStrum->visible;
         daNote->x = refStrum->x;
         if (daNote->sustainActive && executeModchart) daNote->alpha = static_cast<double>(refStrum->alpha);
@@ -1807,16 +1527,16 @@ void PlayState::beatHit() {
 
     const json::Value* section = sectionAt(curStep / 16);
     if (curSong == "Tutorial" && dad->curCharacter == "gf" && section) {
-        if (songBool(*section, "mustHitSection"))
+        if (json::getBool(*section, "mustHitSection"))
             dad->dance();
         else if (curBeat == 73 || curBeat % 4 == 0 || curBeat % 4 == 1)
             dad->playAnim("danceLeft", true);
         else
             dad->playAnim("danceRight", true);
     }
-    if (section && !startsWith(dad->currentAnim(), "sing") && dad->curCharacter != "gf" &&
+    if (section && !strings::startsWith(dad->currentAnim(), "sing") && dad->curCharacter != "gf" &&
         (curBeat % idleBeat == 0 || !idleToBeat || dad->curCharacter == "spooky"))
-        dad->dance(idleToBeat, songBool(*section, "p1AltAnim"));
+        dad->dance(idleToBeat, json::getBool(*section, "p1AltAnim"));
 
     wiggleShit->update(Conductor::crochet);
 
@@ -1832,20 +1552,22 @@ void PlayState::beatHit() {
         }
     }
 
-    for (auto* icon : {iconP1.get(), iconP2.get()}) icon->setGraphicSize(toInt32Safe(icon->width + 30));
+    for (auto* icon : {iconP1.get(), iconP2.get()})
+        icon->setGraphicSize(toInt32Safe(icon->width + 30));
     iconP1->updateHitbox();
     iconP2->updateHitbox();
 
     if (curBeat % gfSpeed == 0) gf->dance();
 
-    if (!startsWith(boyfriend->currentAnim(), "sing") && (curBeat % idleBeat == 0 || !idleToBeat)) {
-        const bool alt = section && songBool(*section, "p2AltAnim") && boyfriend->animation.exists("idle-alt");
+    if (!strings::startsWith(boyfriend->currentAnim(), "sing") && (curBeat % idleBeat == 0 || !idleToBeat)) {
+        const bool alt =
+            section && json::getBool(*section, "p2AltAnim") && boyfriend->animation.exists("idle-alt");
         boyfriend->playAnim(alt ? "idle-alt" : "idle", idleToBeat);
     }
 
     if (curSong == "Bopeebo" && curBeat % 8 == 7) boyfriend->playAnim("hey", true);
-    if (songText("song") == "Tutorial" && dad->curCharacter == "gf" && curBeat % 16 == 15 && curBeat > 16 &&
-        curBeat < 48) {
+    if (json::getString(SONG, "song") == "Tutorial" && dad->curCharacter == "gf" && curBeat % 16 == 15 &&
+        curBeat > 16 && curBeat < 48) {
         boyfriend->playAnim("hey", true);
         dad->playAnim("cheer", true);
     }
@@ -1855,40 +1577,7 @@ void PlayState::beatHit() {
         camGame->shake(0.03, 1.3);
     }
 
-    const bool distractions = FlxG::save.getBool("distractions");
-    if (curStage == "crypt") {
-        for (auto* t : {torch_1.get(), torch_2.get(), torch_3.get(), torch_4.get()})
-            if (t) t->animation.play("torchanim", true);
-    } else if (curStage == "limo") {
-        if (distractions) {
-            if (grpLimoDancers) grpLimoDancers->forEach([](const std::shared_ptr<BackgroundDancer>& d) { d->dance(); });
-            if (FlxG::random.bool_(10) && fastCarCanDrive) fastCarDrive();
-        }
-    } else if (curStage == "mall") {
-        if (distractions) {
-            upperBoppers->animation.play("bop", true);
-            bottomBoppers->animation.play("bop", true);
-            santa->animation.play("idle", true);
-        }
-    } else if (curStage == "philly") {
-        if (distractions) {
-            if (!trainMoving) trainCooldown += 1;
-            if (curBeat % 4 == 0) {
-                phillyCityLights->forEach([](const std::shared_ptr<FlxSprite>& l) { l->visible = false; });
-                curLight = FlxG::random.int_(0, phillyCityLights->length() - 1);
-                if (auto l = (*phillyCityLights)[curLight]) l->visible = true;
-            }
-        }
-        if (curBeat % 8 == 4 && FlxG::random.bool_(30) && !trainMoving && trainCooldown > 8 && distractions) {
-            trainCooldown = FlxG::random.int_(-4, 0);
-            trainStart();
-        }
-    } else if (curStage == "school") {
-        if (distractions && bgGirls) bgGirls->dance();
-    }
-
-    if (isHalloween && FlxG::random.bool_(10) && curBeat > lightningStrikeBeat + lightningOffset && distractions)
-        lightningStrikeShit();
+    stageProps->beatHit(curBeat);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1900,7 +1589,8 @@ void PlayState::openSubState(std::shared_ptr<FlxSubState> sub) {
             FlxG::sound.music->pause();
             vocals->pause();
         }
-        DiscordClient::changePresence("PAUSED on " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
+        DiscordClient::changePresence("PAUSED on " + json::getString(SONG, "song") + " (" +
+                                          storyDifficultyText + ") " + letterRank(accuracy),
                                       "Acc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
                                           "% | Score: " + formatNumber(songScore) +
                                           " | Misses: " + formatNumber(misses),
@@ -1916,12 +1606,16 @@ void PlayState::closeSubState() {
         if (startTimer && !startTimer->finished) startTimer->active = true;
         paused = false;
         const std::string state = "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
-                                  "% | Score: " + formatNumber(songScore) + " | Misses: " + formatNumber(misses);
+                                  "% | Score: " + formatNumber(songScore) +
+                                  " | Misses: " + formatNumber(misses);
         if (startTimer && startTimer->finished)
-            DiscordClient::changePresence(detailsText + " " + songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
+            DiscordClient::changePresence(detailsText + " " + json::getString(SONG, "song") + " (" +
+                                              storyDifficultyText + ") " + letterRank(accuracy),
                                           state, iconRPC, true, songLength - Conductor::songPosition);
         else
-            DiscordClient::changePresence(detailsText, songText("song") + " (" + storyDifficultyText + ") " + letterRank(accuracy),
+            DiscordClient::changePresence(detailsText,
+                                          json::getString(SONG, "song") + " (" + storyDifficultyText + ") " +
+                                              letterRank(accuracy),
                                           iconRPC);
     }
     MusicBeatState::closeSubState();
@@ -2012,64 +1706,12 @@ void PlayState::removeObject(std::shared_ptr<FlxBasic> object) { remove(object);
 // ---------------------------------------------------------------------------------------------------------
 // Stage events
 
-void PlayState::resetFastCar() {
-    if (!FlxG::save.getBool("distractions") || !fastCar) return;
-    fastCar->x = -12600;
-    fastCar->y = FlxG::random.int_(140, 250);
-    fastCar->velocity.x = 0;
-    fastCarCanDrive = true;
-}
-
-void PlayState::fastCarDrive() {
-    if (!FlxG::save.getBool("distractions") || !fastCar) return;
-    FlxG::sound.play(Paths::soundRandom("carPass", 0, 1), 0.7);
-    const double dt = FlxG::elapsed > 0 ? FlxG::elapsed : 1.0 / 60;
-    fastCar->velocity.x = (FlxG::random.int_(170, 220) / dt) * 3;
-    fastCarCanDrive = false;
-    startOwnTimer(2, [](PlayState& s, FlxTimer&) { s.resetFastCar(); });
-}
-
-void PlayState::trainStart() {
-    if (!FlxG::save.getBool("distractions")) return;
-    trainMoving = true;
-    if (trainSound && !trainSound->playing()) trainSound->play(true);
-}
-
-void PlayState::updateTrainPos() {
-    if (!FlxG::save.getBool("distractions") || !phillyTrain) return;
-    if (trainSound && trainSound->time() >= 4700) {
-        startedMoving = true;
-        gf->playAnim("hairBlow");
-    }
-    if (startedMoving) {
-        phillyTrain->x -= 400;
-        if (phillyTrain->x < -2000 && !trainFinishing) {
-            phillyTrain->x = -1150;
-            trainCars -= 1;
-            if (trainCars <= 0) trainFinishing = true;
-        }
-        if (phillyTrain->x < -4000 && trainFinishing) trainReset();
-    }
-}
-
-void PlayState::trainReset() {
-    if (!FlxG::save.getBool("distractions")) return;
-    gf->playAnim("hairFall");
-    if (phillyTrain) phillyTrain->x = FlxG::width + 200;
-    trainMoving = false;
-    trainCars = 8;
-    trainFinishing = false;
-    startedMoving = false;
-}
-
-void PlayState::lightningStrikeShit() {
-    FlxG::sound.play(Paths::soundRandom("thunder_", 1, 2));
-    if (halloweenBG) halloweenBG->animation.play("lightning");
-    lightningStrikeBeat = curBeat;
-    lightningOffset = FlxG::random.int_(8, 24);
-    boyfriend->playAnim("scared", true);
-    gf->playAnim("scared", true);
-}
+void PlayState::resetFastCar() { stageProps->resetFastCar(); }
+void PlayState::fastCarDrive() { stageProps->fastCarDrive(); }
+void PlayState::trainStart() { stageProps->trainStart(); }
+void PlayState::updateTrainPos() { stageProps->updateTrainPos(); }
+void PlayState::trainReset() { stageProps->trainReset(); }
+void PlayState::lightningStrikeShit() { stageProps->lightningStrikeShit(); }
 
 void PlayState::quenlorVanish() {
     TRACE("Bye bye quenlor!");
@@ -2104,7 +1746,7 @@ void PlayState::schoolIntro(std::shared_ptr<DialogueBox> box) {
     senpaiEvil->updateHitbox();
     senpaiEvil->screenCenter();
 
-    const std::string song = lowerDashed(songText("song"));
+    const std::string song = lowerDashed(json::getString(SONG, "song"));
     if (song == "roses" || song == "thorns") {
         remove(black);
         if (song == "thorns") add(red);
@@ -2129,17 +1771,23 @@ void PlayState::schoolIntro(std::shared_ptr<DialogueBox> box) {
                     }
                     senpaiEvil->animation.play("idle");
                     auto self = s2.weakSelf();
-                    FlxG::sound.play(Paths::sound("Senpai_Dies"), 1, false, true, [self, red, senpaiEvil, box] {
-                        auto screen = self.lock();
-                        if (!screen || screen->isDestroyed()) return;
-                        screen->remove(senpaiEvil);
-                        screen->remove(red);
-                        auto inner = screen->weakSelf();
-                        screen->camGame->fade(0xFFFFFFFF, 0.01, true, [inner, box] {
-                            if (auto sc = inner.lock(); sc && !sc->isDestroyed()) sc->add(box);
-                        }, true);
-                    });
-                    s2.startOwnTimer(3.2, [](PlayState& s3, FlxTimer&) { s3.camGame->fade(0xFFFFFFFF, 1.6, false); });
+                    FlxG::sound.play(Paths::sound("Senpai_Dies"), 1, false, true,
+                                     [self, red, senpaiEvil, box] {
+                                         auto screen = self.lock();
+                                         if (!screen || screen->isDestroyed()) return;
+                                         screen->remove(senpaiEvil);
+                                         screen->remove(red);
+                                         auto inner = screen->weakSelf();
+                                         screen->camGame->fade(
+                                             0xFFFFFFFF, 0.01, true,
+                                             [inner, box] {
+                                                 if (auto sc = inner.lock(); sc && !sc->isDestroyed())
+                                                     sc->add(box);
+                                             },
+                                             true);
+                                     });
+                    s2.startOwnTimer(
+                        3.2, [](PlayState& s3, FlxTimer&) { s3.camGame->fade(0xFFFFFFFF, 1.6, false); });
                 });
             } else {
                 s.add(box);
@@ -2187,7 +1835,8 @@ const std::vector<double>* PlayState::findByTime(double time) const {
     if (index < 0) return nullptr;
     const json::Value& entry = json::get(rep->replay, "songNotes")[static_cast<size_t>(index)];
     found.clear();
-    for (const json::Value& v : entry) found.push_back(v.is_number() ? v.get<double>() : 0);
+    for (const json::Value& v : entry)
+        found.push_back(v.is_number() ? v.get<double>() : 0);
     return &found;
 }
 
@@ -2197,7 +1846,8 @@ int PlayState::findByTimeIndex(double time) const {
     if (!list.is_array()) return -1;
     for (size_t i = 0; i < list.size(); ++i) {
         const json::Value& e = list[i];
-        if (e.is_array() && !e.empty() && e[0].is_number() && e[0].get<double>() == time) return static_cast<int>(i);
+        if (e.is_array() && !e.empty() && e[0].is_number() && e[0].get<double>() == time)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -2205,7 +1855,8 @@ int PlayState::findByTimeIndex(double time) const {
 void PlayState::endSong() {
     if (endingSong) return;
     endingSong = true;
-    for (auto h : stageListeners) openfl::Lib::stage().removeEventListener(h);
+    for (auto h : stageListeners)
+        openfl::Lib::stage().removeEventListener(h);
     stageListeners.clear();
     if (useVideo) removeVideo(true);
 
@@ -2231,8 +1882,8 @@ void PlayState::endSong() {
     vocals->volume = 0;
     vocals->pause();
 
-    const std::string scoreName = highscoreName(songText("song"));
-    if (songBool(SONG, "validScore")) {
+    const std::string scoreName = highscoreName(json::getString(SONG, "song"));
+    if (json::getBool(SONG, "validScore")) {
         Highscore::saveScore(scoreName, toInt32Safe(std::floor(songScore + 0.5)), storyDifficulty, loadRep);
         Highscore::saveCombo(scoreName, letterRank(accuracy), storyDifficulty, loadRep);
     }
@@ -2275,7 +1926,7 @@ void PlayState::endSong() {
                 luaModchart->die();
                 luaModchart = nullptr;
             }
-            if (songBool(SONG, "validScore")) {
+            if (json::getBool(SONG, "validScore")) {
                 NGio::unlockMedal(60961);
                 Highscore::saveWeekScore(storyWeek, campaignScore, storyDifficulty, loadRep);
             }
@@ -2329,12 +1980,15 @@ void PlayState::endSong() {
 }
 
 void PlayState::destroy() {
-    for (auto h : stageListeners) openfl::Lib::stage().removeEventListener(h);
+    for (auto h : stageListeners)
+        openfl::Lib::stage().removeEventListener(h);
     stageListeners.clear();
     removeFocusHandlers();
-    for (auto& t : ownTimers) t->cancel();
+    for (auto& t : ownTimers)
+        t->cancel();
     ownTimers.clear();
-    for (auto& t : ownTweens) t->cancel();
+    for (auto& t : ownTweens)
+        t->cancel();
     ownTweens.clear();
     if (FlxG::sound.music) FlxG::sound.music->onComplete = nullptr;
     if (dialogueBox) dialogueBox->finishThing = [] {};
@@ -2353,7 +2007,11 @@ std::string judgeWithSafeZone(double timing) {
 }
 
 int scoreOf(const std::string& rating) {
-    return rating == "sick" ? 350 : rating == "good" ? 200 : rating == "bad" ? 0 : rating == "shit" ? -300 : 0;
+    return rating == "sick"   ? 350
+           : rating == "good" ? 200
+           : rating == "bad"  ? 0
+           : rating == "shit" ? -300
+                              : 0;
 }
 
 } // namespace
@@ -2451,7 +2109,8 @@ void PlayState::keyShit() {
     static const char* names[4] = {"left", "down", "up", "right"};
     if (luaModchart) {
         for (int i = 0; i < 4; ++i)
-            if (pressArray[static_cast<size_t>(i)]) luaModchart->executeState("keyPressed", {ScriptValue(names[i])});
+            if (pressArray[static_cast<size_t>(i)])
+                luaModchart->executeState("keyPressed", {ScriptValue(names[i])});
         for (int i = 0; i < 4; ++i)
             if (releaseArray[static_cast<size_t>(i)])
                 luaModchart->executeState("keyReleased", {ScriptValue(names[i])});
@@ -2461,8 +2120,8 @@ void PlayState::keyShit() {
     const bool anyHeld = std::find(holdArray.begin(), holdArray.end(), true) != holdArray.end();
     if (anyHeld && generatedMusic) {
         eachLivingNote([this, &holdArray](const NotePtr& n) {
-            if (n->isSustainNote && n->canBeHit && n->mustPress && holdArray[static_cast<size_t>(n->noteData)] &&
-                n->sustainActive)
+            if (n->isSustainNote && n->canBeHit && n->mustPress &&
+                holdArray[static_cast<size_t>(n->noteData)] && n->sustainActive)
                 goodNoteHit(n);
         });
     }
@@ -2472,7 +2131,8 @@ void PlayState::keyShit() {
         std::array<std::optional<Ana>, 4> records;
         for (int i = 0; i < 4; ++i)
             if (pressArray[static_cast<size_t>(i)])
-                records[static_cast<size_t>(i)] = Ana(Conductor::songPosition, std::nullopt, false, "miss", i);
+                records[static_cast<size_t>(i)] =
+                    Ana(Conductor::songPosition, std::nullopt, false, "miss", i);
         if (anyPressed && generatedMusic) {
             boyfriend->holdTimer = 0;
             std::vector<NotePtr> possible;
@@ -2494,7 +2154,8 @@ void PlayState::keyShit() {
             if (!possible.empty()) {
                 if (!ghost)
                     for (int i = 0; i < 4; ++i)
-                        if (pressArray[static_cast<size_t>(i)] && !seen[static_cast<size_t>(i)]) noteMiss(i, nullptr);
+                        if (pressArray[static_cast<size_t>(i)] && !seen[static_cast<size_t>(i)])
+                            noteMiss(i, nullptr);
                 std::array<bool, 4> handled{};
                 for (const NotePtr& n : possible) {
                     const size_t lane = static_cast<size_t>(std::clamp(n->noteData, 0, 3));
@@ -2542,9 +2203,10 @@ void PlayState::keyShit() {
         });
     }
 
-    if (boyfriend->holdTimer > Conductor::stepCrochet * 4 * 0.001 && (!anyHeld || PlayStateChangeables::botPlay)) {
+    if (boyfriend->holdTimer > Conductor::stepCrochet * 4 * 0.001 &&
+        (!anyHeld || PlayStateChangeables::botPlay)) {
         const std::string anim = boyfriend->currentAnim();
-        if (startsWith(anim, "sing") && !endsWith(anim, "miss") &&
+        if (strings::startsWith(anim, "sing") && !strings::endsWith(anim, "miss") &&
             ((boyfriend->animation.curAnim && boyfriend->animation.curAnim->curFrame >= 10) ||
              boyfriend->animation.finished()))
             boyfriend->playAnim("idle");
@@ -2557,7 +2219,7 @@ void PlayState::keyShit() {
                 spr->animation.play("pressed");
             if (!keys[static_cast<size_t>(std::clamp(spr->ID, 0, 3))]) spr->animation.play("static");
             spr->centerOffsets();
-            if (spr->animation.name() == "confirm" && noteStyle() != "pixel") {
+            if (spr->animation.name() == "confirm" && !passPixel) {
                 spr->offset.x -= 13;
                 spr->offset.y -= 13;
             }
@@ -2624,7 +2286,8 @@ void PlayState::noteMiss(int direction, const NotePtr& note) {
     combo = 0;
     misses++;
     if (!loadRep) {
-        saveNotes.push_back({note ? note->strumTime : Conductor::songPosition, 0, static_cast<double>(direction),
+        saveNotes.push_back({note ? note->strumTime : Conductor::songPosition, 0,
+                             static_cast<double>(direction),
                              std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000)});
         saveJudge.push_back("miss");
     }
@@ -2635,7 +2298,8 @@ void PlayState::noteMiss(int direction, const NotePtr& note) {
     const int lane = std::clamp(direction, 0, 3);
     boyfriend->playAnim("sing" + dataSuffix[static_cast<size_t>(lane)] + "miss", true);
     if (luaModchart)
-        luaModchart->executeState("playerOneMiss", {ScriptValue(direction), ScriptValue(Conductor::songPosition)});
+        luaModchart->executeState("playerOneMiss",
+                                  {ScriptValue(direction), ScriptValue(Conductor::songPosition)});
     updateAccuracy();
 }
 
@@ -2681,11 +2345,12 @@ void PlayState::popUpScore(const NotePtr& daNote) {
         if (FlxG::save.getInt("accuracyMod", 1) == 0) totalNotesHit += 1;
     }
     if (FlxG::save.getInt("accuracyMod", 1) == 1)
-        totalNotesHit += EtternaFunctions::wife3(daNote->strumTime - Conductor::songPosition, Conductor::timeScale);
+        totalNotesHit +=
+            EtternaFunctions::wife3(daNote->strumTime - Conductor::songPosition, Conductor::timeScale);
     songScore += toInt32Safe(std::floor(score + 0.5));
     songScoreDef += scoreOf(Ratings::CalculateRating(noteDiff, 166));
 
-    const bool pixel = songText("noteStyle") == "pixel";
+    const bool pixel = json::getString(SONG, "noteStyle") == "pixel";
     const std::string pre = pixel ? "weeb/pixelUI/" : "";
     const std::string suf = pixel ? "-pixel" : "";
     const Paths::Library lib = pixel ? Paths::Library("week6") : std::nullopt;
@@ -2716,18 +2381,23 @@ void PlayState::popUpScore(const NotePtr& daNote) {
     currentTimingShown = std::make_shared<FlxText>(0, 0, 0, "0ms");
     timeShown = 0;
     uint32_t colour = 0xFF00FFFF;
-    if (daRating == "shit" || daRating == "bad") colour = 0xFFFF0000;
-    else if (daRating == "good") colour = 0xFF008000;
+    if (daRating == "shit" || daRating == "bad")
+        colour = 0xFFFF0000;
+    else if (daRating == "good")
+        colour = 0xFF008000;
     currentTimingShown->color = colour;
     currentTimingShown->setBorderStyle(FlxTextBorderStyle::OUTLINE, 0xFF000000, 1);
     currentTimingShown->setText(formatNumber(shown) + "ms");
     currentTimingShown->setSize(20);
     if (shown >= 0.03 && offsetTesting) {
-        for (int i = 0; i < 3 && !hits.empty(); ++i) hits.erase(hits.begin());
-        for (int i = 0; i < 3 && !hits.empty(); ++i) hits.pop_back();
+        for (int i = 0; i < 3 && !hits.empty(); ++i)
+            hits.erase(hits.begin());
+        for (int i = 0; i < 3 && !hits.empty(); ++i)
+            hits.pop_back();
         hits.push_back(shown);
         double total = 0;
-        for (double h : hits) total += h;
+        for (double h : hits)
+            total += h;
         offsetTest = hits.empty() ? 0 : HelperFunctions::truncateFloat(total / hits.size(), 2);
     }
     if (showJudge) add(currentTimingShown);
@@ -2766,7 +2436,8 @@ void PlayState::popUpScore(const NotePtr& daNote) {
 
     highestCombo = std::max(highestCombo, combo);
     std::string digits = std::to_string(combo);
-    while (digits.size() < 3) digits.insert(digits.begin(), '0');
+    while (digits.size() < 3)
+        digits.insert(digits.begin(), '0');
 
     auto self = weakSelf();
     for (size_t i = 0; i < digits.size(); ++i) {
@@ -2814,7 +2485,8 @@ void PlayState::popUpScore(const NotePtr& daNote) {
         ownTween(FlxTween::tween(num, {{"alpha", 0}}, 0.2, o));
 
         if (visibleCombos.size() > digits.size() + 20)
-            for (size_t k = 0; k + 1 < digits.size() && !visibleCombos.empty(); ++k) visibleCombos.pop_back();
+            for (size_t k = 0; k + 1 < digits.size() && !visibleCombos.empty(); ++k)
+                visibleCombos.pop_back();
     }
 
     TweenOptions ro;
@@ -2859,20 +2531,23 @@ ScriptValue objectValue(const std::shared_ptr<T>& p) {
 
 ScriptValue textList(const std::vector<std::string>& v) {
     ScriptValue::List l;
-    for (auto& s : v) l.emplace_back(s);
+    for (auto& s : v)
+        l.emplace_back(s);
     return ScriptValue(std::move(l));
 }
 
 template <class Seq>
 ScriptValue numberList(const Seq& v) {
     ScriptValue::List l;
-    for (auto d : v) l.emplace_back(static_cast<double>(d));
+    for (auto d : v)
+        l.emplace_back(static_cast<double>(d));
     return ScriptValue(std::move(l));
 }
 
 ScriptValue boolList(const std::array<bool, 4>& v) {
     ScriptValue::List l;
-    for (bool b : v) l.emplace_back(b);
+    for (bool b : v)
+        l.emplace_back(b);
     return ScriptValue(std::move(l));
 }
 
@@ -2887,11 +2562,14 @@ const PropertyTable& PlayState::playStateTable() {
 #define PS_BOOL(f) t.boolean<P>(#f, &P::f)
 #define PS_INT(f) t.integer<P>(#f, &P::f)
 #define PS_NUM(f) t.number<P>(#f, &P::f)
-#define PS_TEXT(f) t.text<P>(#f, [](P& o) { return o.f; }, [](P& o, std::string v) { o.f = std::move(v); })
+#define PS_TEXT(f)                                                                                           \
+    t.text<P>(                                                                                               \
+        #f, [](P& o) { return o.f; }, [](P& o, std::string v) { o.f = std::move(v); })
 #define PS_OBJ(f) t.define(#f, {[](PropertyHolder& h) { return objectValue(static_cast<P&>(h).f); }, {}, {}})
         t.define("visibleCombos", {[](PropertyHolder& h) {
                                        ScriptValue::List l;
-                                       for (auto& s : static_cast<P&>(h).visibleCombos) l.push_back(objectValue(s));
+                                       for (auto& s : static_cast<P&>(h).visibleCombos)
+                                           l.push_back(objectValue(s));
                                        return ScriptValue(std::move(l));
                                    },
                                    {},
@@ -2908,7 +2586,8 @@ const PropertyTable& PlayState::playStateTable() {
         PS_OBJ(notes);
         t.define("unspawnNotes", {[](PropertyHolder& h) {
                                       ScriptValue::List l;
-                                      for (auto& n : static_cast<P&>(h).unspawnNotes) l.push_back(objectValue(n));
+                                      for (auto& n : static_cast<P&>(h).unspawnNotes)
+                                          l.push_back(objectValue(n));
                                       return ScriptValue(std::move(l));
                                   },
                                   {},
@@ -2919,7 +2598,8 @@ const PropertyTable& PlayState::playStateTable() {
         PS_BOOL(camZooming);
         PS_TEXT(curSong);
         // Divisors of the beat reactions: never below 1.
-        t.integer<P>("gfSpeed", [](P& o) { return o.gfSpeed; }, [](P& o, int v) { o.gfSpeed = std::max(1, v); });
+        t.integer<P>(
+            "gfSpeed", [](P& o) { return o.gfSpeed; }, [](P& o, int v) { o.gfSpeed = std::max(1, v); });
         PS_NUM(health);
         PS_INT(combo);
         PS_NUM(accuracy);
@@ -2946,8 +2626,10 @@ const PropertyTable& PlayState::playStateTable() {
                  {[](PropertyHolder& h) { return numberList(static_cast<P&>(h).notesHitArray); }, {}, {}});
         PS_INT(currentFrames);
         PS_BOOL(idleToBeat);
-        t.integer<P>("idleBeat", [](P& o) { return o.idleBeat; }, [](P& o, int v) { o.idleBeat = std::max(1, v); });
-        t.define("dialogue", {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dialogue); }, {}, {}});
+        t.integer<P>(
+            "idleBeat", [](P& o) { return o.idleBeat; }, [](P& o, int v) { o.idleBeat = std::max(1, v); });
+        t.define("dialogue",
+                 {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dialogue); }, {}, {}});
         PS_OBJ(halloweenBG);
         PS_BOOL(isHalloween);
         PS_OBJ(phillyCityLights);
@@ -2983,16 +2665,20 @@ const PropertyTable& PlayState::playStateTable() {
         PS_OBJ(botPlayState);
         t.define("saveNotes", {[](PropertyHolder& h) {
                                    ScriptValue::List l;
-                                   for (auto& e : static_cast<P&>(h).saveNotes) l.push_back(numberList(e));
+                                   for (auto& e : static_cast<P&>(h).saveNotes)
+                                       l.push_back(numberList(e));
                                    return ScriptValue(std::move(l));
                                },
                                {},
                                {}});
-        t.define("saveJudge", {[](PropertyHolder& h) { return textList(static_cast<P&>(h).saveJudge); }, {}, {}});
+        t.define("saveJudge",
+                 {[](PropertyHolder& h) { return textList(static_cast<P&>(h).saveJudge); }, {}, {}});
         t.define("replayAna", {[](PropertyHolder&) { return ScriptValue(); }, {}, {}});
         PS_BOOL(executeModchart);
-        t.define("dataSuffix", {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dataSuffix); }, {}, {}});
-        t.define("dataColor", {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dataColor); }, {}, {}});
+        t.define("dataSuffix",
+                 {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dataSuffix); }, {}, {}});
+        t.define("dataColor",
+                 {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dataColor); }, {}, {}});
         t.define("startTimer", {[](PropertyHolder&) { return ScriptValue(); }, {}, {}});
         PS_BOOL(perfectMode);
         t.define("luaWiggles", {[](PropertyHolder&) { return ScriptValue(ScriptValue::List{}); }, {}, {}});
@@ -3002,7 +2688,8 @@ const PropertyTable& PlayState::playStateTable() {
         t.define("keys", {[](PropertyHolder& h) { return boolList(static_cast<P&>(h).keys); }, {}, {}});
         t.define("closestNotes", {[](PropertyHolder& h) {
                                       ScriptValue::List l;
-                                      for (auto& n : static_cast<P&>(h).closestNotes) l.push_back(objectValue(n));
+                                      for (auto& n : static_cast<P&>(h).closestNotes)
+                                          l.push_back(objectValue(n));
                                       return ScriptValue(std::move(l));
                                   },
                                   {},
@@ -3018,11 +2705,12 @@ const PropertyTable& PlayState::playStateTable() {
         PS_BOOL(removedVideo);
         PS_INT(currentBPM);
         PS_INT(updateFrame);
-        t.define("pastScrollChanges", {[](PropertyHolder& h) {
-                                           return ScriptValue(static_cast<int>(static_cast<P&>(h).pastScrollChanges.size()));
-                                       },
-                                       {},
-                                       {}});
+        t.define("pastScrollChanges",
+                 {[](PropertyHolder& h) {
+                      return ScriptValue(static_cast<int>(static_cast<P&>(h).pastScrollChanges.size()));
+                  },
+                  {},
+                  {}});
         PS_BOOL(endingSong);
         t.define("hits", {[](PropertyHolder& h) { return numberList(static_cast<P&>(h).hits); }, {}, {}});
         PS_NUM(offsetTest);
@@ -3111,7 +2799,10 @@ struct StaticField {
 
 template <class T>
 StaticField staticNumber(T* field) {
-    return {[field] { return ScriptValue(static_cast<std::conditional_t<std::is_same_v<T, int>, int, double>>(*field)); },
+    return {[field] {
+                return ScriptValue(
+                    static_cast<std::conditional_t<std::is_same_v<T, int>, int, double>>(*field));
+            },
             [field](const ScriptValue& v) {
                 auto n = v.number();
                 if (!n) return false;

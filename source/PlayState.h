@@ -33,6 +33,7 @@ class WiggleEffect;
 class WebmHandler;
 class BackgroundDancer;
 class BackgroundGirls;
+class StageProps;
 
 // The song-playing screen: builds a chart into notes on a stage, counts in, keeps the song clock and the
 // voices in step, moves the notes, lets the opponent sing, and judges the player's presses.
@@ -265,8 +266,11 @@ public:
     // The first replay note entry at exactly this strum time, and its index (-1 for none).
     const std::vector<double>* findByTime(double time) const;
     int findByTimeIndex(double time) const;
-    // Receptors' note style: the chart's, else "pixel" in week 6, else "normal".
-    static std::string noteStyle();
+    // The receptors' style: the chart's "noteStyle", else "pixel" in week 6, else "normal".
+    static std::string receptorStyle();
+    // The chart's own "noteStyle" is "pixel" (no week rule): the confirm offset, the hold pieces' offset,
+    // the count-in and the pop-up go by it.
+    static bool chartStyleIsPixel();
     // The scroll speed in use: the setting, or the chart's when the setting is exactly 1; two decimals.
     static double scrollSpeedInUse();
     // The camera follow lerp: 0.04 × 30 / fps, with the frame cap while the counter has not counted yet.
@@ -286,6 +290,9 @@ public:
     std::vector<NotePtr> hittableAt(double songTime) const;
 
 private:
+    // The stage's props live in the members above; it builds and moves them.
+    friend class StageProps;
+    std::unique_ptr<StageProps> stageProps;
     std::string songFolder;
     std::vector<openfl::DisplayObject::ListenerHandle> stageListeners;
     // Each signal numbers its own handlers.
@@ -298,8 +305,19 @@ private:
     int countdownTick = 0;
     // Read once a frame for the note pass.
     double passSpeed = 1;
+    // The chart's texts, read once when the screen is made.
     bool passPixel = false;
     bool passTutorial = false;
+    bool passDrevmaw = false;
+    // The chart's scroll-speed changes, by position (ties in chart order), and the next to come.
+    struct ScrollChange {
+        double position;
+        size_t order;
+        json::Value event;
+    };
+    std::vector<ScrollChange> scrollChanges;
+    size_t nextScrollChange = 0;
+    void readChartTexts();
 
     std::weak_ptr<PlayState> weakSelf();
     std::shared_ptr<FlxTimer> startOwnTimer(double seconds, std::function<void(PlayState&, FlxTimer&)> fn,
@@ -326,6 +344,4 @@ private:
     void readOffsetFile();
     void removeNote(const NotePtr& note, bool destroy);
     void confirmStrum(const std::shared_ptr<FlxSprite>& strum, const NotePtr& note);
-    std::shared_ptr<FlxSprite> stageProp(const std::string& image, const std::optional<std::string>& lib,
-                                         double x, double y, double sx, double sy, bool aa);
 };

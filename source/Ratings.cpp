@@ -5,6 +5,7 @@
 #include "Conductor.h"
 #include "HelperFunctions.h"
 #include "PlayStateChangeables.h"
+#include "Settings.h"
 #include "core/Numbers.h"
 #include "flixel/FlxG.h"
 
@@ -58,7 +59,7 @@ std::string Ratings::GenerateLetterRank(double accuracy, const JudgementCounts& 
         ranking += suffix;
     }
     if (accuracy == 0) return "N/A";
-    if (FlxG::save.getBool("botplay") && !watchingReplay) return "BotPlay";
+    if (Settings::read(Setting::botplay) && !watchingReplay) return "BotPlay";
     return ranking;
 }
 
@@ -66,16 +67,16 @@ std::string Ratings::CalculateRanking(int score, int scoreDef, int nps, int maxN
                                       const JudgementCounts& counts, bool watchingReplay) {
     const bool scored = !PlayStateChangeables::botPlay || watchingReplay;
     std::string line;
-    if (FlxG::save.getBool("npsDisplay")) {
+    if (Settings::read(Setting::npsDisplay)) {
         line += "NPS: " + formatNumber(nps) + " (Max " + formatNumber(maxNPS) + ")";
         if (scored) line += " | ";
     }
     if (!scored) return line;
     line += "Score:" + formatNumber(score);
     if (Conductor::safeFrames != 10) line += " (" + formatNumber(scoreDef) + ")";
-    if (FlxG::save.getBool("accuracyDisplay")) {
-        line += " | Combo Breaks:" + formatNumber(counts.misses) + " | Accuracy:" +
-                formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) + " %" + " | " +
+    if (Settings::read(Setting::accuracyDisplay)) {
+        line += " | Combo Breaks:" + formatNumber(counts.misses) +
+                " | Accuracy:" + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) + " %" + " | " +
                 GenerateLetterRank(accuracy, counts, watchingReplay);
     }
     return line;

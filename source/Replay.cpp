@@ -1,9 +1,14 @@
 #include "Replay.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <string_view>
 
 #include "Conductor.h"
 #include "PlayState.h"
+#include "Settings.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -92,14 +97,59 @@ std::string fifteenDigits(double value) {
 } // namespace
 
 Replay::Replay(std::string path) : path(std::move(path)) {
-    replay = makeRecord(sys::Date::now().format(timestampFormat), 1.5, json::Value::array(),
-                        Conductor::safeFrames, false, Analysis().toJson(), false, "", 1, "No Song Found",
-                        json::Value::array());
+    replay =
+        makeRecord(sys::Date::now().format(timestampFormat), 1.5, json::Value::array(), Conductor::safeFrames,
+                   false, Analysis().toJson(), false, "", 1, "No Song Found", json::Value::array());
 }
 
 Analysis Replay::analysis() const { return Analysis::fromJson(json::get(replay, "ana")); }
 
 std::string Replay::folder() { return sys::FileSystem::cwdPath() + "assets/replays/"; }
+
+namespace {
+
+constexpr std::string_view replaySuffix = ".brylReplay";
+constexpr std::string_view temporaryMarker = ".brylReplay.tmp-";
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+} // namespace
+
+bool Replay::isReplayFileName(const std::string& name) {
+    return name.size() > replaySuffix.size() && name[0] != '.' && endsWith(name, replaySuffix);
+}
+
+int Replay::removeStaleTemporaries() {
+    namespace fs = std::filesystem;
+    const std::string dir = folder();
+    std::error_code ec;
+    if (!fs::is_directory(sys::FileSystem::toPath(dir), ec)) return 0;
+    const auto staleBefore = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    int removed = 0;
+    for (fs::directory_iterator it(sys::FileSystem::toPath(dir), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        // ".<replay file name>.tmp-<digits>-<digits>", as an atomic save names its temporary.
+        const std::string name = sys::FileSystem::fromPath(it->path().filename());
+        const size_t marker = name.rfind(temporaryMarker);
+        if (name.empty() || name[0] != '.' || marker == std::string::npos) continue;
+        if (!isReplayFileName(name.substr(1, marker + replaySuffix.size() - 1))) continue;
+        const std::string_view stamp = std::string_view(name).substr(marker + temporaryMarker.size());
+        const size_t dash = stamp.find('-');
+        if (dash == 0 || dash == std::string_view::npos || dash + 1 == stamp.size()) continue;
+        bool digits = true;
+        for (size_t i = 0; i < stamp.size(); ++i)
+            digits = digits && (i == dash || (stamp[i] >= '0' && stamp[i] <= '9'));
+        std::error_code fileError;
+        if (!digits || it->symlink_status(fileError).type() != fs::file_type::regular) continue;
+        const auto written = fs::last_write_time(it->path(), fileError);
+        if (fileError || written > staleBefore) continue;
+        if (fs::remove(it->path(), fileError)) ++removed;
+    }
+    if (removed) TRACE("removed " + std::to_string(removed) + " unfinished replay file(s) from " + dir);
+    return removed;
+}
 
 std::string Replay::fileSongName(const std::string& song) {
     std::string name;
@@ -124,7 +174,7 @@ void Replay::LoadFromJSON() {
     const std::string file = folder() + path;
     TRACE("loading " + file + " replay...");
     std::string error;
-    const auto text = sys::File::getContent(file, &error);
+    const auto text = sys::File::getContent(file, &error, maxFileBytes);
     if (!text) {
         TRACE("failed!\n" + error);
         return;
@@ -141,10 +191,134 @@ void Replay::LoadFromJSON() {
     replay = std::move(*parsed);
 }
 
-void Replay::SaveReplay(const std::vector<std::vector<double>>& notes, const std::vector<std::string>& judgements,
-                        const Analysis& ana, int songDiff, const std::string& pathToSm) {
+namespace {
+
+// Steps over JSON text without building it: enough to find a record's top-level members.
+struct Skimmer {
+    std::string_view text;
+    size_t at = 0;
+
+    void space() {
+        while (at < text.size() &&
+               (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+            ++at;
+    }
+    bool string() {
+        if (at >= text.size() || text[at] != '"') return false;
+        for (++at; at < text.size(); ++at) {
+            if (text[at] == '\\')
+                ++at;
+            else if (text[at] == '"')
+                return ++at, true;
+        }
+        return false;
+    }
+    // One value of any kind; its text is [start, at) afterwards.
+    bool value() {
+        if (at >= text.size()) return false;
+        const char c = text[at];
+        if (c == '"') return string();
+        if (c != '{' && c != '[') {
+            const size_t start = at;
+            while (at < text.size() && text.find_first_of(",}] \t\r\n", at) != at)
+                ++at;
+            return at > start;
+        }
+        // Nested lists and objects: only the brackets and the strings matter.
+        std::vector<char> open;
+        while (at < text.size()) {
+            const char d = text[at];
+            if (d == '"') {
+                if (!string()) return false;
+                continue;
+            }
+            if (d == '{' || d == '[')
+                open.push_back(d == '{' ? '}' : ']');
+            else if (d == '}' || d == ']') {
+                if (open.empty() || open.back() != d) return false;
+                open.pop_back();
+                if (open.empty()) return ++at, true;
+            }
+            ++at;
+        }
+        return false;
+    }
+};
+
+// The named top-level members of the object in text; nothing when it is not one.
+std::optional<json::Value> skimMembers(std::string_view text, const std::vector<std::string_view>& wanted,
+                                       std::string& error) {
+    Skimmer s{text};
+    s.space();
+    if (s.at >= text.size() || text[s.at] != '{') {
+        error = "the file does not hold a replay record";
+        return std::nullopt;
+    }
+    ++s.at;
+    json::Value found = json::Value::object();
+    for (bool first = true;; first = false) {
+        s.space();
+        if (s.at < text.size() && text[s.at] == '}' && first) return found;
+        const size_t keyStart = s.at;
+        if (!s.string()) break;
+        const auto key = json::parse(text.substr(keyStart, s.at - keyStart));
+        s.space();
+        if (!key || s.at >= text.size() || text[s.at] != ':') break;
+        ++s.at;
+        s.space();
+        const size_t valueStart = s.at;
+        if (!s.value()) break;
+        const std::string name = key->get<std::string>();
+        if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) {
+            auto v = json::parse(text.substr(valueStart, s.at - valueStart), &error);
+            if (!v) return std::nullopt;
+            found[name] = std::move(*v);
+        }
+        s.space();
+        if (s.at < text.size() && text[s.at] == ',') {
+            ++s.at;
+            continue;
+        }
+        if (s.at < text.size() && text[s.at] == '}') {
+            ++s.at;
+            s.space();
+            if (s.at == text.size()) return found;
+        }
+        break;
+    }
+    error = "the replay record is damaged";
+    return std::nullopt;
+}
+
+} // namespace
+
+Replay Replay::LoadSummary(const std::string& path) {
+    Replay rep(path);
+    const std::string file = folder() + path;
+    TRACE("loading " + file + " replay...");
+    std::string error;
+    const auto text = sys::File::getContent(file, &error, maxFileBytes);
+    const auto members =
+        text ? skimMembers(*text, {"songName", "songDiff", "timestamp", "replayGameVer"}, error)
+             : std::nullopt;
+    if (!members) {
+        TRACE("failed!\n" + error);
+        return rep;
+    }
+    for (const auto& [name, value] : members->items())
+        rep.replay[name] = value;
+    for (const char* name : {"songName", "songDiff", "timestamp", "replayGameVer"})
+        if (!members->contains(name)) rep.replay.erase(name);
+    TRACE("basic replay data:\nSong Name: " + json::getString(rep.replay, "songName") +
+          "\nSong Diff: " + formatNumber(json::getInt(rep.replay, "songDiff")));
+    return rep;
+}
+
+void Replay::SaveReplay(const std::vector<std::vector<double>>& notes,
+                        const std::vector<std::string>& judgements, const Analysis& ana, int songDiff,
+                        const std::string& pathToSm) {
     const std::string chartPath = PlayState::isSM ? pathToSm + "/converted.json" : "";
-    const auto scrollSpeed = FlxG::save.getNumber("scrollSpeed");
+    const auto scrollSpeed = Settings::read(Setting::scrollSpeed);
     const double noteSpeed =
         scrollSpeed && *scrollSpeed > 1.0 ? *scrollSpeed : json::getNumber(PlayState::SONG, "speed");
     const std::string songName = json::getString(PlayState::SONG, "song");
@@ -154,12 +328,12 @@ void Replay::SaveReplay(const std::vector<std::vector<double>>& notes, const std
         songNotes.push_back(json::Value(entry));
     json::Value record =
         makeRecord(sys::Date::now().format(timestampFormat), noteSpeed, std::move(songNotes),
-                   Conductor::safeFrames, PlayState::isSM, ana.toJson(), FlxG::save.getBool("downscroll"),
+                   Conductor::safeFrames, PlayState::isSM, ana.toJson(), Settings::read(Setting::downscroll),
                    chartPath, songDiff, songName, json::Value(judgements));
     const std::string text = json::write(record, json::Indent::text(""));
 
-    const std::string name =
-        "replay-" + fileSongName(songName) + "-time" + fifteenDigits(sys::Date::now().getTime()) + ".brylReplay";
+    const std::string name = "replay-" + fileSongName(songName) + "-time" +
+                             fifteenDigits(sys::Date::now().getTime()) + ".brylReplay";
     const std::string dir = folder();
     const std::string target = dir + name;
     std::string error;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     // A replay from the replays folder; a missing or damaged file logs and leaves the default record.
     static Replay LoadReplay(const std::string& path);
     void LoadFromJSON();
+    // What a list of replays shows ("songName", "songDiff", "timestamp", "replayGameVer"), read from the
+    // file without building its lists of notes and presses; the other members keep their defaults. A
+    // missing, oversized or damaged file logs and gives the default record, as LoadReplay does.
+    static Replay LoadSummary(const std::string& path);
 
     // Writes the played song (PlayState::SONG, PlayState::isSM) as a new file in the replays folder and
     // makes this object refer to it. `notes` holds [strum time, sustain length, lane, timing] entries.
@@ -63,6 +68,14 @@ public:
 
     // "assets/replays/" under the working directory.
     static std::string folder();
+    // Far above what any play writes (a 20,000-note chart makes about 4 MB); a larger file is refused
+    // unread, with a log line.
+    static constexpr uint64_t maxFileBytes = 16ull << 20;
+    // A finished replay file: "<name>.brylReplay", not hidden (an unfinished write's temporary is).
+    static bool isReplayFileName(const std::string& name);
+    // Removes from the replays folder the temporaries that interrupted saves left (only the names a save
+    // makes, and only ones untouched for a minute); gives how many went.
+    static int removeStaleTemporaries();
     // The song name made fit for one path component: separators, control characters and ".." go.
     static std::string fileSongName(const std::string& song);
 };

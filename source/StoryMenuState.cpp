@@ -15,6 +15,7 @@
 #include "MenuItem.h"
 #include "Paths.h"
 #include "PlayState.h"
+#include "Settings.h"
 #include "Song.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -50,7 +51,7 @@ std::shared_ptr<FlxState> StoryMenuState::freshInstance() const { return std::ma
 
 std::vector<bool> StoryMenuState::unlockWeeks() const {
     std::vector<bool> weeks = {true};
-    if (auto n = FlxG::save.getNumber("weekUnlocked")) {
+    if (auto n = Settings::read(Setting::weekUnlocked)) {
         const int count = toInt32Safe(std::trunc(*n));
         for (int i = 0; i < count; ++i)
             weeks.push_back(true);
@@ -59,17 +60,18 @@ std::vector<bool> StoryMenuState::unlockWeeks() const {
 }
 
 void StoryMenuState::unlockNextWeek(int week) {
-    const auto stored = FlxG::save.getNumber("weekUnlocked");
+    const auto stored = Settings::read(Setting::weekUnlocked);
     if (week <= static_cast<int>(weekData().size()) - 1 && stored && *stored == week) {
         weekUnlocked.push_back(true);
         TRACE("Week " + formatNumber(week) + " beat (Week " + formatNumber(week + 1) + " unlocked)");
     }
-    FlxG::save.set("weekUnlocked", static_cast<int>(weekUnlocked.size()) - 1);
+    Settings::writeInt(Setting::weekUnlocked, static_cast<int>(weekUnlocked.size()) - 1);
     FlxG::save.flush();
 }
 
 bool StoryMenuState::weekIsUnlocked(int week) const {
-    return week >= 0 && week < static_cast<int>(weekUnlocked.size()) && weekUnlocked[static_cast<size_t>(week)];
+    return week >= 0 && week < static_cast<int>(weekUnlocked.size()) &&
+           weekUnlocked[static_cast<size_t>(week)];
 }
 
 int StoryMenuState::easeScore(int shown, int target, double factor) {
@@ -88,7 +90,7 @@ void StoryMenuState::create() {
         Conductor::changeBPM(102);
     }
     persistentUpdate = persistentDraw = true;
-    const bool smooth = FlxG::save.getBool("antialiasing");
+    const bool smooth = Settings::read(Setting::antialiasing);
 
     scoreText = std::make_shared<FlxText>(10, 10, 0, "SCORE: 49324858", 36);
     scoreText->setFormat("VCR OSD Mono", 32);
@@ -140,7 +142,8 @@ void StoryMenuState::create() {
     TRACE("Line 124");
 
     const auto& first = grpWeekText->members.front();
-    leftArrow = std::make_shared<FlxSprite>(first ? first->x + first->width + 10 : 0, first ? first->y + 10 : 0);
+    leftArrow =
+        std::make_shared<FlxSprite>(first ? first->x + first->width + 10 : 0, first ? first->y + 10 : 0);
     leftArrow->setFrames(ui);
     leftArrow->animation.addByPrefix("idle", "arrow left");
     leftArrow->animation.addByPrefix("press", "arrow push left");
@@ -166,7 +169,8 @@ void StoryMenuState::create() {
 
     add(yellowBG);
     add(grpWeekCharacters);
-    txtTracklist = std::make_shared<FlxText>(FlxG::width * 0.05, yellowBG->x + yellowBG->height + 100, 0, "Tracks", 32);
+    txtTracklist =
+        std::make_shared<FlxText>(FlxG::width * 0.05, yellowBG->x + yellowBG->height + 100, 0, "Tracks", 32);
     txtTracklist->setAlignment("center");
     txtTracklist->setFont(Paths::font("vcr.ttf"));
     txtTracklist->color = 0xFFE55777;
@@ -266,7 +270,8 @@ void StoryMenuState::changeDifficulty(int change) {
 
 void StoryMenuState::updateText() {
     const size_t week = static_cast<size_t>(curWeek);
-    const std::vector<std::string> chars = week < weekCharacters.size() ? weekCharacters[week] : std::vector<std::string>{};
+    const std::vector<std::string> chars =
+        week < weekCharacters.size() ? weekCharacters[week] : std::vector<std::string>{};
     for (size_t i = 0; i < grpWeekCharacters->members.size(); ++i)
         if (auto& ch = grpWeekCharacters->members[i]) ch->setCharacter(i < chars.size() ? chars[i] : "");
 
@@ -287,7 +292,8 @@ void StoryMenuState::selectWeek() {
     const size_t week = static_cast<size_t>(curWeek);
     if (!stopspamming) {
         FlxG::sound.play(Paths::sound("confirmMenu"));
-        if (week < grpWeekText->members.size() && grpWeekText->members[week]) grpWeekText->members[week]->startFlashing();
+        if (week < grpWeekText->members.size() && grpWeekText->members[week])
+            grpWeekText->members[week]->startFlashing();
         if (grpWeekCharacters->members.size() > 1 && grpWeekCharacters->members[1])
             grpWeekCharacters->members[1]->animation.play("bfConfirm");
         stopspamming = true;
@@ -304,7 +310,8 @@ void StoryMenuState::selectWeek() {
     PlayState::sicks = PlayState::bads = PlayState::shits = PlayState::goods = 0;
     PlayState::campaignMisses = 0;
     // A week is one run: its results count this week's judgements only.
-    PlayState::campaignSicks = PlayState::campaignGoods = PlayState::campaignBads = PlayState::campaignShits = 0;
+    PlayState::campaignSicks = PlayState::campaignGoods = PlayState::campaignBads = PlayState::campaignShits =
+        0;
     // A StepMania song picked in free play before must not leave its timing and silence behind.
     PlayState::isSM = false;
 
@@ -313,7 +320,8 @@ void StoryMenuState::selectWeek() {
         PlayState::SONG = Song::conversionChecks(song);
     } catch (const std::exception& e) {
         TRACE(std::string("cannot load the week's first chart: ") + e.what());
-        lime::Application::current().window.alert("Failed to load the song! Does the JSON exist?", first + " Chart");
+        lime::Application::current().window.alert("Failed to load the song! Does the JSON exist?",
+                                                  first + " Chart");
         selectedWeek = false;
         stopspamming = false;
         if (week < grpWeekText->members.size() && grpWeekText->members[week]) {
@@ -334,7 +342,8 @@ void StoryMenuState::selectWeek() {
         isCutscene = true;
         return;
     }
-    FlxTimer::startNew(1, [](FlxTimer&) { LoadingState::loadAndSwitchState(std::make_shared<PlayState>(), true); });
+    FlxTimer::startNew(
+        1, [](FlxTimer&) { LoadingState::loadAndSwitchState(std::make_shared<PlayState>(), true); });
 }
 
 void StoryMenuState::playIntroVideo(const std::shared_ptr<MP4Handler>& video) {

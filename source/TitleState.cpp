@@ -3,14 +3,15 @@
 #include <ctime>
 #include <filesystem>
 
-#include "Controls.h"
 #include "Conductor.h"
+#include "Controls.h"
 #include "Highscore.h"
 #include "Main.h"
 #include "MainMenuState.h"
 #include "NGio.h"
 #include "OutdatedSubState.h"
 #include "Paths.h"
+#include "Settings.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
@@ -29,12 +30,17 @@
 
 bool TitleState::initialized = false;
 
-const std::vector<std::string> TitleState::credits = {"ORRIN VALE",  "TESSA MARCH", "JUNO PELL",  "KASPAR LUND",
-                                                      "MIRA OSTEN",  "BRAM HOLLIS", "ELKE SONDER", "PIET WARD"};
+const std::vector<std::string> TitleState::credits = {"ORRIN VALE",  "TESSA MARCH", "JUNO PELL",
+                                                      "KASPAR LUND", "MIRA OSTEN",  "BRAM HOLLIS",
+                                                      "ELKE SONDER", "PIET WARD"};
 
 services::HttpClient::Options TitleState::versionCheckOptions;
 std::function<services::HttpClient::Result(const std::string&)> TitleState::versionRequest =
-    [](const std::string& url) { return services::HttpClient::get(url, TitleState::versionCheckOptions); };
+    [](const std::string& url) {
+        // A copy: the worker may still run while the program ends.
+        const services::HttpClient::Options options = TitleState::versionCheckOptions;
+        return services::HttpClient::get(url, options);
+    };
 
 namespace {
 
@@ -45,7 +51,8 @@ const std::string creditFont = "title.ttf";
 int countDefaultAssets() {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path root = sys::FileSystem::toPath(openfl::Assets::root().empty() ? "." : openfl::Assets::root());
+    const fs::path root =
+        sys::FileSystem::toPath(openfl::Assets::root().empty() ? "." : openfl::Assets::root());
     int n = 0;
     for (fs::recursive_directory_iterator it(root / "assets", ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec)) ++n;
@@ -57,7 +64,19 @@ int countDefaultAssets() {
 TitleState::TitleState() = default;
 
 TitleState::~TitleState() {
-    if (checkThread.joinable()) checkThread.join();
+    if (!checkThread.joinable()) return;
+    bool done;
+    {
+        std::unique_lock<std::mutex> hold(checkOutcome->mutex);
+        done = checkOutcome->finished.wait_until(hold, checkDeadline, [&] { return checkOutcome->done; });
+    }
+    if (done) {
+        checkThread.join();
+    } else {
+        // The request overran its deadline: it ends on its own, holding only what it shares with us.
+        TRACE("the version check did not finish in time; leaving it behind");
+        checkThread.detach();
+    }
 }
 
 std::shared_ptr<FlxState> TitleState::freshInstance() const { return std::make_shared<TitleState>(); }
@@ -92,11 +111,13 @@ std::vector<std::vector<std::string>> TitleState::getIntroTextShit() {
     return pairs;
 }
 
-std::string TitleState::wacky(size_t index) const { return index < curWacky.size() ? curWacky[index] : std::string(); }
+std::string TitleState::wacky(size_t index) const {
+    return index < curWacky.size() ? curWacky[index] : std::string();
+}
 
 void TitleState::startIntro() {
     persistentUpdate = true;
-    const bool smooth = FlxG::save.getBool("antialiasing");
+    const bool smooth = Settings::read(Setting::antialiasing);
 
     auto bg = std::make_shared<FlxSprite>();
     bg->makeGraphic(FlxG::width, FlxG::height, 0xFF000000);
@@ -182,9 +203,13 @@ void TitleState::createCoolCreditsText(const std::vector<std::string>& textArray
         makeCreditText(textArray[i], 100 + 60.0 * static_cast<double>(i));
 }
 
-void TitleState::addMoreText(const std::string& text) { makeCreditText(text, 250 + 60.0 * textGroup->length()); }
+void TitleState::addMoreText(const std::string& text) {
+    makeCreditText(text, 250 + 60.0 * textGroup->length());
+}
 
-void TitleState::addPresentText(const std::string& text) { makeCreditText(text, 100 + 60.0 * textGroup->length()); }
+void TitleState::addPresentText(const std::string& text) {
+    makeCreditText(text, 100 + 60.0 * textGroup->length());
+}
 
 void TitleState::deleteCoolText() {
     while (textGroup->length() > 0) {
@@ -226,10 +251,18 @@ void TitleState::beatHit() {
     gfDance->animation.play(danceLeft ? "danceRight" : "danceLeft");
 
     switch (curBeat) {
-    case 0: deleteCoolText(); break;
-    case 1: createCoolCreditsText(credits); break;
-    case 3: addPresentText("PRESENT"); break;
-    case 4: deleteCoolText(); break;
+    case 0:
+        deleteCoolText();
+        break;
+    case 1:
+        createCoolCreditsText(credits);
+        break;
+    case 3:
+        addPresentText("PRESENT");
+        break;
+    case 4:
+        deleteCoolText();
+        break;
     case 5:
         createCoolText(Main::watermarks ? std::vector<std::string>{"FOR CORVELL", "BY"}
                                         : std::vector<std::string>{"IN PATNERSHIP", "WITH"});
@@ -246,15 +279,30 @@ void TitleState::beatHit() {
         deleteCoolText();
         ngSpr->visible = false;
         break;
-    case 9: createCoolText({wacky(0)}); break;
+    case 9:
+        createCoolText({wacky(0)});
+        break;
     // A line without "--" has no second text: nothing past its end is read.
-    case 11: addMoreText(wacky(1)); break;
-    case 12: deleteCoolText(); break;
-    case 13: addMoreText("OH SHIT"); break;
-    case 14: addMoreText("HERE"); break;
-    case 15: addMoreText("COMES"); break;
-    case 16: skipIntro(); break;
-    default: break;
+    case 11:
+        addMoreText(wacky(1));
+        break;
+    case 12:
+        deleteCoolText();
+        break;
+    case 13:
+        addMoreText("OH SHIT");
+        break;
+    case 14:
+        addMoreText("HERE");
+        break;
+    case 15:
+        addMoreText("COMES");
+        break;
+    case 16:
+        skipIntro();
+        break;
+    default:
+        break;
     }
 }
 
@@ -282,7 +330,7 @@ void TitleState::update(double elapsed) {
         skipIntro();
     }
 
-    if (checkDone.load()) applyVersionCheck();
+    if (checkFinished()) applyVersionCheck();
     MusicBeatState::update(elapsed);
 }
 
@@ -290,7 +338,11 @@ void TitleState::startVersionCheck() {
     if (checkThread.joinable()) return;
     const std::string url = versionEndpoint();
     auto request = versionRequest;
-    checkThread = std::thread([this, url, request] {
+    auto outcome = std::make_shared<CheckOutcome>();
+    checkOutcome = outcome;
+    checkDeadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(versionCheckOptions.timeoutMs);
+    checkThread = std::thread([outcome, url, request] {
         services::HttpClient::Result result;
         try {
             result = request(url);
@@ -298,19 +350,29 @@ void TitleState::startVersionCheck() {
             result.ok = false;
             result.error = e.what();
         }
-        checkResult = std::move(result);
-        checkDone.store(true);
+        std::lock_guard<std::mutex> hold(outcome->mutex);
+        outcome->result = std::move(result);
+        outcome->done = true;
+        outcome->finished.notify_all();
     });
 }
 
+bool TitleState::checkFinished() const {
+    if (!checkThread.joinable() || !checkOutcome) return false;
+    std::lock_guard<std::mutex> hold(checkOutcome->mutex);
+    return checkOutcome->done;
+}
+
 void TitleState::applyVersionCheck() {
-    checkDone.store(false);
-    if (checkThread.joinable()) checkThread.join();
-    FlxG::switchState(versionOutcome(checkResult, noBryl));
+    checkThread.join();
+    const services::HttpClient::Result result = std::move(checkOutcome->result);
+    checkOutcome.reset();
+    FlxG::switchState(versionOutcome(result, noBryl));
     clean();
 }
 
-std::shared_ptr<FlxState> TitleState::versionOutcome(const services::HttpClient::Result& result, bool noBryl) {
+std::shared_ptr<FlxState> TitleState::versionOutcome(const services::HttpClient::Result& result,
+                                                     bool noBryl) {
     if (!result.ok) {
         TRACE("error: " + result.error);
         return std::make_shared<MainMenuState>();

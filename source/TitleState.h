@@ -1,5 +1,6 @@
 #pragma once
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,7 +58,8 @@ public:
     // The texts shown now, in order.
     std::vector<std::string> shownTexts() const;
 
-    // Starts the version request on a worker; its outcome is applied by a later frame.
+    // Starts the version request on a worker; its outcome is applied by a later frame. Leaving the title
+    // waits for the worker no longer than the request's deadline.
     void startVersionCheck();
     bool versionCheckRunning() const { return checkThread.joinable(); }
     // The screen a version reply or failure leads to (the decision table); logs as it decides.
@@ -75,8 +77,16 @@ private:
 
     // The beat follows the title music as heard.
     SongClock songClock;
+    // Shared with the worker, which may outlive the title when a request overruns its deadline.
+    struct CheckOutcome {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        services::HttpClient::Result result;
+    };
     std::thread checkThread;
-    std::atomic<bool> checkDone{false};
-    services::HttpClient::Result checkResult;
+    std::shared_ptr<CheckOutcome> checkOutcome;
+    std::chrono::steady_clock::time_point checkDeadline;
+    bool checkFinished() const;
     void applyVersionCheck();
 };

@@ -55,8 +55,15 @@ struct ReadResult {
     bool broken = false;
 };
 
+// Whether the section a read came from has the layout the reader was started for: a reader that
+// assumed one layout must never walk a buffer of another.
+bool sameLayout(OggVorbis_File& vf, int section, int channels, long rate) {
+    const vorbis_info* info = ov_info(&vf, section);
+    return info && info->channels == channels && info->rate == rate;
+}
+
 // Same rate: vorbisfile's own 16-bit output; mono stays mono, extra channels are dropped.
-ReadResult readDirect(OggVorbis_File& vf, int channels, PcmBuffer& out) {
+ReadResult readDirect(OggVorbis_File& vf, int channels, long rate, PcmBuffer& out) {
     ReadResult r;
     char buffer[16384];
     int section = 0;
@@ -70,6 +77,10 @@ ReadResult readDirect(OggVorbis_File& vf, int channels, PcmBuffer& out) {
                 ++r.holes;
                 continue;
             }
+            r.broken = true;
+            return r;
+        }
+        if (!sameLayout(vf, section, channels, rate)) {
             r.broken = true;
             return r;
         }
@@ -87,8 +98,28 @@ ReadResult readDirect(OggVorbis_File& vf, int channels, PcmBuffer& out) {
     }
 }
 
+// Linear interpolation of one stretch of audio from sourceRate onto targetRate; right is null for mono.
+void appendResampled(const std::vector<float>& left, const std::vector<float>* right, long sourceRate,
+                     int targetRate, PcmBuffer& out) {
+    if (left.empty()) return;
+    const double step = static_cast<double>(sourceRate) / targetRate;
+    const auto outFrames = toInt64Safe(std::floor((static_cast<double>(left.size()) - 1) / step)) + 1;
+    out.samples.reserve(out.samples.size() + static_cast<size_t>(outFrames) * (right ? 2 : 1));
+    auto at = [step](const std::vector<float>& side, int64_t i) {
+        const double pos = static_cast<double>(i) * step;
+        const auto k = static_cast<size_t>(toInt64Safe(pos));
+        const float t = static_cast<float>(pos - static_cast<double>(k));
+        const size_t k1 = std::min(k + 1, side.size() - 1);
+        return toSample(side[k] + (side[k1] - side[k]) * t);
+    };
+    for (int64_t i = 0; i < outFrames; ++i) {
+        out.samples.push_back(at(left, i));
+        if (right) out.samples.push_back(at(*right, i));
+    }
+}
+
 // Other rate: float output, then linear interpolation onto the target rate.
-ReadResult readResampled(OggVorbis_File& vf, int channels, int sourceRate, int targetRate, PcmBuffer& out) {
+ReadResult readResampled(OggVorbis_File& vf, int channels, long sourceRate, int targetRate, PcmBuffer& out) {
     ReadResult r;
     std::vector<float> left, right;
     const bool stereo = channels > 1;
@@ -105,25 +136,66 @@ ReadResult readResampled(OggVorbis_File& vf, int channels, int sourceRate, int t
             r.broken = true;
             break;
         }
+        if (!sameLayout(vf, section, channels, sourceRate)) {
+            r.broken = true;
+            break;
+        }
         left.insert(left.end(), pcm[0], pcm[0] + got);
         if (stereo) right.insert(right.end(), pcm[1], pcm[1] + got);
     }
     r.frames = static_cast<int64_t>(left.size());
-    if (left.empty()) return r;
-    const double step = static_cast<double>(sourceRate) / targetRate;
-    const auto outFrames = toInt64Safe(std::floor((static_cast<double>(left.size()) - 1) / step)) + 1;
-    out.samples.reserve(static_cast<size_t>(outFrames) * (stereo ? 2 : 1));
-    auto at = [step](const std::vector<float>& side, int64_t i) {
-        const double pos = static_cast<double>(i) * step;
-        const auto k = static_cast<size_t>(toInt64Safe(pos));
-        const float t = static_cast<float>(pos - static_cast<double>(k));
-        const size_t k1 = std::min(k + 1, side.size() - 1);
-        return toSample(side[k] + (side[k1] - side[k]) * t);
+    appendResampled(left, stereo ? &right : nullptr, sourceRate, targetRate, out);
+    return r;
+}
+
+// A chained stream whose links differ in channels or rate: each link is read with its own layout, put
+// into the output's (mono links are doubled into stereo, stereo links mixed down into mono) and resampled
+// from its own rate.
+ReadResult readLinks(OggVorbis_File& vf, int outChannels, int targetRate, PcmBuffer& out) {
+    ReadResult r;
+    std::vector<float> left, right;
+    long linkRate = 0;
+    int linkSection = -1;
+    auto flush = [&] {
+        appendResampled(left, outChannels == 2 ? &right : nullptr, linkRate, targetRate, out);
+        left.clear();
+        right.clear();
     };
-    for (int64_t i = 0; i < outFrames; ++i) {
-        out.samples.push_back(at(left, i));
-        if (stereo) out.samples.push_back(at(right, i));
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        const long got = ov_read_float(&vf, &pcm, 4096, &section);
+        if (got == 0) break;
+        if (got < 0) {
+            if (got == OV_HOLE) {
+                ++r.holes;
+                continue;
+            }
+            r.broken = true;
+            break;
+        }
+        const vorbis_info* info = ov_info(&vf, section);
+        if (!info || info->channels < 1 || info->rate <= 0) {
+            r.broken = true;
+            break;
+        }
+        if (section != linkSection || info->rate != linkRate) {
+            flush();
+            linkSection = section;
+            linkRate = info->rate;
+        }
+        const float* a = pcm[0];
+        const float* b = info->channels > 1 ? pcm[1] : pcm[0];
+        if (outChannels == 2) {
+            left.insert(left.end(), a, a + got);
+            right.insert(right.end(), b, b + got);
+        } else {
+            for (long i = 0; i < got; ++i)
+                left.push_back((a[i] + b[i]) * 0.5f);
+        }
+        r.frames += got;
     }
+    flush();
     return r;
 }
 
@@ -154,7 +226,8 @@ LastPage lastPage(const std::vector<uint8_t>& bytes) {
 }
 
 std::string seconds(int64_t frames, long rate) {
-    return formatNumber(std::round(static_cast<double>(frames) * 10.0 / static_cast<double>(rate)) / 10.0) + " s";
+    return formatNumber(std::round(static_cast<double>(frames) * 10.0 / static_cast<double>(rate)) / 10.0) +
+           " s";
 }
 
 std::shared_ptr<PcmBuffer> decode(OggVorbis_File& vf, const std::vector<uint8_t>& bytes, int targetRate,
@@ -164,7 +237,7 @@ std::shared_ptr<PcmBuffer> decode(OggVorbis_File& vf, const std::vector<uint8_t>
         ov_clear(&vf);
         return nullptr;
     };
-    const vorbis_info* info = ov_info(&vf, -1);
+    const vorbis_info* info = ov_info(&vf, 0);
     if (!info || info->channels < 1 || info->rate <= 0) return fail("no audio stream");
     auto out = std::make_shared<PcmBuffer>();
     out->sampleRate = targetRate;
@@ -175,17 +248,26 @@ std::shared_ptr<PcmBuffer> decode(OggVorbis_File& vf, const std::vector<uint8_t>
     // The declared length comes from the file: reserve no more than its size could plausibly hold.
     if (declared > 0 && rate == targetRate) {
         const auto plausible = static_cast<ogg_int64_t>(bytes.size()) * 64;
-        out->samples.reserve(static_cast<size_t>(std::min(declared, plausible)) * static_cast<size_t>(out->channels));
+        out->samples.reserve(static_cast<size_t>(std::min(declared, plausible)) *
+                             static_cast<size_t>(out->channels));
     }
-    const ReadResult r = rate == targetRate
-                             ? readDirect(vf, channels, *out)
-                             : readResampled(vf, channels, static_cast<int>(rate), targetRate, *out);
+    // vorbisfile leaves a chained stream it has just opened at the start of its last link: from the top.
+    if (ov_streams(&vf) > 1) ov_pcm_seek(&vf, 0);
+    // Links of a chained stream may each have their own channels and rate.
+    bool uniform = true;
+    for (long link = 1; link < ov_streams(&vf); ++link)
+        uniform = uniform && sameLayout(vf, static_cast<int>(link), channels, rate);
+    const ReadResult r = !uniform             ? readLinks(vf, out->channels, targetRate, *out)
+                         : rate == targetRate ? readDirect(vf, channels, rate, *out)
+                                              : readResampled(vf, channels, rate, targetRate, *out);
     ov_clear(&vf);
     const LastPage last = lastPage(bytes);
     const int64_t expected = std::max<int64_t>(declared, last.granule);
     if (out->samples.empty()) {
         const bool damaged = r.broken || r.holes > 0 || expected > 0 || !last.endOfStream;
-        if (error) *error = damaged ? "no audio could be decoded: the file is damaged or cut short" : "no audio in the stream";
+        if (error)
+            *error = damaged ? "no audio could be decoded: the file is damaged or cut short"
+                             : "no audio in the stream";
         return nullptr;
     }
     const std::string what = name.empty() ? "sound bytes" : name;

@@ -15,9 +15,16 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
 
+#include "core/Log.h"
 #include "core/Strings.h"
 
 namespace services {
@@ -37,19 +44,59 @@ int msLeft(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Connects a TCP socket within the deadline; -1 with the reason in error.
-int connectTcp(const std::string& host, const std::string& port, Clock::time_point deadline, std::string& error) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
+// The system's name lookup has no time limit of its own: it runs on a thread of its own, and a lookup
+// still running at the deadline is left to finish (and free its answer) by itself.
+struct Lookup {
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    int rc = 0;
     addrinfo* found = nullptr;
-    if (int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0) {
-        error = "cannot resolve " + host + ": " + gai_strerror(rc);
-        return -1;
+    ~Lookup() {
+        if (found) freeaddrinfo(found);
     }
+};
+
+std::shared_ptr<Lookup> lookUp(const std::string& host, const std::string& port, Clock::time_point deadline,
+                               std::string& error) {
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, host, port] {
+            addrinfo hints{};
+            hints.ai_family = AF_UNSPEC;
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo* found = nullptr;
+            const int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
+            std::lock_guard<std::mutex> hold(lookup->mutex);
+            lookup->rc = rc;
+            lookup->found = rc == 0 ? found : nullptr;
+            lookup->done = true;
+            lookup->doneChanged.notify_all();
+        }).detach();
+    } catch (const std::system_error& e) {
+        error = "cannot resolve " + host + ": " + e.what();
+        return nullptr;
+    }
+    std::unique_lock<std::mutex> hold(lookup->mutex);
+    if (!lookup->doneChanged.wait_until(hold, deadline, [&] { return lookup->done; })) {
+        error = "timed out looking up " + host;
+        return nullptr;
+    }
+    if (lookup->rc != 0) {
+        error = "cannot resolve " + host + ": " + gai_strerror(lookup->rc);
+        return nullptr;
+    }
+    return lookup;
+}
+
+// Connects a TCP socket within the deadline; -1 with the reason in error.
+int connectTcp(const std::string& host, const std::string& port, Clock::time_point deadline,
+               std::string& error) {
+    const auto lookup = lookUp(host, port, deadline, error);
+    if (!lookup) return -1;
     int fd = -1;
-    error = "cannot connect to " + host;
-    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+    bool timedOut = false;
+    for (addrinfo* a = lookup->found; a && fd < 0 && !timedOut; a = a->ai_next) {
         int s = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
         if (s < 0) continue;
         fcntl(s, F_SETFL, fcntl(s, F_GETFL, 0) | O_NONBLOCK);
@@ -62,7 +109,7 @@ int connectTcp(const std::string& host, const std::string& port, Clock::time_poi
                 getsockopt(s, SOL_SOCKET, SO_ERROR, &soError, &len);
                 rc = soError == 0 ? 0 : -1;
             } else {
-                error = "timed out connecting to " + host;
+                timedOut = true;
             }
         }
         if (rc == 0) {
@@ -72,8 +119,62 @@ int connectTcp(const std::string& host, const std::string& port, Clock::time_poi
             close(s);
         }
     }
-    freeaddrinfo(found);
+    if (fd < 0) error = timedOut ? "timed out connecting to " + host : "cannot connect to " + host;
     return fd;
+}
+
+// The socket calls under TLS. A peer that resets the connection must not raise SIGPIPE (which ends the
+// process), and every wait ends at the request's deadline.
+struct Connection {
+    int fd = -1;
+    Clock::time_point deadline;
+};
+
+int sendNoSignal(void* context, const unsigned char* data, size_t size) {
+    const auto* c = static_cast<Connection*>(context);
+    const ssize_t n = ::send(c->fd, data, size, MSG_NOSIGNAL);
+    if (n >= 0) return static_cast<int>(n);
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return MBEDTLS_ERR_SSL_WANT_WRITE;
+    if (errno == EPIPE || errno == ECONNRESET) return MBEDTLS_ERR_NET_CONN_RESET;
+    return MBEDTLS_ERR_NET_SEND_FAILED;
+}
+
+int receiveUntilDeadline(void* context, unsigned char* data, size_t size, uint32_t) {
+    const auto* c = static_cast<Connection*>(context);
+    const int left = msLeft(c->deadline);
+    if (left <= 0) return MBEDTLS_ERR_SSL_TIMEOUT;
+    pollfd p{c->fd, POLLIN, 0};
+    const int ready = poll(&p, 1, left);
+    if (ready == 0) return MBEDTLS_ERR_SSL_TIMEOUT;
+    if (ready < 0) return errno == EINTR ? MBEDTLS_ERR_SSL_WANT_READ : MBEDTLS_ERR_NET_RECV_FAILED;
+    const ssize_t n = ::recv(c->fd, data, size, 0);
+    if (n >= 0) return static_cast<int>(n);
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return MBEDTLS_ERR_SSL_WANT_READ;
+    if (errno == ECONNRESET || errno == EPIPE) return MBEDTLS_ERR_NET_CONN_RESET;
+    return MBEDTLS_ERR_NET_RECV_FAILED;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Loads the trusted CAs from the first place that gives any; false, with a log line naming every place
+// tried, when none does.
+bool loadTrust(mbedtls_x509_crt& ca, const std::string& caFile, std::string& error) {
+    const std::vector<std::string> places =
+        caFile.empty() ? HttpClient::systemTrustPlaces() : std::vector<std::string>{caFile};
+    for (const std::string& place : places) {
+        const int rc = isFolder(place) ? mbedtls_x509_crt_parse_path(&ca, place.c_str())
+                                       : mbedtls_x509_crt_parse_file(&ca, place.c_str());
+        // A positive count is of certificates that did not parse; the others are kept.
+        if (rc >= 0 && ca.version != 0) return true;
+        mbedtls_x509_crt_free(&ca);
+        mbedtls_x509_crt_init(&ca);
+    }
+    error = "no trusted certificates could be read (tried " + strings::join(places, ", ") + ")";
+    TRACE("HTTPS: " + error);
+    return false;
 }
 
 // The mbedTLS state of one connection, released in reverse order.
@@ -115,17 +216,21 @@ std::optional<size_t> parseSize(std::string_view text, int base) {
     size_t v = 0;
     for (char c : text) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
         v = v * base + d;
     }
     return v;
 }
 
 // Splits the raw reply into status, Location and the (de-chunked) body; false with a reason when broken.
-bool parseReply(const std::string& raw, Reply& out, std::string& error) {
+bool parseReply(const std::string& raw, Reply& out, Clock::time_point deadline, std::string& error) {
     const size_t headEnd = raw.find("\r\n\r\n");
     if (headEnd == std::string::npos) {
         error = "incomplete reply";
@@ -150,15 +255,23 @@ bool parseReply(const std::string& raw, Reply& out, std::string& error) {
         if (colon == std::string::npos) continue;
         const std::string name = strings::toLower(lines[i].substr(0, colon));
         const std::string value = strings::trim(lines[i].substr(colon + 1));
-        if (name == "location") out.location = value;
-        else if (name == "transfer-encoding") chunked = strings::toLower(value).find("chunked") != std::string::npos;
-        else if (name == "content-length") contentLength = parseSize(value, 10);
+        if (name == "location")
+            out.location = value;
+        else if (name == "transfer-encoding")
+            chunked = strings::toLower(value).find("chunked") != std::string::npos;
+        else if (name == "content-length")
+            contentLength = parseSize(value, 10);
     }
     std::string body = raw.substr(headEnd + 4);
     if (chunked) {
+        // Every size is checked against what is left, so no sum can wrap and the walk only moves on.
         std::string joined;
         size_t pos = 0;
         while (true) {
+            if (msLeft(deadline) <= 0) {
+                error = "timed out";
+                return false;
+            }
             const size_t lineEnd = body.find("\r\n", pos);
             if (lineEnd == std::string::npos) {
                 error = "broken chunked body";
@@ -166,14 +279,19 @@ bool parseReply(const std::string& raw, Reply& out, std::string& error) {
             }
             std::string sizeText = body.substr(pos, lineEnd - pos);
             sizeText = sizeText.substr(0, sizeText.find(';'));
-            auto size = parseSize(strings::trim(sizeText), 16);
-            if (!size || lineEnd + 2 + *size > body.size()) {
+            const auto size = parseSize(strings::trim(sizeText), 16);
+            const size_t dataStart = lineEnd + 2;
+            if (!size || *size > body.size() - dataStart) {
                 error = "broken chunked body";
                 return false;
             }
             if (*size == 0) break;
-            joined.append(body, lineEnd + 2, *size);
-            pos = lineEnd + 2 + *size + 2;
+            if (body.size() - dataStart - *size < 2) {
+                error = "broken chunked body";
+                return false;
+            }
+            joined.append(body, dataStart, *size);
+            pos = dataStart + *size + 2;
         }
         body = std::move(joined);
     } else if (contentLength) {
@@ -197,10 +315,7 @@ bool fetchOnce(const HttpClient::Url& url, const HttpClient::Options& options, C
         error = tlsError("random source", rc);
         return false;
     }
-    if (int rc = mbedtls_x509_crt_parse_file(&tls.ca, options.caFile.c_str()); rc < 0) {
-        error = tlsError("cannot read the trusted certificates", rc);
-        return false;
-    }
+    if (!loadTrust(tls.ca, options.caFile, error)) return false;
     mbedtls_ssl_config_defaults(&tls.conf, MBEDTLS_SSL_IS_CLIENT, MBEDTLS_SSL_TRANSPORT_STREAM,
                                 MBEDTLS_SSL_PRESET_DEFAULT);
     mbedtls_ssl_conf_authmode(&tls.conf, MBEDTLS_SSL_VERIFY_REQUIRED);
@@ -218,7 +333,8 @@ bool fetchOnce(const HttpClient::Url& url, const HttpClient::Options& options, C
 
     tls.net.fd = connectTcp(url.host, url.port, deadline, error);
     if (tls.net.fd < 0) return false;
-    mbedtls_ssl_set_bio(&tls.ssl, &tls.net, mbedtls_net_send, nullptr, mbedtls_net_recv_timeout);
+    Connection connection{tls.net.fd, deadline};
+    mbedtls_ssl_set_bio(&tls.ssl, &connection, sendNoSignal, nullptr, receiveUntilDeadline);
 
     auto timedOut = [&] {
         if (msLeft(deadline) > 0) return false;
@@ -228,7 +344,6 @@ bool fetchOnce(const HttpClient::Url& url, const HttpClient::Options& options, C
 
     while (true) {
         if (timedOut()) return false;
-        mbedtls_ssl_conf_read_timeout(&tls.conf, static_cast<uint32_t>(msLeft(deadline)));
         int rc = mbedtls_ssl_handshake(&tls.ssl);
         if (rc == 0) break;
         if (rc == MBEDTLS_ERR_SSL_WANT_READ || rc == MBEDTLS_ERR_SSL_WANT_WRITE) continue;
@@ -265,7 +380,6 @@ bool fetchOnce(const HttpClient::Url& url, const HttpClient::Options& options, C
     unsigned char buf[4096];
     while (true) {
         if (timedOut()) return false;
-        mbedtls_ssl_conf_read_timeout(&tls.conf, static_cast<uint32_t>(msLeft(deadline)));
         int rc = mbedtls_ssl_read(&tls.ssl, buf, sizeof buf);
         if (rc == MBEDTLS_ERR_SSL_WANT_READ || rc == MBEDTLS_ERR_SSL_WANT_WRITE) continue;
         if (rc == 0 || rc == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY || rc == MBEDTLS_ERR_NET_CONN_RESET) break;
@@ -283,8 +397,9 @@ bool fetchOnce(const HttpClient::Url& url, const HttpClient::Options& options, C
             return false;
         }
     }
+    // A peer that already reset the connection just misses the notice.
     mbedtls_ssl_close_notify(&tls.ssl);
-    return parseReply(raw, reply, error);
+    return parseReply(raw, reply, deadline, error);
 }
 
 } // namespace
@@ -318,6 +433,25 @@ bool HttpClient::parseUrl(const std::string& url, Url& out) {
     return true;
 }
 
+std::vector<std::string> HttpClient::systemTrustPlaces() {
+    std::vector<std::string> places;
+    if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) places.emplace_back(file);
+    // A list of folders, as OpenSSL reads it.
+    if (const char* dirs = std::getenv("SSL_CERT_DIR"); dirs && *dirs)
+        for (const std::string& dir : strings::split(dirs, ":"))
+            if (!dir.empty()) places.push_back(dir);
+    if (!places.empty()) return places;
+    // Debian and Ubuntu, Fedora and RHEL, openSUSE, Alpine and the BSDs; then the hashed folder.
+    return {"/etc/ssl/certs/ca-certificates.crt",
+            "/etc/pki/tls/certs/ca-bundle.crt",
+            "/etc/pki/ca-trust/extracted/pem/tls-ca-bundle.pem",
+            "/etc/ssl/ca-bundle.pem",
+            "/etc/ssl/cert.pem",
+            "/etc/pki/tls/cacert.pem",
+            "/usr/local/share/certs/ca-root-nss.crt",
+            "/etc/ssl/certs"};
+}
+
 HttpClient::Result HttpClient::get(const std::string& url, const Options& options) {
     Result result;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
@@ -339,6 +473,7 @@ HttpClient::Result HttpClient::get(const std::string& url, const Options& option
                 return result;
             }
             result.ok = true;
+            result.error.clear();
             result.body = std::move(reply.body);
             return result;
         }

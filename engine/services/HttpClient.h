@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace services {
 
@@ -9,8 +10,11 @@ namespace services {
 class HttpClient {
 public:
     struct Options {
-        std::string caFile = "/etc/ssl/certs/ca-certificates.crt";
-        // The whole request, redirects included, must finish within this.
+        // The trusted CAs: this file when set; else the system's (SSL_CERT_FILE and SSL_CERT_DIR when
+        // either is set, otherwise the usual bundle locations). No trust found is a failure, never "trust
+        // all".
+        std::string caFile;
+        // The whole request (name lookup, connection, redirects and reading the reply) finishes within this.
         int timeoutMs = 5000;
         int maxRedirects = 3;
         size_t maxReplyBytes = 64 * 1024;
@@ -35,6 +39,9 @@ public:
     };
     // "https://host[:port][/path]"; false for anything else (other schemes, user info, empty host).
     static bool parseUrl(const std::string& url, Url& out);
+
+    // The places the system's trust is looked for, in order: the environment's when it names any.
+    static std::vector<std::string> systemTrustPlaces();
 };
 
 } // namespace services

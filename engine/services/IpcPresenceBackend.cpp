@@ -21,6 +21,10 @@ namespace {
 constexpr uint32_t OP_HANDSHAKE = 0, OP_FRAME = 1, OP_CLOSE = 2, OP_PING = 3, OP_PONG = 4;
 // Far above any answer the client sends; anything larger is not this protocol.
 constexpr uint32_t MAX_FRAME = 64 * 1024;
+// What may wait to be sent: a client that reads never leaves more than a frame or two.
+constexpr size_t MAX_OUTBOX = 2 * (MAX_FRAME + 8);
+// What one call reads at most, so a client that never stops sending cannot hold the thread.
+constexpr size_t READ_BUDGET = 4 * (MAX_FRAME + 8);
 
 void putLe32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -64,6 +68,7 @@ void IpcPresenceBackend::closeSocket() {
     fd = -1;
     inbox.clear();
     outbox.clear();
+    overflowed = false;
 }
 
 bool IpcPresenceBackend::tryConnect() {
@@ -118,30 +123,37 @@ bool IpcPresenceBackend::flush() {
 }
 
 bool IpcPresenceBackend::readFrames() {
+    // Frames are handled as they arrive, so the inbox never holds more than one frame and a read.
+    auto handleComplete = [&] {
+        size_t at = 0;
+        while (inbox.size() - at >= 8) {
+            const uint32_t opcode = getLe32(inbox.data() + at), length = getLe32(inbox.data() + at + 4);
+            if (length > MAX_FRAME) return false;
+            if (inbox.size() - at - 8 < length) break;
+            const std::string json(reinterpret_cast<const char*>(inbox.data() + at + 8), length);
+            at += 8 + length;
+            handleFrame(opcode, json);
+            if (fd < 0 || overflowed) return true; // a handler closed the connection, or it is to be dropped
+        }
+        inbox.erase(inbox.begin(), inbox.begin() + static_cast<ptrdiff_t>(at));
+        return true;
+    };
 #ifndef _WIN32
     uint8_t chunk[4096];
-    for (;;) {
+    for (size_t read = 0; read < READ_BUDGET;) {
         const ssize_t n = ::recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT);
         if (n > 0) {
             inbox.insert(inbox.end(), chunk, chunk + n);
+            read += static_cast<size_t>(n);
+            if (!handleComplete()) return false;
+            if (fd < 0 || overflowed) return true;
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
         return false; // closed by the client, or broken
     }
 #endif
-    size_t at = 0;
-    while (inbox.size() - at >= 8) {
-        const uint32_t opcode = getLe32(inbox.data() + at), length = getLe32(inbox.data() + at + 4);
-        if (length > MAX_FRAME) return false;
-        if (inbox.size() - at - 8 < length) break;
-        const std::string json(reinterpret_cast<const char*>(inbox.data() + at + 8), length);
-        at += 8 + length;
-        handleFrame(opcode, json);
-        if (fd < 0) return true; // a handler closed the connection
-    }
-    inbox.erase(inbox.begin(), inbox.begin() + static_cast<ptrdiff_t>(at));
-    return true;
+    return handleComplete();
 }
 
 void IpcPresenceBackend::handleFrame(uint32_t opcode, const std::string& text) {
@@ -155,7 +167,8 @@ void IpcPresenceBackend::handleFrame(uint32_t opcode, const std::string& text) {
         message.clear();
         if (!j || !j->is_object()) return;
         if (j->contains("code") && (*j)["code"].is_number_integer()) code = (*j)["code"].get<int>();
-        if (j->contains("message") && (*j)["message"].is_string()) message = (*j)["message"].get<std::string>();
+        if (j->contains("message") && (*j)["message"].is_string())
+            message = (*j)["message"].get<std::string>();
     };
     switch (opcode) {
     case OP_FRAME: {
@@ -179,8 +192,15 @@ void IpcPresenceBackend::handleFrame(uint32_t opcode, const std::string& text) {
         lost(code, message);
         return;
     }
-    case OP_PING: queueFrame(OP_PONG, text); return;
-    default: return;
+    case OP_PING:
+        queueFrame(OP_PONG, text);
+        // Send as they pile up; a client that does not take them is dropped rather than queued for.
+        if (outbox.size() > MAX_OUTBOX / 2 && !flush())
+            return lost(0, "the chat client closed the connection");
+        if (outbox.size() > MAX_OUTBOX) overflowed = true;
+        return;
+    default:
+        return;
     }
 }
 
@@ -214,6 +234,7 @@ void IpcPresenceBackend::runCallbacks() {
         }
         toldNoClient = false;
         state = State::Handshaking;
+        handshakeStart = std::chrono::steady_clock::now();
         queueFrame(OP_HANDSHAKE, nlohmann::json{{"v", 1}, {"client_id", appId}}.dump());
     }
     if (!readFrames()) {
@@ -221,6 +242,17 @@ void IpcPresenceBackend::runCallbacks() {
         return;
     }
     if (fd < 0) return;
+    if (overflowed) {
+        TRACE("the chat client does not read what it asks for; dropping the connection");
+        lost(0, "the chat client does not read its replies");
+        return;
+    }
+    if (state == State::Handshaking &&
+        std::chrono::steady_clock::now() - handshakeStart > std::chrono::milliseconds(handshakeTimeoutMs)) {
+        TRACE("the chat client did not answer the handshake; looking again");
+        lost(0, "the chat client did not answer the handshake");
+        return;
+    }
     if (state == State::Ready) {
         std::optional<PresenceRecord> record;
         {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,8 @@ public:
     bool expectingReply() const override { return state == State::Handshaking; }
 
     bool connected() const { return state == State::Ready; }
+    // A client that has not answered the handshake by then is dropped and looked for again.
+    int handshakeTimeoutMs = 10000;
     // The folder the sockets are looked for in.
     static std::string socketFolder();
     // The SET_ACTIVITY command for a record.
@@ -39,6 +42,9 @@ private:
     bool toldNoClient = false;
     std::vector<uint8_t> inbox, outbox;
     uint64_t nonce = 0;
+    std::chrono::steady_clock::time_point handshakeStart;
+    // Set when the replies owed to the client outgrow what a client that reads them ever leaves queued.
+    bool overflowed = false;
 
     std::mutex pendingMutex;
     std::optional<PresenceRecord> pending;

@@ -15,8 +15,9 @@ bool NullWebmPlayer::load(const std::string& path, bool) {
     length = info->durationMs;
     position = 0;
     running = false;
-    bitmapData = std::make_shared<openfl::BitmapData>(info->width > 0 ? info->width : 1,
-                                                      info->height > 0 ? info->height : 1, false, 0xFF000000);
+    int w = info->width, h = info->height;
+    fitPicture(path, w, h, 1, 1);
+    bitmapData = std::make_shared<openfl::BitmapData>(w, h, false, 0xFF000000);
     followStage();
     return true;
 }

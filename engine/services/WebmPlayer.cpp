@@ -1,6 +1,12 @@
 #include "services/WebmPlayer.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/Log.h"
+#include "core/Numbers.h"
 #include "openfl/Lib.h"
+#include "render/Renderer.h"
 
 namespace services {
 
@@ -17,6 +23,22 @@ void WebmPlayer::followStage() {
     frameListener = stage.addEventListener(openfl::Event::ENTER_FRAME, [self](const openfl::Event&) {
         if (auto p = std::static_pointer_cast<WebmPlayer>(self.lock())) p->frame();
     });
+}
+
+void WebmPlayer::fitPicture(const std::string& path, int& width, int& height, int fallbackWidth,
+                            int fallbackHeight) {
+    if (width <= 0) width = fallbackWidth;
+    if (height <= 0) height = fallbackHeight;
+    const int limit = render::Renderer::textureLimit();
+    if (width <= limit && height <= limit) return;
+    const double scale = static_cast<double>(limit) / std::max(width, height);
+    const int fitWidth = std::clamp(toInt32Safe(std::floor(width * scale)), 1, limit);
+    const int fitHeight = std::clamp(toInt32Safe(std::floor(height * scale)), 1, limit);
+    TRACE("the video " + path + " says its picture is " + std::to_string(width) + "x" +
+          std::to_string(height) + ", larger than the renderer takes (" + std::to_string(limit) +
+          " pixels a side); shown at " + std::to_string(fitWidth) + "x" + std::to_string(fitHeight));
+    width = fitWidth;
+    height = fitHeight;
 }
 
 void WebmPlayer::fire(const char* type) {

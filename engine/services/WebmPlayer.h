@@ -32,6 +32,11 @@ public:
 
     ~WebmPlayer() override;
 
+    // The picture a file's header asks for, shrunk (keeping its shape) to what the renderer takes, with a
+    // log line naming the file; a side the header leaves out gets the fallback.
+    static void fitPicture(const std::string& path, int& width, int& height, int fallbackWidth,
+                           int fallbackHeight);
+
 protected:
     // Once a stage frame, from the first load on.
     virtual void frame() = 0;

@@ -18,7 +18,8 @@ bool VlcWebmPlayer::load(const std::string& path, bool) {
         TRACE("cannot open the video " + path);
         return false;
     }
-    const int w = info->width > 0 ? info->width : 640, h = info->height > 0 ? info->height : 360;
+    int w = info->width, h = info->height;
+    fitPicture(path, w, h, 640, 360);
     vlc->decodeIntoBuffers(w, h);
     vlc->attachEvents();
     if (!bitmapData || bitmapData->width() != w || bitmapData->height() != h)

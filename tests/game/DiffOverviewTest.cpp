@@ -18,8 +18,12 @@
 namespace {
 
 // A chart of the tutorial's audio: [time, lane, sustain] notes in one section per list.
-json::Value chart(const std::vector<std::pair<bool, std::vector<json::Value>>>& sections, bool needsVoices = true) {
-    json::Value song = {{"song", "Tutorial"}, {"bpm", 100}, {"speed", 1}, {"needsVoices", needsVoices},
+json::Value chart(const std::vector<std::pair<bool, std::vector<json::Value>>>& sections,
+                  bool needsVoices = true) {
+    json::Value song = {{"song", "Tutorial"},
+                        {"bpm", 100},
+                        {"speed", 1},
+                        {"needsVoices", needsVoices},
                         {"notes", json::Value::array()}};
     for (const auto& [mustHit, notes] : sections) {
         json::Value section = {{"mustHitSection", mustHit}, {"lengthInSteps", 16}, {"sectionNotes", notes}};
@@ -89,8 +93,9 @@ TEST_F(Preview, OnlyThePlayersSideIsPreviewed) {
 }
 
 TEST_F(Preview, TenWarmUpFramesThenOneNoteSpawnsPerFrame) {
-    auto preview = open(chart({{true, {json::Value::array({3000, 0, 0}), json::Value::array({3000, 1, 0}),
-                                       json::Value::array({3000, 2, 0})}}}));
+    auto preview = open(chart({{true,
+                                {json::Value::array({3000, 0, 0}), json::Value::array({3000, 1, 0}),
+                                 json::Value::array({3000, 2, 0})}}}));
     for (int frame = 1; frame <= 10; ++frame) {
         game->step();
         EXPECT_EQ(preview->frames, frame);
@@ -121,6 +126,25 @@ TEST_F(Preview, HoldingSpaceLeavesAndTheOverlayClosesAfterItsFade) {
     game->stepFor(0.6);
     EXPECT_EQ(game->state()->subState, nullptr);
     EXPECT_EQ(FlxG::cameras.list.size(), menuCameras);
+}
+
+TEST_F(Preview, TheMusicThatPlaysOnAfterThePreviewClosesEndsWithoutIt) {
+    auto preview = open(chart({{true, {json::Value::array({5000, 0, 0})}}}));
+    for (int frame = 1; frame <= 10; ++frame)
+        game->step();
+    game->keyDown(FlxKey::SPACE, game->nowMs());
+    game->stepFor(1.2);
+    ASSERT_EQ(game->state()->subState, nullptr);
+    const std::weak_ptr<DiffOverview> closed = preview;
+    preview.reset();
+    EXPECT_TRUE(closed.expired());
+    // The instrumental goes on into the menu, and its end is none of the closed preview's business.
+    ASSERT_TRUE(FlxG::sound.music);
+    EXPECT_TRUE(FlxG::sound.music->playing());
+    EXPECT_FALSE(FlxG::sound.music->onComplete);
+    FlxG::sound.music->setTime(FlxG::sound.music->length() - 50);
+    game->stepFor(0.3);
+    EXPECT_FALSE(FlxG::sound.music && FlxG::sound.music->playing());
 }
 
 TEST_F(Preview, AChartWithoutVoicesRunsOnTheInstrumental) {

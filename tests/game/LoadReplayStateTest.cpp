@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,15 +14,15 @@
 #include "PlayState.h"
 #include "PlayerSettings.h"
 #include "Replay.h"
+#include "ConductorScope.h"
 #include "audio/SoundCache.h"
+#include "engine/TempFolder.h"
 #include "flixel/FlxG.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/text/FlxText.h"
-#include "support/TestGame.h"
-#include "ConductorScope.h"
-#include "engine/TempFolder.h"
 #include "openfl/utils/Assets.h"
 #include "support/HeadlessScope.h"
+#include "support/TestGame.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ namespace fs = std::filesystem;
 
 TEST(ReplayList, NewestFirstByTheExactTimeAndStable) {
     std::vector<std::string> names{
-        "replay-A-time1630857600123.brylReplay", "replay-B-time1630857600999.brylReplay",
+        "replay-A-time1630857600123.brylReplay",
+        "replay-B-time1630857600999.brylReplay",
         "replay-Overtime-time1630857700000.brylReplay", // "time" in the song name: no time to read
         "replay-C-time1630857600123.brylReplay",        // same ms as A: stays after it
         "notes.txt",
@@ -40,11 +42,12 @@ TEST(ReplayList, NewestFirstByTheExactTimeAndStable) {
     EXPECT_EQ(names, (std::vector<std::string>{
                          "replay-B-time1630857600999.brylReplay", "replay-E-time1630857600500.brylReplay",
                          "replay-A-time1630857600123.brylReplay", "replay-C-time1630857600123.brylReplay",
-                         "replay-D-time1630857500000.brylReplay", "replay-Overtime-time1630857700000.brylReplay",
-                         "notes.txt"}));
+                         "replay-D-time1630857500000.brylReplay",
+                         "replay-Overtime-time1630857700000.brylReplay", "notes.txt"}));
     EXPECT_EQ(LoadReplayState::timeOf("replay-A-time1630857600123.brylReplay"), 1630857600.123);
     EXPECT_EQ(LoadReplayState::sortByDate("replay-A-time1000.brylReplay", "replay-B-time1999.brylReplay"), 1);
-    EXPECT_EQ(LoadReplayState::sortByDate("replay-B-time1999.brylReplay", "replay-A-time1000.brylReplay"), -1);
+    EXPECT_EQ(LoadReplayState::sortByDate("replay-B-time1999.brylReplay", "replay-A-time1000.brylReplay"),
+              -1);
     EXPECT_EQ(LoadReplayState::sortByDate("replay-A-time1000.brylReplay", "replay-C-time1000.brylReplay"), 0);
 }
 
@@ -54,18 +57,21 @@ TEST(ReplayList, LabelsAndDetails) {
     EXPECT_EQ(LoadReplayState::labelFor("replay-Bopeebo-time1630857600123.brylReplay", rep.replay),
               "replay-Bopeebo- HARD");
     rep.replay["songDiff"] = 1;
-    EXPECT_EQ(LoadReplayState::labelFor("replay-Overtime-time1.brylReplay", rep.replay), "replay-Over NORMAL");
+    EXPECT_EQ(LoadReplayState::labelFor("replay-Overtime-time1.brylReplay", rep.replay),
+              "replay-Over NORMAL");
     rep.replay["songDiff"] = 9;
     EXPECT_EQ(LoadReplayState::labelFor("replay-X-time1.brylReplay", rep.replay), "replay-X- ");
 
     rep.replay["timestamp"] = "2021-09-05 17:04:11";
-    EXPECT_EQ(LoadReplayState::detailsText(rep.replay),
-              "Replay Details - \nDate Created: 2021-09-05 17:04:11\nSong: No Song Found\nReplay Version: 1.2 "
-              "(Latest)\n");
+    EXPECT_EQ(
+        LoadReplayState::detailsText(rep.replay),
+        "Replay Details - \nDate Created: 2021-09-05 17:04:11\nSong: No Song Found\nReplay Version: 1.2 "
+        "(Latest)\n");
     rep.replay["replayGameVer"] = "1.1";
-    EXPECT_EQ(LoadReplayState::detailsText(rep.replay),
-              "Replay Details - \nDate Created: 2021-09-05 17:04:11\nSong: No Song Found\nReplay Version: 1.1 "
-              "(OUTDATED not useable!)\n");
+    EXPECT_EQ(
+        LoadReplayState::detailsText(rep.replay),
+        "Replay Details - \nDate Created: 2021-09-05 17:04:11\nSong: No Song Found\nReplay Version: 1.1 "
+        "(OUTDATED not useable!)\n");
     rep.replay.erase("replayGameVer");
     EXPECT_NE(LoadReplayState::detailsText(rep.replay).find("(OUTDATED not useable!)"), std::string::npos);
 }
@@ -75,22 +81,23 @@ TEST(ReplayChecks, OnlyAConvertedChartUnderTheStepManiaFolder) {
         const char* chartPath;
         bool accepted;
     };
-    for (const Case& c : {Case{"assets/sm/Song/converted.json", true}, Case{"assets/sm/Song//converted.json", true},
-                          Case{"assets/sm/./Song/converted.json", true}, Case{"assets/sm/Song/../Song/converted.json", true},
-                          Case{"assets/sm/converted.json", false}, Case{"assets/sm/A/B/converted.json", false},
-                          Case{"assets/sm/../data/converted.json", false}, Case{"assets/sm/Song/other.json", false},
-                          Case{"/etc/assets/sm/Song/converted.json", false}, Case{"/assets/sm/Song/converted.json", false},
-                          Case{"../assets/sm/Song/converted.json", false}, Case{"assets/sm/a:b/converted.json", false},
-                          Case{"assets/sm/..\\..\\x/converted.json", false}, Case{"", false}})
+    for (const Case& c :
+         {Case{"assets/sm/Song/converted.json", true}, Case{"assets/sm/Song//converted.json", true},
+          Case{"assets/sm/./Song/converted.json", true}, Case{"assets/sm/Song/../Song/converted.json", true},
+          Case{"assets/sm/converted.json", false}, Case{"assets/sm/A/B/converted.json", false},
+          Case{"assets/sm/../data/converted.json", false}, Case{"assets/sm/Song/other.json", false},
+          Case{"/etc/assets/sm/Song/converted.json", false}, Case{"/assets/sm/Song/converted.json", false},
+          Case{"../assets/sm/Song/converted.json", false}, Case{"assets/sm/a:b/converted.json", false},
+          Case{"assets/sm/..\\..\\x/converted.json", false}, Case{"", false}})
         EXPECT_EQ(LoadReplayState::chartPathAccepted(c.chartPath), c.accepted) << c.chartPath;
 
     struct Name {
         const char* song;
         bool accepted;
     };
-    for (const Name& n : {Name{"Bopeebo", true}, Name{"Dad Battle", true}, Name{"Mr. Song", true}, Name{"", false},
-                          Name{".", false}, Name{"..", false}, Name{"../Bopeebo", false}, Name{"a/b", false},
-                          Name{"a\\b", false}, Name{"line\nbreak", false}})
+    for (const Name& n : {Name{"Bopeebo", true}, Name{"Dad Battle", true}, Name{"Mr. Song", true},
+                          Name{"", false}, Name{".", false}, Name{"..", false}, Name{"../Bopeebo", false},
+                          Name{"a/b", false}, Name{"a\\b", false}, Name{"line\nbreak", false}})
         EXPECT_EQ(LoadReplayState::songNameAccepted(n.song), n.accepted) << n.song;
 }
 
@@ -98,14 +105,16 @@ TEST(ReplayChecks, OnlyAConvertedChartUnderTheStepManiaFolder) {
 class ReplayChart : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::copy(fs::path(MIREFANG_SOURCE_DIR) / "tests/fixtures/replay/tree", tree.path(), fs::copy_options::recursive);
+        fs::copy(fs::path(MIREFANG_SOURCE_DIR) / "tests/fixtures/replay/tree", tree.path(),
+                 fs::copy_options::recursive);
         previousCwd = fs::current_path();
         fs::current_path(tree.path());
         openfl::Assets::setRoot("");
     }
     void TearDown() override { fs::current_path(previousCwd); }
 
-    static json::Value record(const std::string& song, int diff, bool sm = false, const std::string& chartPath = "") {
+    static json::Value record(const std::string& song, int diff, bool sm = false,
+                              const std::string& chartPath = "") {
         Replay rep("na");
         rep.replay["songName"] = song;
         rep.replay["songDiff"] = diff;
@@ -116,8 +125,9 @@ protected:
     static LoadReplayState::Refusal refusalOf(const json::Value& record) {
         const auto result = LoadReplayState::loadChartOf(record, "Replays");
         EXPECT_TRUE(std::holds_alternative<LoadReplayState::Refusal>(result));
-        return std::holds_alternative<LoadReplayState::Refusal>(result) ? std::get<LoadReplayState::Refusal>(result)
-                                                                         : LoadReplayState::Refusal{};
+        return std::holds_alternative<LoadReplayState::Refusal>(result)
+                   ? std::get<LoadReplayState::Refusal>(result)
+                   : LoadReplayState::Refusal{};
     }
 
     ConductorScope clock;
@@ -144,8 +154,8 @@ TEST_F(ReplayChart, AMissingChartOrAnUnfitNameIsAnAlertNotACrash) {
 }
 
 TEST_F(ReplayChart, AStepManiaReplayLoadsItsConvertedChartAndFile) {
-    const auto result =
-        LoadReplayState::loadChartOf(record("Step Song", 1, true, "assets/sm/Step Song//converted.json"), "Replays");
+    const auto result = LoadReplayState::loadChartOf(
+        record("Step Song", 1, true, "assets/sm/Step Song//converted.json"), "Replays");
     ASSERT_TRUE(std::holds_alternative<LoadReplayState::ReplayChart>(result));
     const auto& chart = std::get<LoadReplayState::ReplayChart>(result);
     EXPECT_TRUE(chart.isSM);
@@ -166,15 +176,46 @@ TEST_F(ReplayChart, StepManiaRefusals) {
              Case{record("Step Song", 1, true, "assets/sm/../data/bopeebo/converted.json"), missing},
              Case{record("Step Song", 1, true, "/tmp/converted.json"), missing},
              Case{record("No Sm File", 1, true, "assets/sm/No Sm File/converted.json"),
-                  "Make sure that the SM file is called assets/sm/No Sm File//No_Sm_File.sm!\nAs I couldn't read it."},
+                  "Make sure that the SM file is called assets/sm/No Sm File//No_Sm_File.sm!\nAs I couldn't "
+                  "read it."},
              Case{record("../Step Song", 1, true, "assets/sm/Step Song/converted.json"),
-                  "Make sure that the SM file is called assets/sm/Step Song//../Step_Song.sm!\nAs I couldn't read "
+                  "Make sure that the SM file is called assets/sm/Step Song//../Step_Song.sm!\nAs I couldn't "
+                  "read "
                   "it."},
          }) {
         const auto refusal = refusalOf(c.record);
         EXPECT_EQ(refusal.message, c.message);
         EXPECT_EQ(refusal.title, "SM Replays");
     }
+}
+
+TEST_F(ReplayChart, AStepManiaSongThatLinksOutOfTheFolderIsRefused) {
+    // A song copied outside assets/, reached through links placed under assets/sm.
+    TempFolder outside;
+    fs::copy(fs::path("assets/sm/Step Song"), outside / "Step Song", fs::copy_options::recursive);
+    fs::create_directory_symlink(outside / "Step Song", "assets/sm/Linked");
+    fs::create_directories("assets/sm/Converted Link");
+    fs::create_symlink(outside / "Step Song/converted.json", "assets/sm/Converted Link/converted.json");
+    fs::copy_file("assets/sm/Step Song/Step_Song.sm", "assets/sm/Converted Link/Step_Song.sm");
+    fs::create_directories("assets/sm/Sm Link");
+    fs::copy_file("assets/sm/Step Song/converted.json", "assets/sm/Sm Link/converted.json");
+    fs::create_symlink(outside / "Step Song/Step_Song.sm", "assets/sm/Sm Link/Step_Song.sm");
+    // A link that stays inside the folder is fine.
+    fs::create_directory_symlink(fs::absolute("assets/sm/Step Song"), "assets/sm/Inner Link");
+
+    EXPECT_FALSE(LoadReplayState::chartPathAccepted("assets/sm/Linked/converted.json"));
+    EXPECT_FALSE(LoadReplayState::chartPathAccepted("assets/sm/Converted Link/converted.json"));
+    EXPECT_TRUE(LoadReplayState::chartPathAccepted("assets/sm/Inner Link/converted.json"));
+    const std::string missing = "The SM file in this replay does not exist!";
+    EXPECT_EQ(refusalOf(record("Step Song", 1, true, "assets/sm/Linked/converted.json")).message, missing);
+    EXPECT_EQ(refusalOf(record("Step Song", 1, true, "assets/sm/Converted Link/converted.json")).message,
+              missing);
+    EXPECT_EQ(
+        refusalOf(record("Step Song", 1, true, "assets/sm/Sm Link/converted.json")).message,
+        "Make sure that the SM file is called assets/sm/Sm Link//Step_Song.sm!\nAs I couldn't read it.");
+    const auto inner = LoadReplayState::loadChartOf(
+        record("Step Song", 1, true, "assets/sm/Inner Link/converted.json"), "Replays");
+    EXPECT_TRUE(std::holds_alternative<LoadReplayState::ReplayChart>(inner));
 }
 
 } // namespace
@@ -209,7 +250,8 @@ protected:
         fs::current_path(previousCwd);
     }
 
-    void writeReplay(const std::string& name, const std::string& song, int diff, const std::string& version = "1.2") {
+    void writeReplay(const std::string& name, const std::string& song, int diff,
+                     const std::string& version = "1.2") {
         Replay rep("na");
         rep.replay["songName"] = song;
         rep.replay["songDiff"] = diff;
@@ -256,10 +298,11 @@ TEST_F(ReplayBrowser, ListsNewestFirstWrapsAndRefusesAnOutdatedReplay) {
     writeReplay("replay-Bopeebo-time1630857650000.brylReplay", "Bopeebo", 1);
     auto browser = start();
     ASSERT_TRUE(browser);
-    EXPECT_EQ(labels(*browser),
-              (std::vector<std::string>{"replay-Tutorial- EASY", "replay-Bopeebo- NORMAL", "replay-Tutorial- HARD"}));
+    EXPECT_EQ(labels(*browser), (std::vector<std::string>{"replay-Tutorial- EASY", "replay-Bopeebo- NORMAL",
+                                                          "replay-Tutorial- HARD"}));
     EXPECT_EQ(browser->curSelected, 0);
-    EXPECT_NE(browser->poggerDetails->text().find("Replay Version: 1.1 (OUTDATED not useable!)"), std::string::npos);
+    EXPECT_NE(browser->poggerDetails->text().find("Replay Version: 1.1 (OUTDATED not useable!)"),
+              std::string::npos);
 
     game->tap(FlxKey::ENTER);
     game->step();
@@ -275,6 +318,110 @@ TEST_F(ReplayBrowser, ListsNewestFirstWrapsAndRefusesAnOutdatedReplay) {
     game->tap(FlxKey::DOWN);
     game->step();
     EXPECT_EQ(browser->curSelected, 0);
+}
+
+TEST_F(ReplayBrowser, EachFileIsReadOnceWhenTheScreenOpens) {
+    for (int i = 0; i < 5; ++i)
+        writeReplay("replay-Tutorial-time163085760" + std::to_string(i) + "000.brylReplay", "Tutorial",
+                    i % 3);
+    auto browser = start();
+    ASSERT_TRUE(browser);
+    auto reads = [&] {
+        int n = 0;
+        for (const auto& l : game->logLines())
+            n += l.text.rfind("loading ", 0) == 0 && l.text.find(" replay...") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(reads(), 5);
+    for (int i = 0; i < 7; ++i) {
+        game->tap(i % 2 ? FlxKey::UP : FlxKey::DOWN);
+        game->step();
+    }
+    EXPECT_EQ(reads(), 5) << "moving through the list reads no file";
+    EXPECT_EQ(browser->curSelected, 1);
+    EXPECT_NE(browser->poggerDetails->text().find("Song: Tutorial"), std::string::npos);
+}
+
+TEST_F(ReplayBrowser, TheListsSummaryOfAFileIsWhatAFullReadGives) {
+    fs::create_directories("assets/replays");
+    const std::string tail =
+        "\"songNotes\": [[1, 0, 2, -3.5], [2e3, -1, 0, 1]], \"ana\": {\"anaArray\": [{\"hitTime\": 1, "
+        "\"nearestNote\": null, \"hit\": false, \"hitJudge\": \"miss\", \"key\": 0}]}";
+    const struct {
+        const char* what;
+        std::string text;
+    } files[] = {
+        {"in the written order",
+         "{\"timestamp\": \"2021-09-05 17:04:11\", " + tail +
+             ", \"songDiff\": 2, \"songName\": \"Bopeebo\", \"replayGameVer\": \"1.2\"}"},
+        {"brackets and quotes inside texts",
+         "{\"songName\": \"a [{\\\"}] b\", \"x\": \"]}\", \"songDiff\": 0, " + tail + "}"},
+        {"members missing", "{" + tail + "}"},
+        {"nested members of the same names",
+         "{\"ana\": {\"songName\": \"inner\", \"songDiff\": 2}, \"songDiff\": 1}"},
+        {"an empty object", "{}"},
+        {"cut short", "{\"songName\": \"Cut\", \"songNotes\": [[1, 0, 2"},
+        {"not an object", "[1, 2, 3]"},
+        {"text after the object", "{\"songName\": \"A\"} {\"songName\": \"B\"}"},
+        {"unbalanced brackets", "{\"songName\": \"A\", \"songNotes\": [[1, 2}, \"songDiff\": 2}"},
+        {"a broken member", "{\"songName\": \"A\", \"songDiff\": 2x}"},
+        {"an empty file", ""},
+    };
+    int n = 0;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        const std::string name = "replay-Case-time" + std::to_string(++n) + ".brylReplay";
+        std::ofstream("assets/replays/" + name) << f.text;
+        const Replay full = Replay::LoadReplay(name), summary = Replay::LoadSummary(name);
+        for (const char* member : {"songName", "songDiff", "timestamp", "replayGameVer"}) {
+            SCOPED_TRACE(member);
+            EXPECT_EQ(full.replay.contains(member), summary.replay.contains(member));
+            if (full.replay.contains(member) && std::string(member) != "timestamp") {
+                EXPECT_EQ(json::write(full.replay[member]), json::write(summary.replay[member]));
+            }
+        }
+        EXPECT_EQ(LoadReplayState::labelFor(name, full.replay),
+                  LoadReplayState::labelFor(name, summary.replay));
+    }
+}
+
+TEST_F(ReplayBrowser, AReplayFileLargerThanAnyPlayIsRefusedUnread) {
+    writeReplay("replay-Tutorial-time1630857600123.brylReplay", "Tutorial", 2);
+    {
+        // A record padded far past what a play writes.
+        std::ofstream big("assets/replays/replay-Huge-time1630857700000.brylReplay");
+        big << "{\"songName\": \"Huge\", \"songDiff\": 2, \"replayGameVer\": \"1.2\", \"pad\": \"";
+        big << std::string(Replay::maxFileBytes, 'x') << "\"}";
+    }
+    auto browser = start();
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(labels(*browser), (std::vector<std::string>{"replay-Huge- NORMAL", "replay-Tutorial- HARD"}));
+    EXPECT_TRUE(game->logged("replay-Huge-time1630857700000.brylReplay: larger than"));
+    EXPECT_NE(browser->poggerDetails->text().find("Song: No Song Found"), std::string::npos);
+}
+
+TEST_F(ReplayBrowser, OnlyFinishedReplayFilesAreListedAndStaleTemporariesGo) {
+    writeReplay("replay-Tutorial-time1630857600123.brylReplay", "Tutorial", 2);
+    const std::string dir = "assets/replays/";
+    const std::string stale = dir + ".replay-Tutorial-time1630857700000.brylReplay.tmp-3141592-0";
+    const std::string fresh = dir + ".replay-Tutorial-time1630857800000.brylReplay.tmp-3141592-1";
+    const std::string notOurs = dir + ".replay-Tutorial-time1630857900000.brylReplay.tmp-mine";
+    for (const std::string& f :
+         {stale, fresh, notOurs, dir + "notes.txt", dir + "replay-Cut-time1.brylReplay.part"})
+        std::ofstream(f) << "{\"songName\": \"Tutorial\"";
+    fs::create_directories(dir + "replay-Folder-time1630857600999.brylReplay");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(stale, old);
+    fs::last_write_time(notOurs, old);
+
+    auto browser = start();
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->actualNames,
+              (std::vector<std::string>{"replay-Tutorial-time1630857600123.brylReplay"}));
+    EXPECT_FALSE(fs::exists(stale)) << "left by an interrupted save";
+    EXPECT_TRUE(fs::exists(fresh)) << "perhaps a save under way";
+    EXPECT_TRUE(fs::exists(notOurs));
+    EXPECT_TRUE(game->logged("removed 1 unfinished replay file(s)"));
 }
 
 TEST_F(ReplayBrowser, AcceptingAReplayPlaysItBackInItsWeek) {

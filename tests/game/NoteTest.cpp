@@ -140,6 +140,28 @@ TEST_F(Notes, TimesClampTheStrumTimeButNotTheOffsetTime) {
     EXPECT_EQ(nan.strumTime, 0) << "a time that is not a number is no negative time either";
 }
 
+TEST_F(Notes, NotesOfOneSongUseTheSettingsReadOnceNotTheSlotAtTheirBuild) {
+    FlxG::save.set("offset", "20");
+    FlxG::save.set("stepMania", 1);
+    FlxG::save.set("downscroll", true);
+    const Note::SongSettings read = Note::SongSettings::read();
+    EXPECT_EQ(read.offset, 0) << "an offset that is not a number counts as none";
+    EXPECT_FALSE(read.stepMania) << "only a stored true is on";
+    EXPECT_TRUE(read.downscroll);
+    EXPECT_FALSE(read.antialiasing) << "a missing flag is off";
+
+    // A change to the slot after the read does not reach the song's notes.
+    FlxG::save.set("offset", 20);
+    FlxG::save.set("downscroll", false);
+    FlxG::save.set("antialiasing", true);
+    auto head = std::make_shared<Note>(read, 1000, 1);
+    auto hold = std::make_shared<Note>(read, 1125, 1, head, true);
+    EXPECT_DOUBLE_EQ(head->rStrumTime, 1000);
+    EXPECT_TRUE(hold->flipY);
+    EXPECT_FALSE(head->antialiasing);
+    EXPECT_TRUE(tap(1000, 1)->antialiasing) << "a note built on its own reads the slot";
+}
+
 TEST_F(Notes, TheSkinFollowsTheChartStyleTheWeekAndTheSkinNumber) {
     struct Case {
         json::Value song;
@@ -251,7 +273,8 @@ TEST_F(Notes, AQuantisedArrowTurnsInPlaceOverItsLane) {
         n.update(0);
         render::Vertex q[4];
         EXPECT_TRUE(n.buildQuad(cam, q));
-        return std::pair{(q[0].x + q[1].x + q[2].x + q[3].x) / 4.0, (q[0].y + q[1].y + q[2].y + q[3].y) / 4.0};
+        return std::pair{(q[0].x + q[1].x + q[2].x + q[3].x) / 4.0,
+                         (q[0].y + q[1].y + q[2].y + q[3].y) / 4.0};
     };
     Note upright(0, 3, nullptr);
     const auto [ux, uy] = centre(upright);

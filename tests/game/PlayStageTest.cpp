@@ -7,8 +7,8 @@
 
 #include "BackgroundDancer.h"
 #include "BackgroundGirls.h"
-#include "BrylEngineData.h"
 #include "Boyfriend.h"
+#include "BrylEngineData.h"
 #include "Character.h"
 #include "Conductor.h"
 #include "DialogueBox.h"
@@ -56,6 +56,11 @@ json::Value chartOf(const Scene& s, int sections = 2) {
 
 class PlayStage : public PlayScreenSlot {
 protected:
+    void TearDown() override {
+        seenSounds.clear();
+        seenSprites.clear();
+        PlayScreenSlot::TearDown();
+    }
     std::shared_ptr<PlayState> start(const Scene& s) { return startWith(chartOf(s)); }
 
     void beat(PlayState& ps, int b) {
@@ -68,7 +73,7 @@ protected:
     std::vector<std::string> newSounds() {
         std::vector<std::string> ids;
         for (auto& s : FlxG::sound.list.members)
-            if (s && seenSounds.insert(s.get()).second) ids.push_back(s->assetId());
+            if (s && seenSounds.insert(s).second) ids.push_back(s->assetId());
         return ids;
     }
 
@@ -76,7 +81,7 @@ protected:
     std::vector<std::shared_ptr<FlxSprite>> newSprites(PlayState& ps) {
         std::vector<std::shared_ptr<FlxSprite>> out;
         for (auto& m : ps.members)
-            if (auto s = std::dynamic_pointer_cast<FlxSprite>(m); s && seenSprites.insert(s.get()).second)
+            if (auto s = std::dynamic_pointer_cast<FlxSprite>(m); s && seenSprites.insert(s).second)
                 out.push_back(s);
         return out;
     }
@@ -85,13 +90,17 @@ protected:
     static size_t coversOn(PlayState& ps) {
         size_t n = 0;
         for (auto& m : ps.members)
-            if (auto s = std::dynamic_pointer_cast<FlxSprite>(m);
-                s && s->scrollFactor.x == 0 && s->frameWidth == FlxG::width * 2 && s->frameHeight == FlxG::height * 2)
+            if (auto s = std::dynamic_pointer_cast<FlxSprite>(m); s && s->scrollFactor.x == 0 &&
+                                                                  s->frameWidth == FlxG::width * 2 &&
+                                                                  s->frameHeight == FlxG::height * 2)
                 ++n;
         return n;
     }
 
-    std::set<const void*> seenSounds, seenSprites;
+    // Held, not just their addresses: a finished count-in sound is freed, and the next one may be made at
+    // the same address (an allocator without a quarantine, as under ThreadSanitizer, reuses it at once).
+    std::set<std::shared_ptr<FlxSound>> seenSounds;
+    std::set<std::shared_ptr<FlxSprite>> seenSprites;
 };
 
 TEST_F(PlayStage, WithDistractionsOffNoPropIsShownAndNoPropOperationMovesAnything) {
@@ -148,7 +157,8 @@ TEST_F(PlayStage, WithDistractionsOffNoPropIsShownAndNoPropOperationMovesAnythin
         // Lightning on the haunted house: one chance in ten a beat, so some strike in 200 beats.
         auto spooky = start({.stage = "halloween"});
         ASSERT_TRUE(spooky->isHalloween);
-        for (int b = 1; b <= 200; ++b) beat(*spooky, b);
+        for (int b = 1; b <= 200; ++b)
+            beat(*spooky, b);
         EXPECT_EQ(spooky->lightningStrikeBeat > 0, distractions);
         game.reset();
     }
@@ -160,18 +170,18 @@ TEST_F(PlayStage, TheSongsOwnBeatsCheerAndZoom) {
         const char* song;
         const char* opponent;
         int beat;
-        bool hey;          // the player plays "hey"
-        bool cheer;        // the opponent plays "cheer"
-        double zoom, hud;  // what the cameras gain
+        bool hey;         // the player plays "hey"
+        bool cheer;       // the opponent plays "cheer"
+        double zoom, hud; // what the cameras gain
     };
     const Case cases[] = {
-        {"Tutorial", "gf", 31, true, true, 0, 0},      {"Tutorial", "gf", 47, true, true, 0, 0},
-        {"Tutorial", "gf", 15, false, false, 0, 0},    {"Tutorial", "gf", 63, false, false, 0, 0},
-        {"Tutorial", "dad", 31, false, false, 0, 0},   {"Bopeebo", "dad", 7, true, false, 0, 0},
-        {"Bopeebo", "dad", 23, true, false, 0, 0},     {"Bopeebo", "dad", 8, false, false, 0.015, 0.03},
-        {"Milf", "dad", 168, false, false, 0.03, 0.06}, {"Milf", "dad", 169, false, false, 0.015, 0.03},
+        {"Tutorial", "gf", 31, true, true, 0, 0},        {"Tutorial", "gf", 47, true, true, 0, 0},
+        {"Tutorial", "gf", 15, false, false, 0, 0},      {"Tutorial", "gf", 63, false, false, 0, 0},
+        {"Tutorial", "dad", 31, false, false, 0, 0},     {"Bopeebo", "dad", 7, true, false, 0, 0},
+        {"Bopeebo", "dad", 23, true, false, 0, 0},       {"Bopeebo", "dad", 8, false, false, 0.015, 0.03},
+        {"Milf", "dad", 168, false, false, 0.03, 0.06},  {"Milf", "dad", 169, false, false, 0.015, 0.03},
         {"Milf", "dad", 199, false, false, 0.015, 0.03}, {"Milf", "dad", 200, false, false, 0.015, 0.03},
-        {"Milf", "dad", 201, false, false, 0, 0},      {"Milf", "dad", 167, false, false, 0, 0},
+        {"Milf", "dad", 201, false, false, 0, 0},        {"Milf", "dad", 167, false, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.song) + " " + c.opponent + " " + std::to_string(c.beat));
@@ -212,7 +222,8 @@ TEST_F(PlayStage, TheOpponentIdlesFromTheFirstFrameOnItsIdleBeatsAndNeverOverASo
 }
 
 TEST_F(PlayStage, ThePixelCountInPlaysItsOwnSoundsAndImagesOneBeatApart) {
-    auto ps = start({.name = "Senpai", .stage = "school", .opponent = "senpai", .player = "bf-pixel", .style = "pixel"});
+    auto ps = start(
+        {.name = "Senpai", .stage = "school", .opponent = "senpai", .player = "bf-pixel", .style = "pixel"});
     ASSERT_TRUE(ps->startedCountdown);
     newSounds();
     newSprites(*ps);
@@ -228,7 +239,8 @@ TEST_F(PlayStage, ThePixelCountInPlaysItsOwnSoundsAndImagesOneBeatApart) {
     int k = 0;
     for (const Tick& t : ticks) {
         SCOPED_TRACE(k);
-        while (ps->startTimer->elapsedLoops() == k && game->nowMs() - begun < 10000) game->step(0.01);
+        while (ps->startTimer->elapsedLoops() == k && game->nowMs() - begun < 10000)
+            game->step(0.01);
         ++k;
         EXPECT_NEAR(game->nowMs() - begun, 600.0 * k, 10.5);
         const auto sounds = newSounds();
@@ -249,7 +261,8 @@ TEST_F(PlayStage, ThePixelCountInPlaysItsOwnSoundsAndImagesOneBeatApart) {
         EXPECT_NEAR(images[0]->scale.x, std::floor(w * 6) / w, 1e-9);
     }
     // The fifth tick is silent and starts the song.
-    while (!ps->songStarted && game->nowMs() - begun < 10000) game->step(0.01);
+    while (!ps->songStarted && game->nowMs() - begun < 10000)
+        game->step(0.01);
     EXPECT_TRUE(ps->songStarted);
     EXPECT_TRUE(newSounds().empty());
 }
@@ -263,7 +276,11 @@ TEST_F(PlayStage, TheSchoolIntroFadesInSevenStepsThenOpensTheDialogue) {
     };
     for (const Case& c : {Case{"Senpai", 1}, Case{"Roses", 0}}) {
         SCOPED_TRACE(c.song);
-        auto ps = start({.name = c.song, .stage = "school", .opponent = "senpai", .player = "bf-pixel", .style = "pixel"});
+        auto ps = start({.name = c.song,
+                         .stage = "school",
+                         .opponent = "senpai",
+                         .player = "bf-pixel",
+                         .style = "pixel"});
         ASSERT_NE(ps->dialogueBox, nullptr);
         EXPECT_FALSE(ps->startedCountdown);
         EXPECT_EQ(coversOn(*ps), c.covers);
@@ -283,7 +300,11 @@ TEST_F(PlayStage, TheSchoolIntroFadesInSevenStepsThenOpensTheDialogue) {
 TEST_F(PlayStage, ThornsShowsTheRedScreenUntilTheSenpaiSoundEndsThenTheDialogue) {
     PlayState::isStoryMode = true;
     PlayState::storyWeek = 6;
-    auto ps = start({.name = "Thorns", .stage = "schoolEvil", .opponent = "spirit", .player = "bf-pixel", .style = "pixel"});
+    auto ps = start({.name = "Thorns",
+                     .stage = "schoolEvil",
+                     .opponent = "spirit",
+                     .player = "bf-pixel",
+                     .style = "pixel"});
     EXPECT_EQ(coversOn(*ps), 1u); // the red one: the black is taken down at once
     game->stepFor(2.15, 100);     // the black fade
     ASSERT_TRUE(ps->inCutscene);
@@ -304,7 +325,8 @@ TEST_F(PlayStage, ThornsShowsTheRedScreenUntilTheSenpaiSoundEndsThenTheDialogue)
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_NE(sounds[0].find("Senpai_Dies"), std::string::npos);
     EXPECT_EQ(coversOn(*ps), 1u);
-    for (int i = 0; i < 3000 && !ps->contains(ps->dialogueBox); ++i) game->step(0.01);
+    for (int i = 0; i < 3000 && !ps->contains(ps->dialogueBox); ++i)
+        game->step(0.01);
     EXPECT_TRUE(ps->contains(ps->dialogueBox));
     EXPECT_EQ(coversOn(*ps), 0u);
     EXPECT_FALSE(ps->contains(senpai));

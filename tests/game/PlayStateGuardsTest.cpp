@@ -6,6 +6,7 @@
 #include "Conductor.h"
 #include "Main.h"
 #include "MainSlot.h"
+#include "Note.h"
 #include "PlayScreenSlot.h"
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
@@ -30,7 +31,8 @@ TEST_F(FollowRate, TheFrameCapStandsInUntilTheCounterHasCountedThenTheCounterRul
     EXPECT_TRUE(std::isfinite(rate));
     EXPECT_DOUBLE_EQ(rate, 0.04 * (30.0 / 144));
 
-    for (int i = 0; i < 75; ++i) m.fpsCounter->frameAt(1000 + 13.0 * i);
+    for (int i = 0; i < 75; ++i)
+        m.fpsCounter->frameAt(1000 + 13.0 * i);
     ASSERT_EQ(m.getFPS(), 75);
     rate = PlayState::followLerp();
     EXPECT_DOUBLE_EQ(rate, 0.04 * (30.0 / 75));
@@ -39,7 +41,8 @@ TEST_F(FollowRate, TheFrameCapStandsInUntilTheCounterHasCountedThenTheCounterRul
 // A section of opponent notes at the given times.
 json::Value opponentSection(std::vector<double> times) {
     json::Value list = json::Value::array();
-    for (double t : times) list.push_back(json::Value::array({t, 0, 0}));
+    for (double t : times)
+        list.push_back(json::Value::array({t, 0, 0}));
     return json::Value::object({{"lengthInSteps", 16}, {"mustHitSection", false}, {"sectionNotes", list}});
 }
 
@@ -85,26 +88,30 @@ TEST_F(DamagedChart, ThePlayScreenKeepsGoingWithTheLastGoodTempoAndScrollSpeed) 
         {"sections that are not sections",
          [](json::Value& c) {
              json::Value odd = opponentSection({});
-             odd["sectionNotes"] = json::Value::array({"x", json::Value::array({100}), nullptr,
-                                                       json::Value::array({"a", 0, 0})});
+             odd["sectionNotes"] = json::Value::array(
+                 {"x", json::Value::array({100}), nullptr, json::Value::array({"a", 0, 0})});
              c["notes"] = json::Value::array({7, "text", json::Value::object({{"sectionNotes", "x"}}), odd});
          },
          100, 1},
-        {"notes that are not a list", [](json::Value& c) { c["notes"] = json::Value::object({{"a", 1}}); }, 100, 1},
+        {"notes that are not a list",
+         [](json::Value& c) {
+             c["notes"] = json::Value::object({{"a", 1}});
+         },
+         100, 1},
         {"an empty tempo map", [](json::Value& c) { c["eventObjects"] = json::Value::array(); }, 100, 1},
         {"tempo changes without a usable tempo",
          [&](json::Value& c) {
-             c["eventObjects"] = json::Value::array({event("BPM Change", 0, 150), event("BPM Change", 2, none),
-                                                     event("BPM Change", 3, 0), event("BPM Change", 4, "fast"),
-                                                     5, "text"});
+             c["eventObjects"] =
+                 json::Value::array({event("BPM Change", 0, 150), event("BPM Change", 2, none),
+                                     event("BPM Change", 3, 0), event("BPM Change", 4, "fast"), 5, "text"});
          },
          150, 1},
         {"scroll changes without a usable value",
          [&](json::Value& c) {
-             c["eventObjects"] =
-                 json::Value::array({event("BPM Change", 0, 100), event("Scroll Speed Change", 1, 2.2),
-                                     event("Scroll Speed Change", 2, none), event("Scroll Speed Change", 3, "fast"),
-                                     event("Scroll Speed Change", 4, json::Value::array()), 5});
+             c["eventObjects"] = json::Value::array(
+                 {event("BPM Change", 0, 100), event("Scroll Speed Change", 1, 2.2),
+                  event("Scroll Speed Change", 2, none), event("Scroll Speed Change", 3, "fast"),
+                  event("Scroll Speed Change", 4, json::Value::array()), 5});
          },
          100, 2.2},
     };
@@ -114,7 +121,8 @@ TEST_F(DamagedChart, ThePlayScreenKeepsGoingWithTheLastGoodTempoAndScrollSpeed) 
         c.damage(song);
         auto ps = startWith(std::move(song));
         ASSERT_TRUE(ps);
-        for (int i = 0; i < 600 && !ps->songStarted; ++i) game->step();
+        for (int i = 0; i < 600 && !ps->songStarted; ++i)
+            game->step();
         ASSERT_TRUE(ps->songStarted);
         game->stepFor(4);
         EXPECT_EQ(game->stateAs<PlayState>(), ps) << "still the same song";
@@ -124,6 +132,28 @@ TEST_F(DamagedChart, ThePlayScreenKeepsGoingWithTheLastGoodTempoAndScrollSpeed) 
         EXPECT_EQ(Conductor::bpm, c.bpm);
         EXPECT_EQ(PlayStateChangeables::scrollSpeed, c.scrollSpeed);
         EXPECT_FALSE(game->logged("is out of any segs")) << "no log line every frame";
+        game.reset();
+    }
+}
+
+TEST_F(DamagedChart, AHoldOrATempoBeyondWhatASongPlaysMakesNoMorePiecesThanTheSongHasRoomFor) {
+    struct Case {
+        const char* name;
+        double bpm, sustain;
+    };
+    for (const Case& c : {Case{"a hold of 1e308 ms", 100, 1e308}, Case{"a tempo of 1e308", 1e308, 2000}}) {
+        SCOPED_TRACE(c.name);
+        json::Value song = shortChart();
+        song["bpm"] = c.bpm;
+        song["notes"][0]["sectionNotes"].push_back(json::Value::array({1000, 1, c.sustain}));
+        auto ps = startWith(std::move(song));
+        ASSERT_TRUE(ps);
+        ASSERT_GT(ps->songLength, 0);
+        // At most a piece every 15 ms (1000 beats a minute) up to the end of the music.
+        EXPECT_LE(ps->unspawnNotes.size(), 3 + static_cast<size_t>(ps->songLength / 15));
+        EXPECT_GT(ps->unspawnNotes.size(), 3u);
+        for (const auto& n : ps->unspawnNotes)
+            EXPECT_LE(n->strumTime, ps->songLength);
         game.reset();
     }
 }

@@ -4,57 +4,61 @@
 
 #include <cmath>
 
+#include "Boyfriend.h"
 #include "BrylEngineData.h"
 #include "Character.h"
-#include "Boyfriend.h"
 #include "Conductor.h"
+#include "FreeplayState.h"
+#include "GameOverSubstate.h"
+#include "GitarooPause.h"
+#include "GlobalVideo.h"
 #include "HealthIcon.h"
+#include "Highscore.h"
+#include "MainMenuState.h"
 #include "Note.h"
 #include "NoteGroup.h"
 #include "Paths.h"
-#include "FreeplayState.h"
-#include "StoryMenuState.h"
-#include "GameOverSubstate.h"
-#include "GitarooPause.h"
-#include "Highscore.h"
-#include "GlobalVideo.h"
-#include "MainMenuState.h"
-#include "WebmHandler.h"
-#include "services/NullWebmPlayer.h"
-#include "ResultsScreen.h"
 #include "PauseSubState.h"
 #include "PlayStateChangeables.h"
-#include "engine/TempFolder.h"
-#include "sys/File.h"
-#include "sys/FileSystem.h"
 #include "PlayerSettings.h"
 #include "Replay.h"
+#include "ResultsScreen.h"
 #include "SettingsSlot.h"
+#include "StoryMenuState.h"
+#include "WebmHandler.h"
+#include "engine/TempFolder.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/sound/FlxSound.h"
 #include "flixel/text/FlxText.h"
 #include "flixel/ui/FlxBar.h"
+#include "flixel/util/FlxTimer.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
 #include "openfl/utils/Assets.h"
-#include "flixel/util/FlxTimer.h"
+#include "services/NullWebmPlayer.h"
 #include "support/TestGame.h"
+#include "sys/File.h"
+#include "sys/FileSystem.h"
 
 namespace {
 
 // A section of notes: {time, lane, sustain}.
 json::Value section(bool mustHit, std::vector<std::array<double, 3>> notes) {
     json::Value list = json::Value::array();
-    for (auto& n : notes) list.push_back(json::Value::array({n[0], n[1], n[2]}));
-    return json::Value::object(
-        {{"lengthInSteps", 16}, {"mustHitSection", mustHit}, {"sectionNotes", std::move(list)}, {"bpm", 100}});
+    for (auto& n : notes)
+        list.push_back(json::Value::array({n[0], n[1], n[2]}));
+    return json::Value::object({{"lengthInSteps", 16},
+                                {"mustHitSection", mustHit},
+                                {"sectionNotes", std::move(list)},
+                                {"bpm", 100}});
 }
 
 json::Value chart(std::vector<json::Value> sections, const std::string& song = "Tutorial") {
     json::Value notes = json::Value::array();
-    for (auto& s : sections) notes.push_back(std::move(s));
+    for (auto& s : sections)
+        notes.push_back(std::move(s));
     return json::Value::object({{"song", song},
                                 {"notes", std::move(notes)},
                                 {"bpm", 100},
@@ -72,10 +76,10 @@ protected:
 
     // Frames until the song has started.
     void playToStart(PlayState& ps) {
-        for (int i = 0; i < 600 && !ps.songStarted; ++i) game->step(1.0 / 60);
+        for (int i = 0; i < 600 && !ps.songStarted; ++i)
+            game->step(1.0 / 60);
         ASSERT_TRUE(ps.songStarted);
     }
-
 };
 
 TEST_F(PlayScreen, AFreshScreenStartsFromItsOwnDefaultsAndResetsTheSongCounters) {
@@ -109,7 +113,8 @@ TEST_F(PlayScreen, AFreshScreenStartsFromItsOwnDefaultsAndResetsTheSongCounters)
 TEST_F(PlayScreen, FieldsByNameAreTypedAndTheBeatDivisorsStayAtOneOrMore) {
     auto ps = start(chart({section(false, {})}));
     // Every writable scalar member answers its own kind.
-    for (const char* name : {"health", "accuracy", "songLength", "defaultCamZoom", "songTime", "offsetTest"}) {
+    for (const char* name :
+         {"health", "accuracy", "songLength", "defaultCamZoom", "songTime", "offsetTest"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(ps->set(name, ScriptValue(1.25)));
         EXPECT_EQ(ps->get(name).number(), 1.25);
@@ -190,8 +195,8 @@ TEST_F(PlayScreen, NotesTakeTheirSideFromTheSectionAndTheirPiecesFromTheHold) {
         bool piece;
     };
     // 375 ms at 150 ms a step is 2.5 steps: two pieces; 135 ms is under a step: none, yet a parent.
-    const Want want[] = {{0, 0, true, false},      {570, 1, false, false},   {1170, 2, true, false},
-                         {1320, 2, true, true},    {1470, 2, true, true},    {2370, 1, false, false},
+    const Want want[] = {{0, 0, true, false},   {570, 1, false, false}, {1170, 2, true, false},
+                         {1320, 2, true, true}, {1470, 2, true, true},  {2370, 1, false, false},
                          {2970, 2, true, false}};
     size_t i = 0;
     for (const Want& w : want) {
@@ -295,6 +300,24 @@ TEST_F(PlayScreen, TheOpponentSingsItsNotesAndTheLastHoldPieceStaysSilent) {
     EXPECT_EQ(PlayState::dad->currentAnim(), "idle"); // the last piece makes no sound
 }
 
+TEST_F(PlayScreen, InWeekSixAChartWithoutANoteStyleHasPixelReceptorsButTheAtlasConfirmOffset) {
+    // The receptors take the week's style; the confirm offset goes by the chart's own style only.
+    PlayState::storyWeek = 6;
+    FlxG::save.set("cpuStrums", true);
+    auto ps = start(chart({section(false, {{300, 2, 0}})}));
+    const auto strum = PlayState::cpuStrums->members[2];
+    EXPECT_TRUE(strum->animation.exists("purplel")); // the pixel sheet's
+    playToStart(*ps);
+    for (int i = 0; i < 60 && PlayState::dad->currentAnim() != "singUP"; ++i)
+        game->step(1.0 / 60);
+    ASSERT_EQ(PlayState::dad->currentAnim(), "singUP");
+    ASSERT_EQ(strum->animation.name(), "confirm");
+    const FlxPoint shifted = strum->offset;
+    strum->centerOffsets();
+    EXPECT_EQ(shifted.x, strum->offset.x - 13);
+    EXPECT_EQ(shifted.y, strum->offset.y - 13);
+}
+
 TEST_F(PlayScreen, NotesComeIntoTheFrame2650MsAheadAndGoOutAgainWhenTheSongGoesBack) {
     // The frame decides from the position it starts at (and moves it on afterwards).
     auto ps = start(chart({section(true, {{500, 0, 0}, {500, 1, 0}}), section(true, {{30000, 2, 0}})}));
@@ -318,8 +341,39 @@ TEST_F(PlayScreen, NotesComeIntoTheFrame2650MsAheadAndGoOutAgainWhenTheSongGoesB
         SCOPED_TRACE(c.position);
         Conductor::songPosition = c.position;
         game->step(1.0 / 64);
-        for (int lane : {0, 1}) EXPECT_EQ(shownAndActive(lane), std::make_pair(c.near, c.near));
+        for (int lane : {0, 1})
+            EXPECT_EQ(shownAndActive(lane), std::make_pair(c.near, c.near));
         EXPECT_EQ(shownAndActive(2), std::make_pair(false, false)); // far ahead all along
+    }
+}
+
+TEST_F(PlayScreen, AtASlowScrollSpeedNotesAreShownAsSoonAsTheyComeIntoView) {
+    // At speed 0.4 a note 3183 ms ahead stands 573 px below its receptor, well inside the view; the speed
+    // is the setting's, or a change of the chart's that has come.
+    struct Case {
+        const char* what;
+        double setting;
+        bool change;
+    };
+    for (const Case& c : {Case{"the setting", 0.4, false}, Case{"a scroll-speed change", 1, true}}) {
+        SCOPED_TRACE(c.what);
+        FlxG::save.set("scrollSpeed", c.setting);
+        json::Value song = chart({section(true, {{6000, 0, 0}})});
+        if (c.change)
+            song["eventObjects"] = json::Value::array({json::Value::object(
+                {{"name", "slow"}, {"type", "Scroll Speed Change"}, {"position", 0}, {"value", 0.4}})});
+        auto ps = start(song);
+        for (int frame = 0; frame < 2; ++frame) {
+            Conductor::songPosition = 6000 - 3183;
+            game->step(1.0 / 64);
+        }
+        ASSERT_EQ(ps->notes->length(), 1);
+        const auto& note = ps->notes->members[0];
+        EXPECT_TRUE(note->visible);
+        EXPECT_TRUE(note->active);
+        EXPECT_GT(note->y, PlayState::playerStrums->members[0]->y + 500);
+        EXPECT_LT(note->y, FlxG::height);
+        game.reset();
     }
 }
 
@@ -337,7 +391,8 @@ TEST_F(PlayScreen, APressIsJudgedAtItsOwnTimeNotAtTheFrame) {
     auto ps = start(chart({section(true, {{1000, 0, 0}})}));
     playToStart(*ps);
     // Frames of 1/30 s until the next frame would pass 1060, then a press between frames, 60 ms late.
-    while (Conductor::songPosition + 1000.0 / 30 < 1060) game->step(1.0 / 30);
+    while (Conductor::songPosition + 1000.0 / 30 < 1060)
+        game->step(1.0 / 30);
     ASSERT_LT(Conductor::songPosition, 1060);
     const double frameClock = ps->lastFrameClock;
     const double pressAt = frameClock + (1060 - Conductor::songPosition);
@@ -353,7 +408,8 @@ TEST_F(PlayScreen, APressIsJudgedAtItsOwnTimeNotAtTheFrame) {
 TEST_F(PlayScreen, PressReleasePressInOneFrameHitsANoteOnce) {
     auto ps = start(chart({section(true, {{1000, 0, 0}, {1300, 0, 0}})}));
     playToStart(*ps);
-    while (Conductor::songPosition < 990) game->step(1.0 / 60);
+    while (Conductor::songPosition < 990)
+        game->step(1.0 / 60);
     const double t = game->nowMs();
     game->keyDown(FlxKey::LEFT, t + 1);
     game->keyUp(FlxKey::LEFT, t + 2);
@@ -369,7 +425,8 @@ TEST_F(PlayScreen, StackedNotesUnderTwoMillisecondsGoWithOnePress) {
         SCOPED_TRACE(gap);
         auto ps = start(chart({section(true, {{1000, 0, 0}, {1000 + gap, 0, 0}})}));
         playToStart(*ps);
-        while (Conductor::songPosition < 995) game->step(1.0 / 60);
+        while (Conductor::songPosition < 995)
+            game->step(1.0 / 60);
         game->keyDown(FlxKey::LEFT, game->nowMs());
         game->step(1.0 / 60);
         EXPECT_EQ(ps->saveNotes.size(), 1u);
@@ -403,7 +460,8 @@ TEST_F(PlayScreen, BotPlayHitsEveryPlayerNoteBySelf) {
     game->stepFor(1.2, 60);
     EXPECT_EQ(PlayState::misses, 0);
     EXPECT_EQ(ps->saveNotes.size(), 3u);
-    for (auto& e : ps->saveNotes) EXPECT_LT(std::abs(e[3]), 45);
+    for (auto& e : ps->saveNotes)
+        EXPECT_LT(std::abs(e[3]), 45);
     FlxG::save.set("botplay", false);
 }
 
@@ -613,8 +671,10 @@ TEST_F(PlayScreen, ABackgroundVideoDrawsBehindTheCharactersAndLosingFocusPausesO
     EXPECT_DOUBLE_EQ(ps->videoSprite->y, -30);
     const long video = slotOf(*ps, ps->videoSprite);
     ASSERT_GE(video, 0);
-    const std::array<std::shared_ptr<FlxBasic>, 3> characters{PlayState::gf, PlayState::boyfriend, PlayState::dad};
-    for (const auto& c : characters) EXPECT_GT(slotOf(*ps, c), video);
+    const std::array<std::shared_ptr<FlxBasic>, 3> characters{PlayState::gf, PlayState::boyfriend,
+                                                              PlayState::dad};
+    for (const auto& c : characters)
+        EXPECT_GT(slotOf(*ps, c), video);
 
     playToStart(*ps);
     EXPECT_FALSE(GlobalVideo::get()->paused) << "the song's start plays the video on";
@@ -715,8 +775,10 @@ TEST_F(PlayScreen, TheEasterEggPauseTogglesItsButtonsAndLeadsBackToTheSongOrTheM
         auto egg = game->stateAs<GitarooPause>();
         ASSERT_NE(egg, nullptr);
         // Frame 1 of a button is its yellow (chosen) look.
-        auto shown = [&] { return std::pair{egg->replayButton->animation.curAnim->curFrame,
-                                            egg->cancelButton->animation.curAnim->curFrame}; };
+        auto shown = [&] {
+            return std::pair{egg->replayButton->animation.curAnim->curFrame,
+                             egg->cancelButton->animation.curAnim->curFrame};
+        };
         EXPECT_TRUE(egg->replaySelect);
         EXPECT_EQ(shown(), (std::pair{1, 0}));
         EXPECT_NE(egg->replayButton->animation.frameIndex(), egg->cancelButton->animation.frameIndex());
@@ -856,10 +918,12 @@ namespace {
 TEST_F(PlayScreen, ClosestNotesAreInStrumTimeOrderWithTiesInChartOrder) {
     auto ps = start(chart({section(true, {{1000, 3, 0}, {1000, 0, 0}, {999.5, 2, 0}, {1000, 1, 0}})}));
     playToStart(*ps);
-    for (int i = 0; i < 600 && Conductor::songPosition < 950; ++i) game->step(1.0 / 60);
+    for (int i = 0; i < 600 && Conductor::songPosition < 950; ++i)
+        game->step(1.0 / 60);
     ASSERT_EQ(ps->closestNotes.size(), 4u);
     std::vector<int> lanes;
-    for (auto& n : ps->closestNotes) lanes.push_back(n->noteData);
+    for (auto& n : ps->closestNotes)
+        lanes.push_back(n->noteData);
     EXPECT_EQ(lanes, (std::vector<int>{2, 3, 0, 1}));
 }
 
@@ -881,7 +945,8 @@ TEST_F(PlayScreen, AStepManiaSongReadsItsOffsetFromItsOwnFolderOrStartsOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.after.back());
         TempFolder folder;
-        for (const auto& f : c.files) sys::File::saveContent(folder / f, "");
+        for (const auto& f : c.files)
+            sys::File::saveContent(folder / f, "");
         PlayState::isSM = true;
         PlayState::pathToSm = folder.str();
         PlayState::songOffset = 99;

@@ -49,6 +49,51 @@ TEST(Decode, MonoStaysMonoAndStereoStaysStereo) {
     }
 }
 
+// A chained stream's links each keep their own channels and rate: the output takes the first link's
+// layout and every later link is read as what it is (a link read with the first one's layout would walk
+// past its buffers).
+TEST(Decode, EveryLinkOfAChainedStreamIsReadWithItsOwnChannelsAndRate) {
+    const std::string dir = "tests/fixtures/sound/";
+    const struct {
+        const char* first;
+        const char* second;
+        int channels;
+    } cases[] = {
+        {"blip-100ms.ogg", "mono-22k.ogg", 2}, // the fixture chained-stereo-mono.ogg
+        {"mono-22k.ogg", "blip-100ms.ogg", 1},
+        {"mono-44k.ogg", "tone-1s.ogg", 1},
+        {"tone-1s.ogg", "mono-44k.ogg", 2},
+        {"tone-1s.ogg", "blip-100ms.ogg", 2}, // links alike: the first is not lost either
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        Bytes chained = readAll(dir + c.first);
+        const Bytes second = readAll(dir + c.second);
+        chained.insert(chained.end(), second.begin(), second.end());
+        for (const int rate : {audio::Mixer::kSampleRate, 22050}) {
+            SCOPED_TRACE(rate);
+            auto a = OggDecoder::decodeFile(dir + c.first, rate);
+            auto b = OggDecoder::decodeFile(dir + c.second, rate);
+            ASSERT_TRUE(a && b);
+            std::string error;
+            auto pcm = OggDecoder::decodeBytes(chained, rate, &error, "chained.ogg");
+            ASSERT_TRUE(pcm) << error;
+            EXPECT_EQ(pcm->channels, c.channels);
+            EXPECT_EQ(pcm->sampleRate, rate);
+            EXPECT_NEAR(static_cast<double>(pcm->frames()), static_cast<double>(a->frames() + b->frames()),
+                        2);
+            EXPECT_EQ(pcm->samples.size(), static_cast<size_t>(pcm->frames() * c.channels));
+            if (c.channels == 2 && b->channels == 1) {
+                // The mono link fills both sides alike.
+                for (size_t i = static_cast<size_t>(a->frames()) + 4; i < static_cast<size_t>(pcm->frames());
+                     ++i)
+                    ASSERT_EQ(pcm->samples[2 * i], pcm->samples[2 * i + 1]) << "frame " << i;
+            }
+        }
+    }
+    EXPECT_TRUE(OggDecoder::decodeFile(dir + "chained-stereo-mono.ogg", audio::Mixer::kSampleRate));
+}
+
 // The 4 s tone's headers take its first ~4 KB; its audio pages follow.
 constexpr const char* kFourSeconds = "tests/fixtures/sound/tone-4s.ogg";
 
@@ -61,7 +106,8 @@ struct Damage {
 
 const Damage damages[] = {
     {"cut at three quarters", [](Bytes& b) { b.resize(b.size() * 3 / 4); }, true, "the file is cut short"},
-    {"cut in its first audio page", [](Bytes& b) { b.resize(b.size() / 2); }, false, "no audio could be decoded"},
+    {"cut in its first audio page", [](Bytes& b) { b.resize(b.size() / 2); }, false,
+     "no audio could be decoded"},
     {"200 bytes flipped in the first audio page",
      [](Bytes& b) {
          for (size_t i = 4200; i < 4400; ++i)

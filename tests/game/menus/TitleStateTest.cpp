@@ -6,17 +6,19 @@
 #include "MainMenuState.h"
 #include "OutdatedSubState.h"
 #include "PlayerSettings.h"
-#include "game/SettingsSlot.h"
 #include "TitleState.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/sound/FlxSound.h"
-#include "services/Browser.h"
+#include "game/SettingsSlot.h"
 #include "openfl/utils/Assets.h"
+#include "services/Browser.h"
 #include "support/TestGame.h"
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -99,8 +101,17 @@ TEST_F(TitleStateTest, IntroCreditsFollowTheBeatForBothWatermarkVariants) {
     creditsPresent.push_back("PRESENT");
     const Case cases[] = {
         {true,
-         {{1, credits}, {3, creditsPresent}, {4, {}}, {5, {"FOR CORVELL", "BY"}}, {7, {"FOR CORVELL", "BY", "TALVERIN"}},
-          {8, {}}, {9, {"FIRST"}}, {11, {"FIRST", "SECOND"}}, {12, {}}, {13, {"OH SHIT"}}, {15, {"OH SHIT", "HERE", "COMES"}}},
+         {{1, credits},
+          {3, creditsPresent},
+          {4, {}},
+          {5, {"FOR CORVELL", "BY"}},
+          {7, {"FOR CORVELL", "BY", "TALVERIN"}},
+          {8, {}},
+          {9, {"FIRST"}},
+          {11, {"FIRST", "SECOND"}},
+          {12, {}},
+          {13, {"OH SHIT"}},
+          {15, {"OH SHIT", "HERE", "COMES"}}},
          false},
         {false,
          {{5, {"IN PATNERSHIP", "WITH"}}, {7, {"IN PATNERSHIP", "WITH", "NEWGROUNDS"}}, {8, {}}},
@@ -180,6 +191,45 @@ TEST_F(TitleStateTest, FailedCheckGoesToTheMainMenuWithOneLogLine) {
     EXPECT_TRUE(game->logged("error: cannot resolve host"));
 }
 
+TEST_F(TitleStateTest, QuittingDuringAHungCheckWaitsNoLongerThanTheDeadline) {
+    // A request that ignores every deadline: it returns only when the test lets it.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false, started = false, returned = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    TitleState::versionRequest = [gate](const std::string&) {
+        std::unique_lock<std::mutex> hold(gate->mutex);
+        gate->started = true;
+        gate->changed.notify_all();
+        gate->changed.wait(hold, [&] { return gate->open; });
+        gate->returned = true;
+        gate->changed.notify_all();
+        return services::HttpClient::Result{false, 0, "", "late"};
+    };
+    const auto savedOptions = TitleState::versionCheckOptions;
+    TitleState::versionCheckOptions.timeoutMs = 200;
+    TitleState::initialized = true;
+    start();
+    title->startVersionCheck();
+    {
+        std::unique_lock<std::mutex> hold(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(hold, std::chrono::seconds(5), [&] { return gate->started; }));
+    }
+    title.reset();
+    game.reset(); // the title goes with the game
+    {
+        std::lock_guard<std::mutex> hold(gate->mutex);
+        EXPECT_FALSE(gate->returned) << "the title was left while its request still ran";
+        gate->open = true;
+        gate->changed.notify_all();
+    }
+    std::unique_lock<std::mutex> hold(gate->mutex);
+    EXPECT_TRUE(gate->changed.wait_for(hold, std::chrono::seconds(5), [&] { return gate->returned; }));
+    TitleState::versionCheckOptions = savedOptions;
+}
+
 TEST_F(TitleStateTest, VersionDecisionTable) {
     struct Case {
         std::string body;
@@ -213,7 +263,8 @@ TEST_F(TitleStateTest, VersionDecisionTable) {
             EXPECT_EQ(OutdatedSubState::needVer, "unchanged");
         }
     }
-    EXPECT_TRUE(std::dynamic_pointer_cast<MainMenuState>(TitleState::versionOutcome({false, 0, "", "x"}, false)));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<MainMenuState>(TitleState::versionOutcome({false, 0, "", "x"}, false)));
 }
 
 TEST_F(TitleStateTest, ChangeLogAddressTakesOnlyAPlainVersionText) {
@@ -247,7 +298,8 @@ TEST_F(TitleStateTest, NoticeOpensTheChangeLogOnEveryAcceptAndBackLeavesForGood)
     game->step();
     press(FlxKey::ENTER);
     press(FlxKey::ENTER);
-    EXPECT_EQ(opened, (Texts{OutdatedSubState::changelogPrefix() + "1.7", OutdatedSubState::changelogPrefix() + "1.7"}));
+    EXPECT_EQ(opened, (Texts{OutdatedSubState::changelogPrefix() + "1.7",
+                             OutdatedSubState::changelogPrefix() + "1.7"}));
     EXPECT_TRUE(game->stateAs<OutdatedSubState>());
     OutdatedSubState::needVer = "1.7; rm -rf";
     press(FlxKey::ENTER);

@@ -143,7 +143,8 @@ TEST_F(PresenceTest, ErrorsAndAClosedConnectionAreLoggedAndTheGameGoesOn) {
     DiscordClient::initialize();
     ASSERT_TRUE(chat.accept());
     ASSERT_TRUE(chat.read());
-    chat.send(1, {{"cmd", "DISPATCH"}, {"evt", "ERROR"}, {"data", {{"code", 4011}, {"message", "bad pipe"}}}});
+    chat.send(1,
+              {{"cmd", "DISPATCH"}, {"evt", "ERROR"}, {"data", {{"code", 4011}, {"message", "bad pipe"}}}});
     chat.send(2, {{"code", 4000}, {"message", "Invalid Client ID"}});
     DiscordClient::changePresence("Freeplay", ""); // wakes the thread to read them
     for (int i = 0; i < 100 && !logging::recordedContains("Disconnected!"); ++i)
@@ -153,14 +154,71 @@ TEST_F(PresenceTest, ErrorsAndAClosedConnectionAreLoggedAndTheGameGoesOn) {
     EXPECT_TRUE(chat.closedByGame());
 }
 
+TEST_F(PresenceTest, AClientThatFloodsPingsAndReadsNoPongsIsDroppedThenFoundAgain) {
+    FakeChatClient chat(runtime);
+    services::IpcPresenceBackend backend;
+    backend.init(DiscordClient::applicationId, {});
+    backend.runCallbacks();
+    ASSERT_TRUE(chat.accept(1000));
+    ASSERT_TRUE(chat.read(1000));
+    chat.sendReady();
+    for (int i = 0; i < 50 && !backend.connected(); ++i) {
+        usleep(10000);
+        backend.runCallbacks();
+    }
+    ASSERT_TRUE(backend.connected());
+
+    // Every ping is owed a pong of the same size; the client never reads one.
+    const nlohmann::json ping = {{"pad", std::string(1000, 'p')}};
+    bool dropped = false;
+    size_t sent = 0;
+    while (!dropped && sent < (64u << 20)) {
+        for (int i = 0; i < 32; ++i) {
+            const auto r = chat.trySend(3, ping);
+            dropped = r == FakeChatClient::Sent::Closed;
+            if (r != FakeChatClient::Sent::Yes) break;
+            sent += 1024;
+        }
+        backend.runCallbacks();
+        dropped = dropped || !backend.connected();
+    }
+    EXPECT_TRUE(dropped) << "the game queued " << sent << " bytes of pongs";
+    EXPECT_LT(sent, 8u << 20);
+    EXPECT_TRUE(logging::recordedContains("does not read what it asks for"));
+    backend.runCallbacks();
+    EXPECT_TRUE(chat.accept(1000)) << "looked for again";
+}
+
+TEST_F(PresenceTest, AClientThatNeverAnswersTheHandshakeIsDroppedThenFoundAgain) {
+    FakeChatClient chat(runtime);
+    services::IpcPresenceBackend backend;
+    backend.handshakeTimeoutMs = 100;
+    backend.init(DiscordClient::applicationId, {});
+    backend.runCallbacks();
+    ASSERT_TRUE(chat.accept(1000));
+    ASSERT_TRUE(chat.read(1000));
+    EXPECT_TRUE(backend.expectingReply());
+    usleep(150000);
+    backend.runCallbacks();
+    EXPECT_TRUE(chat.closedByGame(1000));
+    EXPECT_TRUE(logging::recordedContains("did not answer the handshake"));
+    backend.runCallbacks();
+    ASSERT_TRUE(chat.accept(1000)) << "looked for again";
+    auto handshake = chat.read(1000);
+    ASSERT_TRUE(handshake);
+    EXPECT_EQ(handshake->opcode, 0u);
+}
+
 TEST_F(PresenceTest, OnlyAnIdOf17To20DigitsIsUsed) {
     struct Case {
         std::string id;
         bool valid;
     } cases[] = {
-        {"12345678901234567", true},     {"814588678700924999", true}, {"12345678901234567890", true},
-        {"1234567890123456", false},     {"123456789012345678901", false}, {"", false},
-        {"81458867870092499x", false},   {"814588678700924999; rm -rf ~", false}, {" 814588678700924999", false},
+        {"12345678901234567", true},      {"814588678700924999", true},
+        {"12345678901234567890", true},   {"1234567890123456", false},
+        {"123456789012345678901", false}, {"", false},
+        {"81458867870092499x", false},    {"814588678700924999; rm -rf ~", false},
+        {" 814588678700924999", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DiscordClient::validApplicationId(c.id), c.valid) << '"' << c.id << '"';

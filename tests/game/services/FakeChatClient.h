@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@ public:
     bool accept(int timeoutMs = 5000) {
         pollfd p{listener, POLLIN, 0};
         if (::poll(&p, 1, timeoutMs) <= 0) return false;
+        if (peer >= 0) ::close(peer);
         peer = ::accept(listener, nullptr, nullptr);
         return peer >= 0;
     }
@@ -52,7 +54,8 @@ public:
         Frame f;
         f.opcode = le32(header);
         std::string text(le32(header + 4), '\0');
-        if (!readExactly(reinterpret_cast<uint8_t*>(text.data()), text.size(), timeoutMs)) return std::nullopt;
+        if (!readExactly(reinterpret_cast<uint8_t*>(text.data()), text.size(), timeoutMs))
+            return std::nullopt;
         f.body = nlohmann::json::parse(text, nullptr, false);
         return f;
     }
@@ -73,6 +76,30 @@ public:
                 out.push_back(static_cast<uint8_t>(v >> (8 * i)));
         out.insert(out.end(), text.begin(), text.end());
         ASSERT_EQ(::send(peer, out.data(), out.size(), MSG_NOSIGNAL), static_cast<ssize_t>(out.size()));
+    }
+
+    // One whole frame without waiting: Full when the socket cannot take it now (nothing is sent then),
+    // Closed once the game has closed its end.
+    enum class Sent { Yes, Full, Closed };
+    Sent trySend(uint32_t opcode, const nlohmann::json& body) {
+        const std::string text = body.dump();
+        std::vector<uint8_t> out;
+        for (uint32_t v : {opcode, static_cast<uint32_t>(text.size())})
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        out.insert(out.end(), text.begin(), text.end());
+        for (size_t sent = 0; sent < out.size();) {
+            const ssize_t n = ::send(peer, out.data() + sent, out.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                if (sent == 0) return Sent::Full;
+                pollfd p{peer, POLLOUT, 0};
+                if (::poll(&p, 1, 1000) <= 0) return Sent::Closed;
+                continue;
+            }
+            if (n <= 0) return Sent::Closed;
+            sent += static_cast<size_t>(n);
+        }
+        return Sent::Yes;
     }
 
     void sendReady() { send(1, {{"cmd", "DISPATCH"}, {"evt", "READY"}, {"data", {{"v", 1}}}}); }

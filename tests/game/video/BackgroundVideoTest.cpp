@@ -6,7 +6,9 @@
 #include "GlobalVideo.h"
 #include "VideoTestSupport.h"
 #include "WebmHandler.h"
+#include "engine/TempFolder.h"
 #include "openfl/Lib.h"
+#include "render/Renderer.h"
 #include "services/NullWebmPlayer.h"
 #include "services/WebmInfo.h"
 #include "vlc/VlcWebmPlayer.h"
@@ -89,6 +91,34 @@ TEST(WebmInfoTest, TheLengthAndSizeComeFromTheFileHeadAndBrokenFilesGiveNothingU
     EXPECT_EQ(deep->durationMs, 0);
 }
 
+// A WebM head claiming a picture of the given size: the EBML header, then a segment of unknown size
+// holding one video track.
+std::string webmClaiming(int width, int height) {
+    auto two = [](int v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; };
+    const std::string video = std::string("\xB0\x82") + two(width) + "\xBA\x82" + two(height);
+    const std::string entry = std::string("\xE0") + static_cast<char>(0x80 | video.size()) + video;
+    const std::string tracks = std::string("\xAE") + static_cast<char>(0x80 | entry.size()) + entry;
+    return std::string("\x1A\x45\xDF\xA3\x80") + "\x18\x53\x80\x67\x01\xFF\xFF\xFF\xFF\xFF\xFF\xFF" +
+           "\x16\x54\xAE\x6B" + static_cast<char>(0x80 | tracks.size()) + tracks;
+}
+
+struct ClaimedPicture {
+    int width, height;
+    int shownWidth, shownHeight;
+};
+// With the renderer taking 1024 pixels a side.
+const ClaimedPicture claimedPictures[] = {
+    {65535, 65535, 1024, 1024}, {65535, 1000, 1024, 15}, {300, 4000, 76, 1024},
+    {1024, 1024, 1024, 1024},   {640, 360, 640, 360},
+};
+
+std::string writeClaim(const TempFolder& folder, const ClaimedPicture& c) {
+    const std::string path =
+        folder / ("claim-" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".webm");
+    std::ofstream(path, std::ios::binary) << webmClaiming(c.width, c.height);
+    return path;
+}
+
 struct BackgroundVideo : ::testing::Test {
     NullPlayerScope scope;
     std::unique_ptr<TestGame> game = TestGame::start<EmptyState>();
@@ -133,11 +163,31 @@ TEST_F(BackgroundVideo, ThePlayScreensOrderPlaysTheSongVideoWithItsEvents) {
     game->stepFor(3.2);
     EXPECT_TRUE(h->ended);
     const auto lines = game->logLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const auto& l) { return l.text == "IT ENDED!"; }),
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.text == "IT ENDED!"; }),
               1);
     h->stop();
     EXPECT_TRUE(h->stopped);
+}
+
+TEST_F(BackgroundVideo, AHeaderClaimingAHugePictureGetsOneTheRendererTakes) {
+    auto& renderer = game->backend().headlessVideo().headlessRenderer();
+    renderer.setLimit(1024);
+    TempFolder folder;
+    for (const auto& c : claimedPictures) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string path = writeClaim(folder, c);
+        const auto info = services::WebmInfo::read(path);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->width, c.width);
+        auto player = std::make_shared<services::NullWebmPlayer>();
+        ASSERT_TRUE(player->load(path, false));
+        ASSERT_TRUE(player->bitmapData);
+        EXPECT_EQ(player->bitmapData->width(), c.shownWidth);
+        EXPECT_EQ(player->bitmapData->height(), c.shownHeight);
+        EXPECT_EQ(game->logged("the video " + path + " says its picture is"),
+                  c.width > 1024 || c.height > 1024);
+    }
+    renderer.setLimit(render::Renderer::DEFAULT_TEXTURE_LIMIT);
 }
 
 TEST_F(BackgroundVideo, AMissingPlaceholderMeansASongWithoutBackgroundVideo) {
@@ -191,6 +241,20 @@ TEST_F(VlcBackgroundVideo, LibVlcPlaysTheWebmIntoItsPictureAndSaysWhenItEnds) {
     EXPECT_TRUE(coloured) << "the test pattern, not black";
     ASSERT_TRUE(runUntil([&] { return completes > 0; }));
     EXPECT_EQ(completes, 1);
+}
+
+TEST_F(VlcBackgroundVideo, AHeaderClaimingAHugePictureIsDecodedAtOneTheRendererTakes) {
+    auto& renderer = game->backend().headlessVideo().headlessRenderer();
+    renderer.setLimit(1024);
+    TempFolder folder;
+    for (const auto& c : claimedPictures) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto player = std::make_shared<VlcWebmPlayer>();
+        ASSERT_TRUE(player->load(writeClaim(folder, c), false));
+        EXPECT_EQ(player->bitmapData->width(), c.shownWidth);
+        EXPECT_EQ(player->bitmapData->height(), c.shownHeight);
+    }
+    renderer.setLimit(render::Renderer::DEFAULT_TEXTURE_LIMIT);
 }
 
 } // namespace

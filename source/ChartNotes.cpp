@@ -1,0 +1,79 @@
+#include "ChartNotes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Note.h"
+#include "Song.h"
+#include "core/Log.h"
+#include "core/Numbers.h"
+#include "flixel/FlxG.h"
+
+std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, const Options& options) {
+    std::vector<NotePtr> notes;
+    const double songEnd = options.songEndMs > 0 ? options.songEndMs : kLongestSongMs;
+    // Pieces are never closer than the fastest tempo's step; a step that is no length makes none.
+    const bool stepUsable = std::isfinite(options.stepMs) && options.stepMs > 0;
+    const double step = stepUsable ? std::max(options.stepMs, kShortestStepMs) : 0;
+    const double halfWidth = FlxG::width / 2.0;
+    int skipped = 0, cut = 0, spaced = 0;
+    // One read of the settings for the whole chart.
+    const Note::SongSettings settings = Note::SongSettings::read();
+
+    Song::forEachNote(song, [&](const json::Value& entry, double chartTime, double rawLane, bool mustHit) {
+        if (!std::isfinite(chartTime)) {
+            ++skipped;
+            return;
+        }
+        const double strumTime = std::max(0.0, chartTime + options.offsetMs);
+        const int lane = toInt32Safe(std::fmod(rawLane, 4));
+        // Lanes 4-7 belong to the side the section does not name.
+        const bool gottaHit = rawLane > 3 ? !mustHit : mustHit;
+        if (!gottaHit && !options.opponent) return;
+        const int skin = gottaHit ? 0 : 1;
+
+        NotePtr previous = notes.empty() ? nullptr : notes.back();
+        auto head =
+            std::make_shared<Note>(settings, strumTime, lane, previous, false, options.charter, false, skin);
+        if (options.charter) head->baseStrum = std::floor(chartTime + 0.5);
+        double sustain = entry.size() > 2 ? json::asNumber(entry[2]).value_or(0) : 0;
+        if (sustain > 0 && !(strumTime + sustain <= songEnd)) {
+            sustain = std::max(0.0, songEnd - strumTime);
+            ++cut;
+        }
+        head->sustainLength = sustain;
+        head->scrollFactor.set(0, 0);
+        notes.push_back(head);
+        head->isAlt = entry.size() > 3 && entry[3].is_boolean() && entry[3].get<bool>();
+        head->isParent = stepUsable && sustain / options.stepMs > 0;
+
+        const int pieces = head->isParent ? toInt32Safe(std::floor(sustain / step)) : 0;
+        if (pieces > 0 && step != options.stepMs) ++spaced;
+        for (int k = 0; k < pieces; ++k) {
+            previous = notes.back();
+            auto piece = std::make_shared<Note>(settings, strumTime + step * k + step, lane, previous, true,
+                                                options.charter, false, skin);
+            piece->scrollFactor.set(0, 0);
+            notes.push_back(piece);
+            piece->isAlt = head->isAlt;
+            piece->mustPress = gottaHit;
+            if (piece->mustPress) piece->x += halfWidth;
+            piece->parent = head;
+            head->children.push_back(piece);
+            piece->spotInLine = k;
+        }
+        head->mustPress = gottaHit;
+        if (head->mustPress) head->x += halfWidth;
+    });
+
+    if (skipped > 0) TRACE("Skipped " + formatNumber(skipped) + " chart notes whose time is no number");
+    if (cut > 0)
+        TRACE("Cut " + formatNumber(cut) + " holds at the song's end (" + formatNumber(songEnd) + " ms)");
+    if (spaced > 0)
+        TRACE("The chart's tempo is faster than a song can play: " + formatNumber(spaced) +
+              " holds have a piece every " + formatNumber(kShortestStepMs) + " ms");
+
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
+    return notes;
+}
