@@ -15,7 +15,6 @@
 #include "CoolUtil.h"
 #include "DialogueBox.h"
 #include "DiscordClient.h"
-#include "EtternaFunctions.h"
 #include "FreeplayState.h"
 #include "GameOverSubstate.h"
 #include "GitarooPause.h"
@@ -23,6 +22,7 @@
 #include "HealthIcon.h"
 #include "HelperFunctions.h"
 #include "Highscore.h"
+#include "Judgement.h"
 #include "KeyBinds.h"
 #include "LoadingState.h"
 #include "Main.h"
@@ -35,6 +35,7 @@
 #include "PauseSubState.h"
 #include "PlayStateChangeables.h"
 #include "PlayerSettings.h"
+#include "RatingPopup.h"
 #include "Ratings.h"
 #include "Replay.h"
 #include "ResultsScreen.h"
@@ -457,6 +458,7 @@ void PlayState::create() {
     TRACE("generated");
 
     buildHud();
+    ratingPopup = makeRatingPopup();
 
     startingSong = true;
     TRACE("starting");
@@ -1024,30 +1026,25 @@ void PlayState::eachLivingNote(Fn&& fn) {
     }
 }
 
-void PlayState::update(double elapsed) {
-    lastFrameClock = SongClock::frameClockNow();
-    // Once the song has started the frame shows it as heard at its clock; the count-in moves at the
-    // end of the frame, as it always has.
-    if (songStarted) songClock.frame(lastFrameClock);
-
-    if (generatedMusic) {
-        // Dormant notes are inactive and hidden already and stay so until they come this near: the usual
-        // window, or longer when the notes scroll so slowly that they come into view earlier.
-        const double zoom = camHUD->zoom >= 0.25 ? std::min(camHUD->zoom, 1.0) : 0.25;
-        const double ahead = NoteGroup::wakeAheadMs(FlxG::height / zoom, scrollSpeedInUse(), kNoteWindowMs);
-        notes->wake(Conductor::songPosition, ahead);
-        // Near notes update this frame; the note pass shows them.
-        const auto& list = notes->members;
-        for (size_t i = notes->firstAwake(); i < list.size(); ++i) {
-            const NotePtr& n = list[i];
-            if (!n) continue;
-            const double due = n->strumTime - Conductor::songPosition;
-            const bool near = due >= -kNoteWindowMs && due < ahead;
-            n->active = near;
-            if (!near) n->visible = false;
-        }
+void PlayState::wakeNearNotes() {
+    // Dormant notes are inactive and hidden already and stay so until they come this near: the usual
+    // window, or longer when the notes scroll so slowly that they come into view earlier.
+    const double zoom = camHUD->zoom >= 0.25 ? std::min(camHUD->zoom, 1.0) : 0.25;
+    const double ahead = NoteGroup::wakeAheadMs(FlxG::height / zoom, scrollSpeedInUse(), kNoteWindowMs);
+    notes->wake(Conductor::songPosition, ahead);
+    // Near notes update this frame; the note pass shows them.
+    const auto& list = notes->members;
+    for (size_t i = notes->firstAwake(); i < list.size(); ++i) {
+        const NotePtr& n = list[i];
+        if (!n) continue;
+        const double due = n->strumTime - Conductor::songPosition;
+        const bool near = due >= -kNoteWindowMs && due < ahead;
+        n->active = near;
+        if (!near) n->visible = false;
     }
+}
 
+void PlayState::followTempoSegment() {
     // Segments start at 0; the count-in before it keeps the first tempo. A chart without any keeps its
     // tempo too, without asking (and logging) every frame.
     const bool lookUp = Conductor::songPosition >= 0 && !TimingStruct::AllTimings.empty();
@@ -1057,26 +1054,32 @@ void PlayState::update(double elapsed) {
             Conductor::changeBPM(seg->bpm);
         }
     }
+}
 
+void PlayState::takeScrollChanges() {
     double newScroll = PlayStateChangeables::scrollSpeed;
-    {
-        // The changes whose beat has come since the last frame take effect in chart order.
-        size_t reached = nextScrollChange;
-        while (reached < scrollChanges.size() && !(scrollChanges[reached].position > curDecimalBeat))
-            ++reached;
-        const auto first = scrollChanges.begin() + static_cast<std::ptrdiff_t>(nextScrollChange);
-        const auto last = scrollChanges.begin() + static_cast<std::ptrdiff_t>(reached);
-        std::sort(first, last,
-                  [](const ScrollChange& a, const ScrollChange& b) { return a.order < b.order; });
-        for (auto it = first; it != last; ++it) {
-            pastScrollChanges.push_back(it->event);
-            const double v = json::getNumber(it->event, "value", newScroll);
-            TRACE("SCROLL SPEED CHANGE to " + formatNumber(v));
-            newScroll = v;
-        }
-        nextScrollChange = reached;
+    // The changes whose beat has come since the last frame take effect in chart order.
+    size_t reached = nextScrollChange;
+    while (reached < scrollChanges.size() && !(scrollChanges[reached].position > curDecimalBeat))
+        ++reached;
+    const auto first = scrollChanges.begin() + static_cast<std::ptrdiff_t>(nextScrollChange);
+    const auto last = scrollChanges.begin() + static_cast<std::ptrdiff_t>(reached);
+    std::sort(first, last, [](const ScrollChange& a, const ScrollChange& b) { return a.order < b.order; });
+    for (auto it = first; it != last; ++it) {
+        pastScrollChanges.push_back(it->event);
+        const double v = json::getNumber(it->event, "value", newScroll);
+        TRACE("SCROLL SPEED CHANGE to " + formatNumber(v));
+        newScroll = v;
     }
+    nextScrollChange = reached;
     PlayStateChangeables::scrollSpeed = newScroll;
+}
+
+void PlayState::update(double elapsed) {
+    frameSongClock();
+    if (generatedMusic) wakeNearNotes();
+    followTempoSegment();
+    takeScrollChanges();
 
     if (PlayStateChangeables::botPlay && FlxG::keys.justPressed(FlxKey::ONE))
         camHUD->visible = !camHUD->visible;
@@ -1185,18 +1188,8 @@ void PlayState::update(double elapsed) {
         }
     }
 
-    if (generatedMusic) {
-        // Past the chart's last section the song still plays, and its notes stay hittable.
-        closestNotes.clear();
-        const auto& list = notes->members;
-        for (size_t i = notes->firstAwake(); i < list.size(); ++i)
-            if (const NotePtr& n = list[i];
-                n && n->exists && n->alive && n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit)
-                closestNotes.push_back(n);
-        // Exact strum times, ties in group order.
-        std::stable_sort(closestNotes.begin(), closestNotes.end(),
-                         [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
-    }
+    // Past the chart's last section the song still plays, and its notes stay hittable.
+    if (generatedMusic) collectClosestNotes();
     if (generatedMusic) {
         if (const json::Value* section = sectionAt(curStep / 16)) {
             if (allowedToHeadbang) {
@@ -1258,12 +1251,7 @@ void PlayState::update(double elapsed) {
     }
     if (!inCutscene && FlxG::save.getBool("resetButton") && FlxG::keys.justPressed(FlxKey::R)) openDeath();
 
-    if (generatedMusic) {
-        std::array<bool, 4> held{};
-        if (controls) held = {controls->LEFT(), controls->DOWN(), controls->UP(), controls->RIGHT()};
-        passSpeed = scrollSpeedInUse();
-        eachLivingNote([this, &held](const NotePtr& n) { notePass(n, held); });
-    }
+    if (generatedMusic) passNotes();
 
     if (FlxG::save.getBool("cpuStrums")) {
         auto release = [](const std::shared_ptr<FlxSprite>& s) {
@@ -1278,6 +1266,44 @@ void PlayState::update(double elapsed) {
 
     if (!inCutscene && songStarted) keyShit();
     flushDestroyed();
+}
+
+void PlayState::frameSongClock() {
+    lastFrameClock = SongClock::frameClockNow();
+    // Once the song has started the frame shows it as heard at its clock; the count-in moves at the
+    // end of the frame, as it always has.
+    if (songStarted) songClock.frame(lastFrameClock);
+}
+
+std::vector<PlayState::NotePtr> PlayState::hittableAt(double songTime) const {
+    std::vector<NotePtr> found;
+    const auto& list = notes->members;
+    for (size_t i = notes->firstAwake(); i < list.size(); ++i)
+        if (const NotePtr& n = list[i]; n && n->exists && n->alive && n->mustPress && !n->tooLate &&
+                                        !n->wasGoodHit && n->inWindowAt(songTime))
+            found.push_back(n);
+    // Exact strum times, ties in group order.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
+    return found;
+}
+
+void PlayState::collectClosestNotes() {
+    closestNotes.clear();
+    const auto& list = notes->members;
+    for (size_t i = notes->firstAwake(); i < list.size(); ++i)
+        if (const NotePtr& n = list[i];
+            n && n->exists && n->alive && n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit)
+            closestNotes.push_back(n);
+    // Exact strum times, ties in group order.
+    std::stable_sort(closestNotes.begin(), closestNotes.end(),
+                     [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
+}
+
+void PlayState::passNotes() {
+    const std::array<bool, 4> held = readLaneInput().hold;
+    passSpeed = scrollSpeedInUse();
+    eachLivingNote([this, &held](const NotePtr& n) { notePass(n, held); });
 }
 
 void PlayState::followSinger() {
@@ -1349,123 +1375,115 @@ void PlayState::confirmStrum(const std::shared_ptr<FlxSprite>& strum, const Note
 void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held) {
     // A note not yet near the screen stays hidden where it is until it comes into the window.
     if (!daNote->active && daNote->strumTime - Conductor::songPosition >= kNoteWindowMs) return;
-    if (daNote->tooLate) {
-        daNote->active = false;
-        daNote->visible = false;
-    } else {
-        daNote->visible = true;
-        daNote->active = true;
-    }
-
-    const int lane = std::clamp(std::abs(daNote->noteData), 0, 3);
-    const double speed = passSpeed;
-    // Raw pointers: the receptors outlive the pass, and this runs for every near note every frame.
-    auto strumAt = [lane](const SpriteGroup& row) -> FlxSprite* {
-        return static_cast<size_t>(lane) < row.members.size() ? row.members[static_cast<size_t>(lane)].get()
-                                                              : nullptr;
-    };
-    FlxSprite* refStrum = strumAt(daNote->mustPress ? *playerStrums : *strumLineNotes);
+    showUnlessLate(*daNote);
+    FlxSprite* refStrum = receptorAt(daNote->mustPress ? *playerStrums : *strumLineNotes, *daNote);
     if (!refStrum) return;
-
     if (!daNote->modifiedByLua) {
-        const double travel = 0.45 * (Conductor::songPosition - daNote->strumTime) * speed;
-        if (PlayStateChangeables::useDownscroll) {
-            daNote->y = refStrum->y + travel - daNote->noteYOff;
-            if (daNote->isSustainNote) {
-                if (strings::endsWith(daNote->animation.name(), "end") && daNote->prevNote)
-                    daNote->y += daNote->prevNote->height;
-                else
-                    daNote->y += daNote->height / 2;
-            }
-        } else {
-            daNote->y = refStrum->y - travel + daNote->noteYOff;
-            if (daNote->isSustainNote) daNote->y -= daNote->height / 2;
-        }
-
-        if (daNote->isSustainNote) {
-            FlxSprite* lineStrum = strumAt(*strumLineNotes);
-            const double clipLine = (lineStrum ? lineStrum->y : strumLine->y) + kHalfWidth;
-            bool clip = true;
-            if (!PlayStateChangeables::botPlay) {
-                const bool leftAlone = daNote->mustPress && !daNote->wasGoodHit &&
-                                       !daNote->prevNote->wasGoodHit &&
-                                       (!held[static_cast<size_t>(lane)] || daNote->tooLate);
-                const double line = strumLine->y + kHalfWidth;
-                const bool past =
-                    PlayStateChangeables::useDownscroll
-                        ? daNote->y - daNote->offset.y * daNote->scale.y + daNote->height >= line
-                        : daNote->y + daNote->offset.y * daNote->scale.y <= line;
-                clip = !leftAlone && past;
-            }
-            if (clip) {
-                FlxRect r;
-                if (PlayStateChangeables::useDownscroll) {
-                    r = FlxRect(0, 0, daNote->frameWidth * 2, daNote->frameHeight * 2);
-                    r.height = (clipLine - daNote->y) / daNote->scale.y;
-                    r.y = daNote->frameHeight - r.height;
-                } else {
-                    r = FlxRect(0, 0, daNote->width / daNote->scale.x, daNote->height / daNote->scale.y);
-                    r.y = (clipLine - daNote->y) / daNote->scale.y;
-                    r.height -= r.y;
-                }
-                daNote->clipRect = r;
-            }
-        }
+        scrollToReceptor(*daNote, *refStrum);
+        if (daNote->isSustainNote) clipHoldPiece(*daNote, held);
     }
-
     if (!daNote->mustPress && daNote->wasGoodHit) {
-        if (!passTutorial) camZooming = true;
-        std::string altAnim;
-        if (const json::Value* s = sectionAt(curStep / 16); s && json::getBool(*s, "p1AltAnim"))
-            altAnim = "-alt";
-        if (daNote->isAlt) {
-            altAnim = "-alt";
-            TRACE("YOO WTF THIS IS AN ALT NOTE????");
-        }
-        auto parent = daNote->parent;
-        const bool lastPiece = !daNote->isParent && parent &&
-                               daNote->spotInLine == static_cast<int>(parent->children.size()) - 1;
-        if (!lastPiece) {
-            dad->playAnim("sing" + dataSuffix[static_cast<size_t>(lane)] + altAnim, true);
-            if (FlxG::save.getBool("cpuStrums"))
-                cpuStrums->forEach([&](const std::shared_ptr<FlxSprite>& s) { confirmStrum(s, daNote); });
-            if (luaModchart)
-                luaModchart->executeState("playerTwoSing", {ScriptValue(std::abs(daNote->noteData)),
-                                                            ScriptValue(Conductor::songPosition)});
-            dad->holdTimer = 0;
-            if (json::getBool(SONG, "needsVoices")) vocals->volume = 1;
-        }
-        daNote->active = false;
-        removeNote(daNote, true);
+        opponentHits(daNote);
         return;
     }
-
-    // The player's notes, and the opponent's not yet sung, follow their receptor.
-    if (!daNote->modifiedByLua && (daNote->mustPress || !daNote->wasGoodHit)) {
-        daNote->visible = refStrum->visible;
-        daNote->x = refStrum->x;
-        if (daNote->sustainActive && executeModchart) daNote->alpha = static_cast<double>(refStrum->alpha);
-        daNote->modAngle = refStrum->angle;
-    }
-
-    if (daNote->isSustainNote) {
-        daNote->x += daNote->width / 2 + 20;
-        if (passPixel) daNote->x -= 11;
-    }
-
+    followReceptor(*daNote, *refStrum);
     if (daNote->isSustainNote && daNote->wasGoodHit && Conductor::songPosition >= daNote->strumTime) {
         removeNote(daNote, true);
         return;
     }
+    if (daNote->mustPress && daNote->tooLate) passUnhit(daNote);
+}
 
-    if (!(daNote->mustPress && daNote->tooLate)) return;
+FlxSprite* PlayState::receptorAt(const SpriteGroup& row, const Note& note) {
+    // A raw pointer: the receptors outlive the pass, and this runs for every near note every frame.
+    const size_t lane = Judgement::laneIndex(note.noteData);
+    return lane < row.members.size() ? row.members[lane].get() : nullptr;
+}
 
-    auto instakill = [this] {
-        if (curSong == "Quenfunk") {
-            TRACE("Instakill");
-            health = 0;
+void PlayState::showUnlessLate(Note& note) { note.active = note.visible = !note.tooLate; }
+
+void PlayState::scrollToReceptor(Note& note, const FlxSprite& strum) {
+    const double travel = 0.45 * (Conductor::songPosition - note.strumTime) * passSpeed;
+    if (PlayStateChangeables::useDownscroll) {
+        note.y = strum.y + travel - note.noteYOff;
+        if (note.isSustainNote) {
+            if (strings::endsWith(note.animation.name(), "end") && note.prevNote)
+                note.y += note.prevNote->height;
+            else
+                note.y += note.height / 2;
         }
-    };
+    } else {
+        note.y = strum.y - travel + note.noteYOff;
+        if (note.isSustainNote) note.y -= note.height / 2;
+    }
+}
+
+void PlayState::clipHoldPiece(Note& note, const std::array<bool, 4>& held) {
+    FlxSprite* lineStrum = receptorAt(*strumLineNotes, note);
+    const double clipLine = (lineStrum ? lineStrum->y : strumLine->y) + kHalfWidth;
+    bool clip = true;
+    if (!PlayStateChangeables::botPlay) {
+        const bool leftAlone = note.mustPress && !note.wasGoodHit && !note.prevNote->wasGoodHit &&
+                               (!held[Judgement::laneIndex(note.noteData)] || note.tooLate);
+        const double line = strumLine->y + kHalfWidth;
+        const bool past = PlayStateChangeables::useDownscroll
+                              ? note.y - note.offset.y * note.scale.y + note.height >= line
+                              : note.y + note.offset.y * note.scale.y <= line;
+        clip = !leftAlone && past;
+    }
+    if (!clip) return;
+    FlxRect r;
+    if (PlayStateChangeables::useDownscroll) {
+        r = FlxRect(0, 0, note.frameWidth * 2, note.frameHeight * 2);
+        r.height = (clipLine - note.y) / note.scale.y;
+        r.y = note.frameHeight - r.height;
+    } else {
+        r = FlxRect(0, 0, note.width / note.scale.x, note.height / note.scale.y);
+        r.y = (clipLine - note.y) / note.scale.y;
+        r.height -= r.y;
+    }
+    note.clipRect = r;
+}
+
+void PlayState::opponentHits(const NotePtr& daNote) {
+    if (!passTutorial) camZooming = true;
+    std::string altAnim;
+    if (const json::Value* s = sectionAt(curStep / 16); s && json::getBool(*s, "p1AltAnim")) altAnim = "-alt";
+    if (daNote->isAlt) {
+        altAnim = "-alt";
+        TRACE("YOO WTF THIS IS AN ALT NOTE????");
+    }
+    auto parent = daNote->parent;
+    const bool lastPiece =
+        !daNote->isParent && parent && daNote->spotInLine == static_cast<int>(parent->children.size()) - 1;
+    if (!lastPiece) {
+        dad->playAnim("sing" + dataSuffix[Judgement::laneIndex(daNote->noteData)] + altAnim, true);
+        if (FlxG::save.getBool("cpuStrums"))
+            cpuStrums->forEach([&](const std::shared_ptr<FlxSprite>& s) { confirmStrum(s, daNote); });
+        if (luaModchart)
+            luaModchart->executeState("playerTwoSing", {ScriptValue(std::abs(daNote->noteData)),
+                                                        ScriptValue(Conductor::songPosition)});
+        dad->holdTimer = 0;
+        if (json::getBool(SONG, "needsVoices")) vocals->volume = 1;
+    }
+    daNote->active = false;
+    removeNote(daNote, true);
+}
+
+void PlayState::followReceptor(Note& note, const FlxSprite& strum) {
+    if ((note.mustPress || !note.wasGoodHit) && !note.modifiedByLua) {
+        note.visible = strum.visible;
+        note.x = strum.x;
+        if (note.sustainActive && executeModchart) note.alpha = static_cast<double>(strum.alpha);
+        note.modAngle = strum.angle;
+    }
+    if (note.isSustainNote) {
+        note.x += note.width / 2 + 20;
+        if (passPixel) note.x -= 11;
+    }
+}
+
+void PlayState::passUnhit(const NotePtr& daNote) {
     if (daNote->isSustainNote && daNote->wasGoodHit) {
         daNote->kill();
         notes->remove(daNote, true);
@@ -1479,30 +1497,11 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
             else
                 noteMiss(daNote->noteData, daNote);
         }
-        auto parent = daNote->parent;
-        if (daNote->isParent) {
-            health -= 0.15;
-            TRACE("hold fell over at the start");
-            for (auto& w : daNote->children)
-                if (auto c = w.lock()) {
-                    c->alpha = 0.3;
-                    c->sustainActive = false;
-                }
-        } else if (daNote->isSustainNote && !daNote->wasGoodHit && daNote->sustainActive && parent &&
-                   daNote->spotInLine != static_cast<int>(parent->children.size())) {
-            health -= loadRep ? 0.2 : 0.25;
-            TRACE("hold fell over at " + formatNumber(daNote->spotInLine));
-            for (auto& w : parent->children)
-                if (auto c = w.lock()) {
-                    c->alpha = 0.3;
-                    c->sustainActive = false;
-                }
-            if (parent->wasGoodHit) misses++;
-            updateAccuracy();
-        } else {
-            health -= 0.2;
+        takeHoldToll(*daNote);
+        if (curSong == "Quenfunk") {
+            TRACE("Instakill");
+            health = 0;
         }
-        instakill();
     }
     daNote->visible = false;
     daNote->kill();
@@ -1510,22 +1509,60 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
     closestNotes.erase(std::remove(closestNotes.begin(), closestNotes.end(), daNote), closestNotes.end());
 }
 
+void PlayState::takeHoldToll(const Note& note) {
+    auto parent = note.parent;
+    if (note.isParent) {
+        health -= 0.15;
+        TRACE("hold fell over at the start");
+        dropHold(note);
+    } else if (note.isSustainNote && !note.wasGoodHit && note.sustainActive && parent &&
+               note.spotInLine != static_cast<int>(parent->children.size())) {
+        health -= loadRep ? 0.2 : 0.25;
+        TRACE("hold fell over at " + formatNumber(note.spotInLine));
+        dropHold(*parent);
+        if (parent->wasGoodHit) misses++;
+        updateAccuracy();
+    } else {
+        health -= 0.2;
+    }
+}
+
+void PlayState::dropHold(const Note& head) {
+    for (auto& w : head.children)
+        if (auto c = w.lock()) {
+            c->alpha = 0.3;
+            c->sustainActive = false;
+        }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Beats
 
 void PlayState::beatHit() {
     MusicBeatState::beatHit();
-    if (generatedMusic) {
-        const bool down = PlayStateChangeables::useDownscroll;
-        notes->sortAwake([down](int, const NotePtr& a, const NotePtr& b) {
-            // Upscroll: descending y; downscroll: ascending; so the note nearest its receptor comes last.
-            if (a->y == b->y) return 0;
-            return down ? (a->y < b->y ? -1 : 1) : (a->y > b->y ? -1 : 1);
-        });
-    }
+    if (generatedMusic) sortNotesForTheBeat();
     if (executeModchart && luaModchart) luaModchart->executeState("beatHit", {ScriptValue(curBeat)});
-
     const json::Value* section = sectionAt(curStep / 16);
+    opponentDance(section);
+    wiggleShit->update(Conductor::crochet);
+    if (FlxG::save.getBool("camzoom")) beatZoom();
+    bounceIcons();
+    if (curBeat % gfSpeed == 0) gf->dance();
+    playerIdle(section);
+    songBeatEvents();
+    stageProps->beatHit(curBeat);
+}
+
+void PlayState::sortNotesForTheBeat() {
+    const bool down = PlayStateChangeables::useDownscroll;
+    notes->sortAwake([down](int, const NotePtr& a, const NotePtr& b) {
+        // Upscroll: descending y; downscroll: ascending; so the note nearest its receptor comes last.
+        if (a->y == b->y) return 0;
+        return down ? (a->y < b->y ? -1 : 1) : (a->y > b->y ? -1 : 1);
+    });
+}
+
+void PlayState::opponentDance(const json::Value* section) {
     if (curSong == "Tutorial" && dad->curCharacter == "gf" && section) {
         if (json::getBool(*section, "mustHitSection"))
             dad->dance();
@@ -1537,37 +1574,38 @@ void PlayState::beatHit() {
     if (section && !strings::startsWith(dad->currentAnim(), "sing") && dad->curCharacter != "gf" &&
         (curBeat % idleBeat == 0 || !idleToBeat || dad->curCharacter == "spooky"))
         dad->dance(idleToBeat, json::getBool(*section, "p1AltAnim"));
+}
 
-    wiggleShit->update(Conductor::crochet);
-
-    if (FlxG::save.getBool("camzoom")) {
-        if (strings::toLower(curSong) == "milf" && curBeat >= 168 && curBeat < 200 && camZooming &&
-            camGame->zoom < 1.35) {
-            camGame->zoom += 0.015;
-            camHUD->zoom += 0.03;
-        }
-        if (camZooming && camGame->zoom < 1.35 && curBeat % 4 == 0) {
-            camGame->zoom += 0.015;
-            camHUD->zoom += 0.03;
-        }
+void PlayState::beatZoom() {
+    if (strings::toLower(curSong) == "milf" && curBeat >= 168 && curBeat < 200 && camZooming &&
+        camGame->zoom < 1.35) {
+        camGame->zoom += 0.015;
+        camHUD->zoom += 0.03;
     }
+    if (camZooming && camGame->zoom < 1.35 && curBeat % 4 == 0) {
+        camGame->zoom += 0.015;
+        camHUD->zoom += 0.03;
+    }
+}
 
+void PlayState::bounceIcons() {
     for (auto* icon : {iconP1.get(), iconP2.get()})
         icon->setGraphicSize(toInt32Safe(icon->width + 30));
     iconP1->updateHitbox();
     iconP2->updateHitbox();
+}
 
-    if (curBeat % gfSpeed == 0) gf->dance();
+void PlayState::playerIdle(const json::Value* section) {
+    if (strings::startsWith(boyfriend->currentAnim(), "sing") || (curBeat % idleBeat != 0 && idleToBeat))
+        return;
+    const bool alt =
+        section && json::getBool(*section, "p2AltAnim") && boyfriend->animation.exists("idle-alt");
+    boyfriend->playAnim(alt ? "idle-alt" : "idle", idleToBeat);
+}
 
-    if (!strings::startsWith(boyfriend->currentAnim(), "sing") && (curBeat % idleBeat == 0 || !idleToBeat)) {
-        const bool alt =
-            section && json::getBool(*section, "p2AltAnim") && boyfriend->animation.exists("idle-alt");
-        boyfriend->playAnim(alt ? "idle-alt" : "idle", idleToBeat);
-    }
-
+void PlayState::songBeatEvents() {
     if (curSong == "Bopeebo" && curBeat % 8 == 7) boyfriend->playAnim("hey", true);
-    if (json::getString(SONG, "song") == "Tutorial" && dad->curCharacter == "gf" && curBeat % 16 == 15 &&
-        curBeat > 16 && curBeat < 48) {
+    if (passTutorial && dad->curCharacter == "gf" && curBeat % 16 == 15 && curBeat > 16 && curBeat < 48) {
         boyfriend->playAnim("hey", true);
         dad->playAnim("cheer", true);
     }
@@ -1576,8 +1614,6 @@ void PlayState::beatHit() {
         quenlorVanish();
         camGame->shake(0.03, 1.3);
     }
-
-    stageProps->beatHit(curBeat);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -2002,32 +2038,15 @@ void PlayState::destroy() {
 
 namespace {
 
-std::string judgeWithSafeZone(double timing) {
-    return Ratings::CalculateRating(timing, std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000));
-}
+const char* const kDirections[4] = {"left", "down", "up", "right"};
 
-int scoreOf(const std::string& rating) {
-    return rating == "sick"   ? 350
-           : rating == "good" ? 200
-           : rating == "bad"  ? 0
-           : rating == "shit" ? -300
-                              : 0;
+bool anyOf(const std::array<bool, 4>& lanes) {
+    return std::find(lanes.begin(), lanes.end(), true) != lanes.end();
 }
 
 } // namespace
 
-std::vector<PlayState::NotePtr> PlayState::hittableAt(double songTime) const {
-    std::vector<NotePtr> found;
-    const auto& list = notes->members;
-    for (size_t i = notes->firstAwake(); i < list.size(); ++i)
-        if (const NotePtr& n = list[i];
-            n && n->exists && n->alive && n->mustPress && !n->tooLate && !n->wasGoodHit && n->inWindowAt(songTime))
-            found.push_back(n);
-    // Exact strum times, ties in group order.
-    std::stable_sort(found.begin(), found.end(),
-                     [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
-    return found;
-}
+JudgementSettings PlayState::judgementSettings() const { return JudgementSettings::current(curSong); }
 
 void PlayState::handleInput(const openfl::Event& event) {
     if (PlayStateChangeables::botPlay || loadRep || paused) return;
@@ -2043,53 +2062,58 @@ void PlayState::handleInput(const openfl::Event& event) {
     }
     keys[static_cast<size_t>(lane)] = true;
     if (!generatedMusic) return;
-
     // The press is judged at its own time, not at the frame that delivers it.
-    const double pressPosition = songPositionAt(event.timestamp);
+    pressLane(lane, songPositionAt(event.timestamp));
+}
 
+void PlayState::pressLane(int lane, double pressPosition) {
     Ana record(pressPosition, std::nullopt, false, "miss", lane);
     // Which notes the press can hit is decided at its own time too, not at the last frame's.
-    std::vector<NotePtr> dataNotes;
-    for (auto& n : hittableAt(pressPosition))
-        if (n->noteData == lane) dataNotes.push_back(n);
-
-    if (!dataNotes.empty()) {
-        NotePtr coolNote;
-        for (auto& n : dataNotes)
-            if (!n->isSustainNote) {
-                coolNote = n;
-                break;
-            }
-        if (!coolNote) return;
-        for (auto& n : dataNotes) {
-            if (n == coolNote || n->isSustainNote) continue;
-            const double diff = n->strumTime - coolNote->strumTime;
-            if (diff >= 0 && diff < 2) {
-                TRACE("found a stacked/really close note " + formatNumber(diff));
-                removeNote(n, true);
-            }
-        }
-        const double saved = Conductor::songPosition;
-        Conductor::songPosition = pressPosition;
-        goodNoteHit(coolNote);
-        Conductor::songPosition = saved;
-        record.hit = true;
-        record.hitJudge = judgeWithSafeZone(pressPosition - coolNote->strumTime);
-        record.nearestNote = std::vector<double>{coolNote->strumTime, static_cast<double>(coolNote->noteData),
-                                                 coolNote->sustainLength};
+    const PressChoice choice = Judgement::choose(hittableAt(pressPosition), lane);
+    if (choice.note) {
+        dropStackedNotes(*choice.note, lane);
+        hitAt(choice.note, pressPosition);
+        bookHit(record, *choice.note);
+    } else if (choice.laneHasNotes) {
+        return; // only hold pieces under the lane: the held-key pass plays them
     } else {
         if (FlxG::save.getBool("ghost") || !songStarted) return;
         noteMiss(lane, nullptr);
         record.hit = false;
         record.hitJudge = "shit";
-        if (curSong == "Quenfunk") {
-            TRACE("Instakill");
-            health = 0;
-        } else {
-            health -= 0.2;
-        }
+        takeEmptyPressToll();
     }
     replayAna->anaArray.push_back(record);
+}
+
+void PlayState::dropStackedNotes(const Note& chosen, int lane) {
+    std::vector<NotePtr> stacked;
+    for (const NotePtr& n : closestNotes) {
+        if (n->noteData != lane || n.get() == &chosen || n->isSustainNote) continue;
+        const double diff = n->strumTime - chosen.strumTime;
+        if (diff >= 0 && diff < 2) {
+            TRACE("found a stacked/really close note " + formatNumber(diff));
+            stacked.push_back(n);
+        }
+    }
+    for (const NotePtr& n : stacked)
+        removeNote(n, true);
+}
+
+void PlayState::bookHit(Ana& record, const Note& note) {
+    record.hit = true;
+    record.hitJudge = note.rating;
+    record.nearestNote =
+        std::vector<double>{note.strumTime, static_cast<double>(note.noteData), note.sustainLength};
+}
+
+void PlayState::takeEmptyPressToll() {
+    if (const std::optional<double> toll = Judgement::emptyPressToll(judgementSettings())) {
+        health += *toll;
+    } else {
+        TRACE("Instakill");
+        health = 0;
+    }
 }
 
 void PlayState::releaseInput(const openfl::Event& event) {
@@ -2099,149 +2123,138 @@ void PlayState::releaseInput(const openfl::Event& event) {
 }
 
 void PlayState::keyShit() {
-    std::shared_ptr<Controls> controls = playerControls();
-    std::array<bool, 4> holdArray{}, pressArray{}, releaseArray{};
-    if (controls) {
-        holdArray = {controls->LEFT(), controls->DOWN(), controls->UP(), controls->RIGHT()};
-        pressArray = {controls->LEFT_P(), controls->DOWN_P(), controls->UP_P(), controls->RIGHT_P()};
-        releaseArray = {controls->LEFT_R(), controls->DOWN_R(), controls->UP_R(), controls->RIGHT_R()};
-    }
-    static const char* names[4] = {"left", "down", "up", "right"};
-    if (luaModchart) {
-        for (int i = 0; i < 4; ++i)
-            if (pressArray[static_cast<size_t>(i)])
-                luaModchart->executeState("keyPressed", {ScriptValue(names[i])});
-        for (int i = 0; i < 4; ++i)
-            if (releaseArray[static_cast<size_t>(i)])
-                luaModchart->executeState("keyReleased", {ScriptValue(names[i])});
-    }
-    if (PlayStateChangeables::botPlay) holdArray = pressArray = releaseArray = {false, false, false, false};
+    LaneInput input = readLaneInput();
+    callKeyHooks(input);
+    if (PlayStateChangeables::botPlay) input = LaneInput{};
+    hitHeldSustains(input.hold);
+    if (KeyBinds::gamepad && !FlxG::keys.justPressed(FlxKey::ANY)) gamepadPresses(input.press);
+    if (PlayStateChangeables::botPlay) botPresses();
+    returnToIdle(anyOf(input.hold));
+    if (!PlayStateChangeables::botPlay) animatePlayerStrums();
+}
 
-    const bool anyHeld = std::find(holdArray.begin(), holdArray.end(), true) != holdArray.end();
-    if (anyHeld && generatedMusic) {
-        eachLivingNote([this, &holdArray](const NotePtr& n) {
-            if (n->isSustainNote && n->canBeHit && n->mustPress &&
-                holdArray[static_cast<size_t>(n->noteData)] && n->sustainActive)
-                goodNoteHit(n);
-        });
+PlayState::LaneInput PlayState::readLaneInput() {
+    LaneInput input;
+    if (std::shared_ptr<Controls> controls = playerControls()) {
+        input.hold = {controls->LEFT(), controls->DOWN(), controls->UP(), controls->RIGHT()};
+        input.press = {controls->LEFT_P(), controls->DOWN_P(), controls->UP_P(), controls->RIGHT_P()};
+        input.release = {controls->LEFT_R(), controls->DOWN_R(), controls->UP_R(), controls->RIGHT_R()};
     }
+    return input;
+}
 
-    const bool anyPressed = std::find(pressArray.begin(), pressArray.end(), true) != pressArray.end();
-    if (KeyBinds::gamepad && !FlxG::keys.justPressed(FlxKey::ANY)) {
-        std::array<std::optional<Ana>, 4> records;
-        for (int i = 0; i < 4; ++i)
-            if (pressArray[static_cast<size_t>(i)])
-                records[static_cast<size_t>(i)] =
-                    Ana(Conductor::songPosition, std::nullopt, false, "miss", i);
-        if (anyPressed && generatedMusic) {
-            boyfriend->holdTimer = 0;
-            std::vector<NotePtr> possible;
-            std::array<bool, 4> seen{};
-            const auto& list = notes->members;
-            for (size_t i = notes->firstAwake(); i < list.size(); ++i) {
-                const NotePtr& n = list[i];
-                if (!n || !n->exists || !n->alive) continue;
-                if (!(n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit)) continue;
-                const size_t lane = static_cast<size_t>(std::clamp(n->noteData, 0, 3));
-                if (seen[lane]) continue;
-                seen[lane] = true;
-                possible.push_back(n);
-            }
-            // Exact strum times, ties in group order.
-            std::stable_sort(possible.begin(), possible.end(),
-                             [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
-            const bool ghost = FlxG::save.getBool("ghost");
-            if (!possible.empty()) {
-                if (!ghost)
-                    for (int i = 0; i < 4; ++i)
-                        if (pressArray[static_cast<size_t>(i)] && !seen[static_cast<size_t>(i)])
-                            noteMiss(i, nullptr);
-                std::array<bool, 4> handled{};
-                for (const NotePtr& n : possible) {
-                    const size_t lane = static_cast<size_t>(std::clamp(n->noteData, 0, 3));
-                    if (!pressArray[lane] || handled[lane]) continue;
-                    handled[lane] = true;
-                    scoreTxt->color = 0xFFFFFFFF;
-                    auto& r = records[lane];
-                    if (r) {
-                        r->hit = true;
-                        r->hitJudge = judgeWithSafeZone(Conductor::songPosition - n->strumTime);
-                        r->nearestNote = std::vector<double>{n->strumTime, static_cast<double>(n->noteData),
-                                                             n->sustainLength};
-                    }
-                    goodNoteHit(n);
-                }
-            } else if (!ghost) {
-                // Nothing to hit: each pressed lane is a miss. A hit is never also booked as a miss.
-                for (int i = 0; i < 4; ++i)
-                    if (pressArray[static_cast<size_t>(i)]) noteMiss(i, nullptr);
-            }
-        }
-        if (!loadRep)
-            for (auto& r : records)
-                if (r) replayAna->anaArray.push_back(*r);
-    }
+void PlayState::callKeyHooks(const LaneInput& input) {
+    if (!luaModchart) return;
+    for (size_t i = 0; i < 4; ++i)
+        if (input.press[i]) luaModchart->executeState("keyPressed", {ScriptValue(kDirections[i])});
+    for (size_t i = 0; i < 4; ++i)
+        if (input.release[i]) luaModchart->executeState("keyReleased", {ScriptValue(kDirections[i])});
+}
 
-    if (PlayStateChangeables::botPlay) {
-        eachLivingNote([this](const NotePtr& n) {
-            // Notes outside the visible window are neither near nor late enough to press.
-            if (!n->active) return;
-            const double offset = Conductor::songPosition - n->strumTime;
-            n->rating = judgeWithSafeZone(offset);
-            if (!n->mustPress || !(n->rating == "sick" || offset > 0)) return;
-            if (loadRep) {
-                // Playback hits only the notes the replay recorded.
-                if (!findByTime(n->strumTime)) return;
-                goodNoteHit(n);
-                boyfriend->holdTimer = n->sustainLength;
-                return;
-            }
+void PlayState::hitHeldSustains(const std::array<bool, 4>& held) {
+    if (!anyOf(held) || !generatedMusic) return;
+    eachLivingNote([this, &held](const NotePtr& n) {
+        if (n->isSustainNote && n->canBeHit && n->mustPress && held[Judgement::laneIndex(n->noteData)] &&
+            n->sustainActive)
             goodNoteHit(n);
-            boyfriend->holdTimer = n->sustainLength;
-            if (FlxG::save.getBool("cpuStrums"))
-                playerStrums->forEach([&](const std::shared_ptr<FlxSprite>& s) { confirmStrum(s, n); });
-        });
-    }
+    });
+}
 
-    if (boyfriend->holdTimer > Conductor::stepCrochet * 4 * 0.001 &&
-        (!anyHeld || PlayStateChangeables::botPlay)) {
-        const std::string anim = boyfriend->currentAnim();
-        if (strings::startsWith(anim, "sing") && !strings::endsWith(anim, "miss") &&
-            ((boyfriend->animation.curAnim && boyfriend->animation.curAnim->curFrame >= 10) ||
-             boyfriend->animation.finished()))
-            boyfriend->playAnim("idle");
+void PlayState::gamepadPresses(const std::array<bool, 4>& pressed) {
+    std::array<std::optional<Ana>, 4> records;
+    for (size_t i = 0; i < 4; ++i)
+        if (pressed[i])
+            records[i] = Ana(Conductor::songPosition, std::nullopt, false, "miss", static_cast<int>(i));
+    if (anyOf(pressed) && generatedMusic) {
+        boyfriend->holdTimer = 0;
+        // A pad's buttons are read once a frame: its presses are judged at the frame's position.
+        std::vector<NotePtr> chosen;
+        std::array<bool, 4> laneHasNotes{};
+        for (size_t i = 0; i < 4; ++i) {
+            if (!pressed[i]) continue;
+            const PressChoice choice = Judgement::choose(closestNotes, static_cast<int>(i));
+            laneHasNotes[i] = choice.laneHasNotes;
+            if (choice.note) chosen.push_back(choice.note);
+        }
+        // A lane with nothing to hit is a miss; a hit is never also booked as one.
+        if (!FlxG::save.getBool("ghost"))
+            for (size_t i = 0; i < 4; ++i)
+                if (pressed[i] && !laneHasNotes[i]) noteMiss(static_cast<int>(i), nullptr);
+        std::stable_sort(chosen.begin(), chosen.end(),
+                         [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
+        for (const NotePtr& n : chosen) {
+            scoreTxt->color = 0xFFFFFFFF;
+            goodNoteHit(n);
+            if (auto& r = records[static_cast<size_t>(n->noteData)]) bookHit(*r, *n);
+        }
     }
+    if (!loadRep)
+        for (auto& r : records)
+            if (r) replayAna->anaArray.push_back(*r);
+}
 
-    if (!PlayStateChangeables::botPlay) {
-        playerStrums->forEach([this](const std::shared_ptr<FlxSprite>& spr) {
-            const std::string cur = spr->animation.name();
-            if (keys[static_cast<size_t>(std::clamp(spr->ID, 0, 3))] && cur != "confirm" && cur != "pressed")
-                spr->animation.play("pressed");
-            if (!keys[static_cast<size_t>(std::clamp(spr->ID, 0, 3))]) spr->animation.play("static");
-            spr->centerOffsets();
-            if (spr->animation.name() == "confirm" && !passPixel) {
-                spr->offset.x -= 13;
-                spr->offset.y -= 13;
-            }
-        });
-    }
+void PlayState::botPresses() {
+    const JudgementSettings settings = judgementSettings();
+    eachLivingNote([this, &settings](const NotePtr& n) {
+        // Notes outside the visible window are neither near nor late enough to press.
+        if (!n->active) return;
+        const double offset = Conductor::songPosition - n->strumTime;
+        n->rating = Judgement::botRating(offset, settings);
+        if (!n->mustPress || !Judgement::botPresses(n->rating, offset)) return;
+        // Playback hits only the notes the replay recorded.
+        if (loadRep && !findByTime(n->strumTime)) return;
+        goodNoteHit(n);
+        boyfriend->holdTimer = n->sustainLength;
+        if (!loadRep && FlxG::save.getBool("cpuStrums"))
+            playerStrums->forEach([&](const std::shared_ptr<FlxSprite>& s) { confirmStrum(s, n); });
+    });
+}
+
+void PlayState::returnToIdle(bool anyHeld) {
+    if (!(boyfriend->holdTimer > Conductor::stepCrochet * 4 * 0.001 &&
+          (!anyHeld || PlayStateChangeables::botPlay)))
+        return;
+    const std::string anim = boyfriend->currentAnim();
+    if (strings::startsWith(anim, "sing") && !strings::endsWith(anim, "miss") &&
+        ((boyfriend->animation.curAnim && boyfriend->animation.curAnim->curFrame >= 10) ||
+         boyfriend->animation.finished()))
+        boyfriend->playAnim("idle");
+}
+
+void PlayState::animatePlayerStrums() {
+    playerStrums->forEach([this](const std::shared_ptr<FlxSprite>& spr) {
+        const bool held = keys[static_cast<size_t>(std::clamp(spr->ID, 0, 3))];
+        const std::string cur = spr->animation.name();
+        if (held && cur != "confirm" && cur != "pressed") spr->animation.play("pressed");
+        if (!held) spr->animation.play("static");
+        spr->centerOffsets();
+        if (spr->animation.name() == "confirm" && !passPixel) {
+            spr->offset.x -= 13;
+            spr->offset.y -= 13;
+        }
+    });
 }
 
 void PlayState::goodNoteHit(const NotePtr& note, bool resetMashViolation) {
-    double timing = Conductor::songPosition - note->strumTime;
-    if (loadRep) {
-        const std::vector<double>* entry = findByTime(note->strumTime);
-        const int index = findByTimeIndex(note->strumTime);
-        if (entry && entry->size() > 3) timing = (*entry)[3];
-        const json::Value& judged = rep ? json::get(rep->replay, "songJudgements") : json::Value();
-        if (index >= 0 && judged.is_array() && static_cast<size_t>(index) < judged.size() &&
-            judged[static_cast<size_t>(index)].is_string())
-            note->rating = judged[static_cast<size_t>(index)].get<std::string>();
-        else
-            note->rating = Ratings::CalculateRating(timing);
-    } else {
-        note->rating = Ratings::CalculateRating(timing);
-    }
+    hitAt(note, Conductor::songPosition, resetMashViolation);
+}
+
+std::optional<RecordedHit> PlayState::recordedHit(double strumTime) const {
+    RecordedHit recorded;
+    const std::vector<double>* entry = findByTime(strumTime);
+    if (entry && entry->size() > 3) recorded.timing = (*entry)[3];
+    const int index = findByTimeIndex(strumTime);
+    const json::Value& judged = rep ? json::get(rep->replay, "songJudgements") : json::Value();
+    if (index >= 0 && judged.is_array() && static_cast<size_t>(index) < judged.size() &&
+        judged[static_cast<size_t>(index)].is_string())
+        recorded.rating = judged[static_cast<size_t>(index)].get<std::string>();
+    return recorded;
+}
+
+void PlayState::hitAt(const NotePtr& note, double pressPosition, bool resetMashViolation) {
+    const HitOutcome hit = Judgement::hit(NoteTiming::of(*note), pressPosition, judgementSettings(),
+                                          loadRep ? recordedHit(note->strumTime) : std::nullopt);
+    note->rating = hit.rating;
     if (note->rating == "miss") return;
 
     if (!note->isSustainNote) notesHitArray.insert(notesHitArray.begin(), FlxG::game ? FlxG::game->ticks : 0);
@@ -2249,23 +2262,14 @@ void PlayState::goodNoteHit(const NotePtr& note, bool resetMashViolation) {
     if (note->wasGoodHit) return;
 
     if (note->isSustainNote) {
-        totalNotesHit += 1;
+        totalNotesHit += hit.accuracy;
     } else {
-        popUpScore(note);
+        popUpScore(note, hit);
         combo += 1;
     }
-    std::string suffix;
-    if (note->isAlt) {
-        suffix = "-alt";
-        TRACE("Alt note on BF");
-    }
-    const int lane = std::clamp(std::abs(note->noteData), 0, 3);
-    boyfriend->playAnim("sing" + dataSuffix[static_cast<size_t>(lane)] + suffix, true);
-    if (luaModchart)
-        luaModchart->executeState("playerOneSing", {ScriptValue(lane), ScriptValue(Conductor::songPosition)});
+    singHit(*note, pressPosition);
     if (!loadRep && note->mustPress) {
-        saveNotes.push_back({note->strumTime, note->isSustainNote ? -1 : note->sustainLength,
-                             static_cast<double>(note->noteData), timing});
+        saveNotes.emplace_back(hit.replayNote.begin(), hit.replayNote.end());
         saveJudge.push_back(note->rating);
     }
     if (!PlayStateChangeables::botPlay)
@@ -2280,23 +2284,36 @@ void PlayState::goodNoteHit(const NotePtr& note, bool resetMashViolation) {
     updateAccuracy();
 }
 
+void PlayState::singHit(const Note& note, double pressPosition) {
+    std::string suffix;
+    if (note.isAlt) {
+        suffix = "-alt";
+        TRACE("Alt note on BF");
+    }
+    const size_t lane = Judgement::laneIndex(note.noteData);
+    boyfriend->playAnim("sing" + dataSuffix[lane] + suffix, true);
+    if (luaModchart)
+        luaModchart->executeState("playerOneSing",
+                                  {ScriptValue(static_cast<int>(lane)), ScriptValue(pressPosition)});
+}
+
 void PlayState::noteMiss(int direction, const NotePtr& note) {
     if (boyfriend->stunned) return;
     if (combo > 5 && gf->animOffsets.count("sad")) gf->playAnim("sad");
     combo = 0;
     misses++;
+    const MissOutcome miss =
+        Judgement::miss(direction, note ? std::optional(NoteTiming::of(*note)) : std::nullopt,
+                        Conductor::songPosition, judgementSettings());
     if (!loadRep) {
-        saveNotes.push_back({note ? note->strumTime : Conductor::songPosition, 0,
-                             static_cast<double>(direction),
-                             std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000)});
+        saveNotes.emplace_back(miss.replayNote.begin(), miss.replayNote.end());
         saveJudge.push_back("miss");
     }
-    if (FlxG::save.getInt("accuracyMod", 1) == 1) totalNotesHit -= 1;
-    if (!note || !note->isSustainNote) songScore -= 10;
+    totalNotesHit += miss.accuracy;
+    songScore += miss.score;
     if (FlxG::save.getBool("missSounds"))
         FlxG::sound.play(Paths::soundRandom("missnote", 1, 3), FlxG::random.float_(0.1, 0.2));
-    const int lane = std::clamp(direction, 0, 3);
-    boyfriend->playAnim("sing" + dataSuffix[static_cast<size_t>(lane)] + "miss", true);
+    boyfriend->playAnim("sing" + dataSuffix[static_cast<size_t>(std::clamp(direction, 0, 3))] + "miss", true);
     if (luaModchart)
         luaModchart->executeState("playerOneMiss",
                                   {ScriptValue(direction), ScriptValue(Conductor::songPosition)});
@@ -2309,214 +2326,82 @@ void PlayState::updateAccuracy() {
     accuracyDefault = std::max(0.0, totalNotesHitDefault / totalPlayed * 100);
 }
 
-void PlayState::popUpScore(const NotePtr& daNote) {
-    const double noteDiff = Conductor::songPosition - daNote->strumTime;
-    vocals->volume = 1;
-    const std::string daRating = daNote->rating;
-    double score = 350;
-    if (daRating != "shit" && daRating != "bad" && daRating != "good" && daRating != "sick") {
-        // Any other name scores and changes nothing else.
-    } else if (daRating == "shit") {
-        score = -300;
+void PlayState::bookScore(const HitOutcome& hit) {
+    const std::string& rating = hit.rating;
+    if (rating == "shit") {
         combo = 0;
         misses++;
-        if (curSong == "Quenfunk") {
-            TRACE("Instakill");
-            health = 0;
-        } else {
-            health -= 0.16;
-        }
         ss = false;
         shits++;
-        if (FlxG::save.getInt("accuracyMod", 1) == 0) totalNotesHit -= 1;
-    } else if (daRating == "bad") {
-        score = 0;
-        if (curSong != "Quenfunk") health -= 0.08;
+    } else if (rating == "bad") {
         ss = false;
         bads++;
-        if (FlxG::save.getInt("accuracyMod", 1) == 0) totalNotesHit += 0.5;
-    } else if (daRating == "good") {
-        score = 200;
+    } else if (rating == "good") {
         ss = false;
         goods++;
-        if (FlxG::save.getInt("accuracyMod", 1) == 0) totalNotesHit += 0.75;
-    } else if (daRating == "sick") {
+    } else if (rating == "sick") {
         sicks++;
-        if (FlxG::save.getInt("accuracyMod", 1) == 0) totalNotesHit += 1;
     }
-    if (FlxG::save.getInt("accuracyMod", 1) == 1)
-        totalNotesHit +=
-            EtternaFunctions::wife3(daNote->strumTime - Conductor::songPosition, Conductor::timeScale);
-    songScore += toInt32Safe(std::floor(score + 0.5));
-    songScoreDef += scoreOf(Ratings::CalculateRating(noteDiff, 166));
-
-    const bool pixel = json::getString(SONG, "noteStyle") == "pixel";
-    const std::string pre = pixel ? "weeb/pixelUI/" : "";
-    const std::string suf = pixel ? "-pixel" : "";
-    const Paths::Library lib = pixel ? Paths::Library("week6") : std::nullopt;
-    const bool showJudge = !(PlayStateChangeables::botPlay && !loadRep);
-
-    const double anchorX = FlxG::width * 0.55;
-    auto rating = std::make_shared<FlxSprite>();
-    rating->loadGraphic(Paths::image(pre + daRating + suf, lib));
-    rating->screenCenter();
-    rating->y -= 50;
-    rating->x = anchorX - 125;
-    if (FlxG::save.getBool("changedHit")) {
-        rating->x = FlxG::save.getNumber("changedHitX").value_or(rating->x);
-        rating->y = FlxG::save.getNumber("changedHitY").value_or(rating->y);
-    }
-    rating->acceleration.y = 550;
-    rating->velocity.y -= FlxG::random.int_(140, 175);
-    rating->velocity.x -= FlxG::random.int_(0, 10);
-
-    double shown = HelperFunctions::truncateFloat(noteDiff, 3);
-    if (PlayStateChangeables::botPlay && !loadRep) shown = 0;
-    if (loadRep) {
-        const std::vector<double>* entry = findByTime(daNote->strumTime);
-        shown = entry && entry->size() > 3 ? HelperFunctions::truncateFloat((*entry)[3], 3) : 0;
-    }
-
-    if (currentTimingShown) remove(currentTimingShown);
-    currentTimingShown = std::make_shared<FlxText>(0, 0, 0, "0ms");
-    timeShown = 0;
-    uint32_t colour = 0xFF00FFFF;
-    if (daRating == "shit" || daRating == "bad")
-        colour = 0xFFFF0000;
-    else if (daRating == "good")
-        colour = 0xFF008000;
-    currentTimingShown->color = colour;
-    currentTimingShown->setBorderStyle(FlxTextBorderStyle::OUTLINE, 0xFF000000, 1);
-    currentTimingShown->setText(formatNumber(shown) + "ms");
-    currentTimingShown->setSize(20);
-    if (shown >= 0.03 && offsetTesting) {
-        for (int i = 0; i < 3 && !hits.empty(); ++i)
-            hits.erase(hits.begin());
-        for (int i = 0; i < 3 && !hits.empty(); ++i)
-            hits.pop_back();
-        hits.push_back(shown);
-        double total = 0;
-        for (double h : hits)
-            total += h;
-        offsetTest = hits.empty() ? 0 : HelperFunctions::truncateFloat(total / hits.size(), 2);
-    }
-    if (showJudge) add(currentTimingShown);
-
-    auto comboSpr = std::make_shared<FlxSprite>();
-    comboSpr->loadGraphic(Paths::image(pre + "combo" + suf, lib));
-    comboSpr->screenCenter();
-    comboSpr->x = rating->x;
-    comboSpr->y = rating->y + 100;
-    comboSpr->acceleration.y = 600;
-    comboSpr->velocity.y -= 150;
-    currentTimingShown->screenCenter();
-    currentTimingShown->x = comboSpr->x + 100;
-    currentTimingShown->y = rating->y + 100;
-    currentTimingShown->acceleration.y = 600;
-    currentTimingShown->velocity.y -= 150;
-    comboSpr->velocity.x += FlxG::random.int_(1, 10);
-    currentTimingShown->velocity.x += comboSpr->velocity.x;
-    if (showJudge) add(rating);
-
-    if (!pixel) {
-        rating->setGraphicSize(toInt32Safe(rating->width * 0.7));
-        rating->antialiasing = FlxG::save.getBool("antialiasing");
-        comboSpr->setGraphicSize(toInt32Safe(comboSpr->width * 0.7));
-        comboSpr->antialiasing = FlxG::save.getBool("antialiasing");
+    if (hit.kills) {
+        TRACE("Instakill");
+        health = 0;
     } else {
-        rating->setGraphicSize(toInt32Safe(rating->width * daPixelZoom * 0.7));
-        comboSpr->setGraphicSize(toInt32Safe(comboSpr->width * daPixelZoom * 0.7));
+        health += hit.health;
     }
-    currentTimingShown->updateHitbox();
-    comboSpr->updateHitbox();
-    rating->updateHitbox();
-    currentTimingShown->setCameras({camHUD});
-    comboSpr->setCameras({camHUD});
-    rating->setCameras({camHUD});
+    totalNotesHit += hit.accuracy;
+    songScore += hit.score;
+    songScoreDef += hit.scoreDef;
+}
 
+void PlayState::popUpScore(const NotePtr& note) {
+    popUpScore(note, Judgement::scored(note->rating, Conductor::songPosition - note->strumTime,
+                                       judgementSettings()));
+}
+
+void PlayState::popUpScore(const NotePtr& note, const HitOutcome& hit) {
+    vocals->volume = 1;
+    bookScore(hit);
+    const double shown = shownTiming(*note, hit);
+    offsetTestHit(shown);
     highestCombo = std::max(highestCombo, combo);
-    std::string digits = std::to_string(combo);
-    while (digits.size() < 3)
-        digits.insert(digits.begin(), '0');
-
-    auto self = weakSelf();
-    for (size_t i = 0; i < digits.size(); ++i) {
-        auto num = std::make_shared<FlxSprite>();
-        num->loadGraphic(Paths::image(pre + "num" + std::string(1, digits[i]) + suf, lib));
-        num->screenCenter();
-        num->x = rating->x + 43.0 * static_cast<double>(i) - 50;
-        num->y = rating->y + 100;
-        num->setCameras({camHUD});
-        if (!pixel) {
-            num->antialiasing = FlxG::save.getBool("antialiasing");
-            num->setGraphicSize(toInt32Safe(num->width * 0.5));
-        } else {
-            num->setGraphicSize(toInt32Safe(num->width * daPixelZoom));
-        }
-        num->updateHitbox();
-        num->acceleration.y = FlxG::random.int_(200, 300);
-        num->velocity.y -= FlxG::random.int_(140, 160);
-        num->velocity.x = FlxG::random.float_(-5, 5);
-        add(num);
-        visibleCombos.push_back(num);
-
-        TweenOptions o;
-        o.startDelay = Conductor::crochet * 0.002;
-        std::weak_ptr<FlxSprite> weakNum = num;
-        o.onUpdate = [self, weakNum](FlxTween& tw) {
-            auto s = self.lock();
-            auto n = weakNum.lock();
-            if (!s || !n) return;
-            if (std::find(s->visibleCombos.begin(), s->visibleCombos.end(), n) == s->visibleCombos.end()) {
-                tw.cancel();
-                s->remove(n, true);
-                s->destroyLater(n);
-            }
-        };
-        o.onComplete = [self, weakNum](FlxTween&) {
-            auto s = self.lock();
-            auto n = weakNum.lock();
-            if (!s || !n) return;
-            s->visibleCombos.erase(std::remove(s->visibleCombos.begin(), s->visibleCombos.end(), n),
-                                   s->visibleCombos.end());
-            s->remove(n, true);
-            s->destroyLater(n);
-        };
-        ownTween(FlxTween::tween(num, {{"alpha", 0}}, 0.2, o));
-
-        if (visibleCombos.size() > digits.size() + 20)
-            for (size_t k = 0; k + 1 < digits.size() && !visibleCombos.empty(); ++k)
-                visibleCombos.pop_back();
-    }
-
-    TweenOptions ro;
-    ro.startDelay = Conductor::crochet * 0.001;
-    ro.onUpdate = [self](FlxTween&) {
-        auto s = self.lock();
-        if (!s) return;
-        if (s->currentTimingShown) s->currentTimingShown->alpha -= 0.02;
-        s->timeShown++;
-    };
-    ownTween(FlxTween::tween(rating, {{"alpha", 0}}, 0.2, ro));
-    TweenOptions co;
-    co.startDelay = Conductor::crochet * 0.001;
-    std::weak_ptr<FlxSprite> weakRating = rating;
-    std::weak_ptr<FlxSprite> weakCombo = comboSpr;
-    co.onComplete = [self, weakRating, weakCombo](FlxTween&) {
-        auto s = self.lock();
-        if (!s) return;
-        if (auto c = weakCombo.lock()) s->destroyLater(c);
-        if (s->currentTimingShown && s->timeShown >= 20) {
-            s->remove(s->currentTimingShown, true);
-            s->currentTimingShown = nullptr;
-        }
-        if (auto r = weakRating.lock()) {
-            s->remove(r, true);
-            s->destroyLater(r);
-        }
-    };
-    ownTween(FlxTween::tween(comboSpr, {{"alpha", 0}}, 0.2, co));
+    if (!ratingPopup) ratingPopup = makeRatingPopup();
+    ratingPopup->show({hit.rating, shown, combo, !(PlayStateChangeables::botPlay && !loadRep)}, camHUD,
+                      daPixelZoom);
     curSection += 1;
+}
+
+double PlayState::shownTiming(const Note& note, const HitOutcome& hit) const {
+    if (loadRep) {
+        if (hit.recordedTiming) return HelperFunctions::truncateFloat(hit.timing, 3);
+        const std::vector<double>* entry = findByTime(note.strumTime);
+        return entry && entry->size() > 3 ? HelperFunctions::truncateFloat((*entry)[3], 3) : 0;
+    }
+    if (PlayStateChangeables::botPlay) return 0;
+    return HelperFunctions::truncateFloat(hit.liveTiming, 3);
+}
+
+void PlayState::offsetTestHit(double shown) {
+    if (!(shown >= 0.03 && offsetTesting)) return;
+    for (int i = 0; i < 3 && !hits.empty(); ++i)
+        hits.erase(hits.begin());
+    for (int i = 0; i < 3 && !hits.empty(); ++i)
+        hits.pop_back();
+    hits.push_back(shown);
+    double total = 0;
+    for (double h : hits)
+        total += h;
+    offsetTest = hits.empty() ? 0 : HelperFunctions::truncateFloat(total / hits.size(), 2);
+}
+
+std::shared_ptr<RatingPopup> PlayState::makeRatingPopup() {
+    RatingPopup::Screen screen;
+    // The pop-up lives as long as this screen and no longer; its fades end with the screen's.
+    screen.add = [this](const std::shared_ptr<FlxBasic>& o) { add(o); };
+    screen.remove = [this](const std::shared_ptr<FlxBasic>& o, bool splice) { remove(o, splice); };
+    screen.destroyLater = [this](const std::shared_ptr<FlxBasic>& o) { destroyLater(o); };
+    screen.ownTween = [this](const std::shared_ptr<FlxTween>& t) { ownTween(t); };
+    return std::make_shared<RatingPopup>(chartStyleIsPixel(), std::move(screen),
+                                         RatingPopup::Slots{visibleCombos, currentTimingShown, timeShown});
 }
 
 // ---------------------------------------------------------------------------------------------------------

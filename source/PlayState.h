@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Judgement.h"
 #include "MusicBeatState.h"
 #include "SongClock.h"
 #include "core/Json.h"
@@ -25,8 +26,10 @@ class FlxTimer;
 class FlxTween;
 class HealthIcon;
 class ModchartState;
+class RatingPopup;
 class Replay;
 class Analysis;
+class Ana;
 class Note;
 class NoteGroup;
 class WiggleEffect;
@@ -333,7 +336,35 @@ private:
     void buildHud();
     void buildTimings();
     void countdownStep();
+    // The frame's first steps: the song as heard at the frame's clock, the notes near enough to move, the
+    // tempo in force, the scroll changes due.
+    void frameSongClock();
+    void wakeNearNotes();
+    void followTempoSegment();
+    void takeScrollChanges();
+    // The beat's steps, in their order.
+    void sortNotesForTheBeat();
+    void opponentDance(const json::Value* section);
+    void beatZoom();
+    void bounceIcons();
+    void playerIdle(const json::Value* section);
+    void songBeatEvents();
+    // The frame's note steps after the beat: which notes are hittable at the frame, and the pass.
+    void collectClosestNotes();
+    void passNotes();
     void notePass(const NotePtr& note, const std::array<bool, 4>& held);
+    // The steps of the note pass.
+    static FlxSprite* receptorAt(const SpriteGroup& row, const Note& note);
+    static void showUnlessLate(Note& note);
+    void scrollToReceptor(Note& note, const FlxSprite& strum);
+    // A hold piece is cut at the receptor line once it is played or left to be.
+    void clipHoldPiece(Note& note, const std::array<bool, 4>& held);
+    void opponentHits(const NotePtr& note);
+    void followReceptor(Note& note, const FlxSprite& strum);
+    // A player note that went by unhit: a miss, and what a dropped hold costs.
+    void passUnhit(const NotePtr& note);
+    void takeHoldToll(const Note& note);
+    static void dropHold(const Note& head);
     // Runs fn over the living notes in group order; fn may remove the note it is given.
     template <class Fn>
     void eachLivingNote(Fn&& fn);
@@ -344,4 +375,38 @@ private:
     void readOffsetFile();
     void removeNote(const NotePtr& note, bool destroy);
     void confirmStrum(const std::shared_ptr<FlxSprite>& strum, const NotePtr& note);
+
+    // Input and judging, in the order the press and the frame's input pass take them.
+    struct LaneInput {
+        std::array<bool, 4> hold{}, press{}, release{};
+    };
+    JudgementSettings judgementSettings() const;
+    // A key press in a lane at a song position: a hit of the note it takes, or a miss.
+    void pressLane(int lane, double pressPosition);
+    // Other notes of the lane less than 2 ms after the chosen one go with it, unjudged.
+    void dropStackedNotes(const Note& chosen, int lane);
+    void bookHit(Ana& record, const Note& note);
+    void takeEmptyPressToll();
+    LaneInput readLaneInput();
+    void callKeyHooks(const LaneInput& input);
+    void hitHeldSustains(const std::array<bool, 4>& held);
+    void gamepadPresses(const std::array<bool, 4>& pressed);
+    void botPresses();
+    void returnToIdle(bool anyHeld);
+    void animatePlayerStrums();
+    // A watched replay's record of the hit at a strum time.
+    std::optional<RecordedHit> recordedHit(double strumTime) const;
+    // goodNoteHit at a given song position: a press's own.
+    void hitAt(const NotePtr& note, double pressPosition, bool resetMashViolation = true);
+    void singHit(const Note& note, double pressPosition);
+    // The score, health, counters and accuracy points of a judged hit.
+    void bookScore(const HitOutcome& hit);
+    void popUpScore(const NotePtr& note, const HitOutcome& hit);
+    // The timing the pop-up writes: the replay's in playback, none in bot play.
+    double shownTiming(const Note& note, const HitOutcome& hit) const;
+    // The offset test keeps the mean of its middle timings.
+    void offsetTestHit(double shown);
+    // The pop-up finds its pictures once per song, for the chart's note style.
+    std::shared_ptr<RatingPopup> makeRatingPopup();
+    std::shared_ptr<RatingPopup> ratingPopup;
 };

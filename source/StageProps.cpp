@@ -10,6 +10,7 @@
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
+#include "Settings.h"
 #include "core/Numbers.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxSprite.h"
@@ -68,12 +69,12 @@ std::shared_ptr<FlxSprite> StageProps::prop(const std::string& image, const std:
     auto s = std::make_shared<FlxSprite>(x, y);
     s->loadGraphic(Paths::image(image, lib));
     s->scrollFactor.set(sx, sy);
-    if (aa) s->antialiasing = FlxG::save.getBool("antialiasing");
+    if (aa) s->antialiasing = Settings::read(Setting::antialiasing);
     return s;
 }
 
 void StageProps::build(const std::string& key) {
-    const bool distractions = FlxG::save.getBool("distractions");
+    const bool distractions = Settings::read(Setting::distractions);
     if (key == "crypt")
         buildCrypt(distractions);
     else if (key == "halloween")
@@ -107,7 +108,7 @@ void StageProps::buildCrypt(bool distractions) {
         t->setFrames(Paths::getSparrowAtlas("bg/torch", lib));
         t->animation.addByPrefix("torchanim", "torch", 24, false);
         t->scrollFactor.set(0.9, 0.9);
-        t->antialiasing = FlxG::save.getBool("antialiasing");
+        t->antialiasing = Settings::read(Setting::antialiasing);
         *torches[i] = t;
         if (distractions) screen.add(t);
     }
@@ -124,7 +125,7 @@ void StageProps::buildHalloween() {
     screen.halloweenBG->animation.addByPrefix("idle", "halloweem bg0");
     screen.halloweenBG->animation.addByPrefix("lightning", "halloweem bg lightning strike", 24, false);
     screen.halloweenBG->animation.play("idle");
-    screen.halloweenBG->antialiasing = FlxG::save.getBool("antialiasing");
+    screen.halloweenBG->antialiasing = Settings::read(Setting::antialiasing);
     screen.add(screen.halloweenBG);
     screen.isHalloween = true;
 }
@@ -139,7 +140,7 @@ void StageProps::buildLimo(bool distractions) {
     bgLimo->animation.addByPrefix("drive", "background limo pink", 24);
     bgLimo->animation.play("drive");
     bgLimo->scrollFactor.set(0.4, 0.4);
-    bgLimo->antialiasing = FlxG::save.getBool("antialiasing");
+    bgLimo->antialiasing = Settings::read(Setting::antialiasing);
     screen.add(bgLimo);
     if (distractions) {
         screen.grpLimoDancers = std::make_shared<FlxTypedGroup<BackgroundDancer>>();
@@ -154,7 +155,7 @@ void StageProps::buildLimo(bool distractions) {
     screen.limo->setFrames(Paths::getSparrowAtlas("limo/limoDrive", lib));
     screen.limo->animation.addByPrefix("drive", "Limo stage", 24);
     screen.limo->animation.play("drive");
-    screen.limo->antialiasing = FlxG::save.getBool("antialiasing");
+    screen.limo->antialiasing = Settings::read(Setting::antialiasing);
     screen.fastCar = prop("limo/fastCarLol", lib, -300, 160, 1, 1, true);
 }
 
@@ -169,7 +170,7 @@ void StageProps::buildMall(bool distractions) {
     screen.upperBoppers = std::make_shared<FlxSprite>(-240, -90);
     screen.upperBoppers->setFrames(Paths::getSparrowAtlas("christmas/upperBop", lib));
     screen.upperBoppers->animation.addByPrefix("bop", "Upper Crowd Bob", 24, false);
-    screen.upperBoppers->antialiasing = FlxG::save.getBool("antialiasing");
+    screen.upperBoppers->antialiasing = Settings::read(Setting::antialiasing);
     screen.upperBoppers->scrollFactor.set(0.33, 0.33);
     sizeWidth(*screen.upperBoppers, 0.85);
     if (distractions) screen.add(screen.upperBoppers);
@@ -181,7 +182,7 @@ void StageProps::buildMall(bool distractions) {
     screen.bottomBoppers = std::make_shared<FlxSprite>(-300, 140);
     screen.bottomBoppers->setFrames(Paths::getSparrowAtlas("christmas/bottomBop", lib));
     screen.bottomBoppers->animation.addByPrefix("bop", "Bottom Level Boppers", 24, false);
-    screen.bottomBoppers->antialiasing = FlxG::save.getBool("antialiasing");
+    screen.bottomBoppers->antialiasing = Settings::read(Setting::antialiasing);
     screen.bottomBoppers->scrollFactor.set(0.9, 0.9);
     sizeWidth(*screen.bottomBoppers, 1);
     if (distractions) screen.add(screen.bottomBoppers);
@@ -191,7 +192,7 @@ void StageProps::buildMall(bool distractions) {
     screen.santa = std::make_shared<FlxSprite>(-840, 150);
     screen.santa->setFrames(Paths::getSparrowAtlas("christmas/santa", lib));
     screen.santa->animation.addByPrefix("idle", "santa idle in fear", 24, false);
-    screen.santa->antialiasing = FlxG::save.getBool("antialiasing");
+    screen.santa->antialiasing = Settings::read(Setting::antialiasing);
     if (distractions) screen.add(screen.santa);
 }
 
@@ -306,7 +307,7 @@ void StageProps::applyOffsets() {
     } else if (PlayState::curStage == "limo") {
         PlayState::boyfriend->y -= 220;
         PlayState::boyfriend->x += 260;
-        if (FlxG::save.getBool("distractions") && screen.fastCar) {
+        if (Settings::read(Setting::distractions) && screen.fastCar) {
             resetFastCar();
             screen.add(screen.fastCar);
         }
@@ -324,7 +325,7 @@ void StageProps::applyOffsets() {
 }
 
 void StageProps::beatHit(int beat) {
-    const bool distractions = FlxG::save.getBool("distractions");
+    const bool distractions = Settings::read(Setting::distractions);
     if (PlayState::curStage == "crypt") {
         for (auto* t :
              {screen.torch_1.get(), screen.torch_2.get(), screen.torch_3.get(), screen.torch_4.get()})
@@ -376,7 +377,7 @@ void StageProps::update(double elapsed) {
 }
 
 void StageProps::resetFastCar() {
-    if (!FlxG::save.getBool("distractions") || !screen.fastCar) return;
+    if (!Settings::read(Setting::distractions) || !screen.fastCar) return;
     screen.fastCar->x = -12600;
     screen.fastCar->y = FlxG::random.int_(140, 250);
     screen.fastCar->velocity.x = 0;
@@ -384,7 +385,7 @@ void StageProps::resetFastCar() {
 }
 
 void StageProps::fastCarDrive() {
-    if (!FlxG::save.getBool("distractions") || !screen.fastCar) return;
+    if (!Settings::read(Setting::distractions) || !screen.fastCar) return;
     FlxG::sound.play(Paths::soundRandom("carPass", 0, 1), 0.7);
     const double dt = FlxG::elapsed > 0 ? FlxG::elapsed : 1.0 / 60;
     screen.fastCar->velocity.x = (FlxG::random.int_(170, 220) / dt) * 3;
@@ -393,13 +394,13 @@ void StageProps::fastCarDrive() {
 }
 
 void StageProps::trainStart() {
-    if (!FlxG::save.getBool("distractions")) return;
+    if (!Settings::read(Setting::distractions)) return;
     screen.trainMoving = true;
     if (screen.trainSound && !screen.trainSound->playing()) screen.trainSound->play(true);
 }
 
 void StageProps::updateTrainPos() {
-    if (!FlxG::save.getBool("distractions") || !screen.phillyTrain) return;
+    if (!Settings::read(Setting::distractions) || !screen.phillyTrain) return;
     if (screen.trainSound && screen.trainSound->time() >= 4700) {
         screen.startedMoving = true;
         PlayState::gf->playAnim("hairBlow");
@@ -416,7 +417,7 @@ void StageProps::updateTrainPos() {
 }
 
 void StageProps::trainReset() {
-    if (!FlxG::save.getBool("distractions")) return;
+    if (!Settings::read(Setting::distractions)) return;
     PlayState::gf->playAnim("hairFall");
     if (screen.phillyTrain) screen.phillyTrain->x = FlxG::width + 200;
     screen.trainMoving = false;

@@ -3,6 +3,7 @@
 #include "Note.h"
 #include "Paths.h"
 #include "PlayState.h"
+#include "Settings.h"
 #include "core/Numbers.h"
 #include "core/Strings.h"
 #include "flixel/FlxG.h"
@@ -84,7 +85,7 @@ void StrumLine::skin(FlxSprite& receptor, int lane, const std::string& style) co
     receptor.animation.addByPrefix("pressed", d + " press", 24, false);
     receptor.animation.addByPrefix("confirm", d + " confirm", 24, false);
     receptor.x += Note::swagWidth * lane;
-    receptor.antialiasing = FlxG::save.getBool("antialiasing");
+    receptor.antialiasing = Settings::read(Setting::antialiasing);
     receptor.setGraphicSize(toInt32Safe(receptor.width * 0.7));
 }
 
@@ -94,7 +95,7 @@ void StrumLine::plainSkin(FlxSprite& receptor, int lane) const {
     receptor.animation.addByPrefix("blue", "arrowDOWN");
     receptor.animation.addByPrefix("purple", "arrowLEFT");
     receptor.animation.addByPrefix("red", "arrowRIGHT");
-    receptor.antialiasing = FlxG::save.getBool("antialiasing");
+    receptor.antialiasing = Settings::read(Setting::antialiasing);
     receptor.setGraphicSize(toInt32Safe(receptor.width * 0.7));
     receptor.x += lane * Note::swagWidth;
     const std::string suffix = kSuffix[lane];

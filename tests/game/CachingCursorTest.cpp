@@ -5,6 +5,7 @@
 #include "SettingsSlot.h"
 #include "audio/SoundCache.h"
 #include "support/TestGame.h"
+#include "support/WorkingFolder.h"
 
 namespace {
 
@@ -15,10 +16,7 @@ class CachingCursor : public SettingsSlot {
 protected:
     void SetUp() override {
         SettingsSlot::SetUp();
-        fs::copy(fs::path(MIREFANG_SOURCE_DIR) / "tests/fixtures/settings/caching", tree.path(),
-                 fs::copy_options::recursive);
-        previousCwd = fs::current_path();
-        fs::current_path(tree.path());
+        folder.emplace("tests/fixtures/settings/caching");
         PlayerSettings::reset();
     }
     void TearDown() override {
@@ -27,11 +25,10 @@ protected:
         Caching::bitmapData.clear();
         audio::SoundCache::instance().clear();
         PlayerSettings::reset();
-        fs::current_path(previousCwd);
+        folder.reset();
         SettingsSlot::TearDown();
     }
-    TempFolder tree;
-    fs::path previousCwd;
+    std::optional<WorkingFolder> folder;
     std::unique_ptr<TestGame> game;
 };
 

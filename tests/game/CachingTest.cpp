@@ -3,14 +3,15 @@
 #include <filesystem>
 #include <set>
 
-#include "TitleState.h"
 #include "PlayerSettings.h"
 #include "SettingsSlot.h"
+#include "TitleState.h"
 #include "audio/SoundCache.h"
 #include "flixel/FlxG.h"
 #include "flixel/graphics/FlxGraphic.h"
 #include "flixel/text/FlxText.h"
 #include "support/TestGame.h"
+#include "support/WorkingFolder.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ class CachingTest : public SettingsSlot {
 protected:
     void SetUp() override {
         SettingsSlot::SetUp();
-        fs::copy(fs::path(MIREFANG_SOURCE_DIR) / "tests/fixtures/settings/caching", tree.path(),
-                 fs::copy_options::recursive);
-        previousCwd = fs::current_path();
-        fs::current_path(tree.path());
+        folder.emplace("tests/fixtures/settings/caching");
         PlayerSettings::reset();
         audio::SoundCache::instance().clear();
         Caching::bitmapData.clear();
@@ -34,7 +32,7 @@ protected:
         Caching::bitmapData.clear();
         audio::SoundCache::instance().clear();
         PlayerSettings::reset();
-        fs::current_path(previousCwd);
+        folder.reset();
         SettingsSlot::TearDown();
     }
 
@@ -63,8 +61,7 @@ protected:
         return out;
     }
 
-    TempFolder tree;
-    fs::path previousCwd;
+    std::optional<WorkingFolder> folder;
     std::unique_ptr<TestGame> game;
     std::shared_ptr<Caching> screen;
 };

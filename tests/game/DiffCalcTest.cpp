@@ -6,17 +6,18 @@
 
 #include "DiffCalc.h"
 #include "core/Log.h"
+#include "support/Chart.h"
 
 namespace {
 
 // A chart of one section per list of [time, lane, sustain] notes, all with the same mustHitSection.
 json::Value chart(const std::vector<std::vector<json::Value>>& sections, bool mustHit = false) {
-    json::Value song = {{"song", "Test"}, {"notes", json::Value::array()}};
+    json::Value song = test::chart({}, "Test");
     for (const auto& notes : sections) {
-        json::Value section = {{"mustHitSection", mustHit}, {"sectionNotes", json::Value::array()}};
+        json::Value section = test::section(mustHit);
         for (const auto& n : notes)
             section["sectionNotes"].push_back(n);
-        song["notes"].push_back(section);
+        song["notes"].push_back(std::move(section));
     }
     return song;
 }
@@ -119,12 +120,11 @@ TEST(DifficultyEstimateParts, SearchAndFingerLoad) {
         double expected;
     };
     for (const Case& c : {
-             Case{{}, column, 0},
-             Case{{SmallNote(100, 0)}, {}, 0},
-             Case{{SmallNote(150, 0)}, column, 0},                   // not in the column (a hand's last note)
-             Case{{SmallNote(5, 0)}, {5, 5}, 0},                     // the differences add up to 0
+             Case{{}, column, 0}, Case{{SmallNote(100, 0)}, {}, 0},
+             Case{{SmallNote(150, 0)}, column, 0}, // not in the column (a hand's last note)
+             Case{{SmallNote(5, 0)}, {5, 5}, 0},   // the differences add up to 0
              Case{{SmallNote(100, 0), SmallNote(200, 0)}, column, 13.75}, // 1375 x 2 / 200
-             Case{{SmallNote(300, 0)}, column, -1375.0 / 300},         // past the end reads 0
+             Case{{SmallNote(300, 0)}, column, -1375.0 / 300},            // past the end reads 0
          })
         EXPECT_EQ(DiffCalc::fingieCalc(c.notes, c.column), c.expected);
 }

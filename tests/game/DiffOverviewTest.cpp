@@ -13,21 +13,21 @@
 #include "flixel/FlxG.h"
 #include "flixel/FlxState.h"
 #include "flixel/input/FlxKey.h"
+#include "support/Chart.h"
 #include "support/TestGame.h"
 
 namespace {
 
-// A chart of the tutorial's audio: [time, lane, sustain] notes in one section per list.
+// A chart of the tutorial's audio: one section per list of [time, lane, sustain] notes.
 json::Value chart(const std::vector<std::pair<bool, std::vector<json::Value>>>& sections,
                   bool needsVoices = true) {
-    json::Value song = {{"song", "Tutorial"},
-                        {"bpm", 100},
-                        {"speed", 1},
-                        {"needsVoices", needsVoices},
-                        {"notes", json::Value::array()}};
+    json::Value song = test::chart({});
+    song["needsVoices"] = needsVoices;
     for (const auto& [mustHit, notes] : sections) {
-        json::Value section = {{"mustHitSection", mustHit}, {"lengthInSteps", 16}, {"sectionNotes", notes}};
-        song["notes"].push_back(section);
+        json::Value section = test::section(mustHit);
+        for (const json::Value& n : notes)
+            section["sectionNotes"].push_back(n);
+        song["notes"].push_back(std::move(section));
     }
     return song;
 }

@@ -22,6 +22,7 @@
 #include "flixel/sound/FlxSound.h"
 #include "flixel/util/FlxTimer.h"
 #include "services/NullWebmPlayer.h"
+#include "support/Chart.h"
 #include "support/TestGame.h"
 
 namespace {
@@ -35,21 +36,11 @@ struct Scene {
 };
 
 json::Value chartOf(const Scene& s, int sections = 2) {
-    json::Value notes = json::Value::array();
-    for (int i = 0; i < sections; ++i)
-        notes.push_back(json::Value::object({{"lengthInSteps", 16},
-                                             {"mustHitSection", false},
-                                             {"sectionNotes", json::Value::array()},
-                                             {"bpm", 100}}));
-    json::Value c = json::Value::object({{"song", s.name},
-                                         {"notes", std::move(notes)},
-                                         {"bpm", 100},
-                                         {"speed", 1},
-                                         {"needsVoices", false},
-                                         {"player1", s.player},
-                                         {"player2", s.opponent},
-                                         {"stage", s.stage},
-                                         {"validScore", false}});
+    json::Value c =
+        test::chart(std::vector<json::Value>(static_cast<size_t>(sections), test::section(false)), s.name);
+    c["player1"] = s.player;
+    c["player2"] = s.opponent;
+    c["stage"] = s.stage;
     if (!s.style.empty()) c["noteStyle"] = s.style;
     return c;
 }

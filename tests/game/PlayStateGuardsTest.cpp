@@ -15,6 +15,7 @@
 #include "openfl/Lib.h"
 #include "openfl/display/FPS.h"
 #include "openfl/utils/Assets.h"
+#include "support/Chart.h"
 #include "support/HeadlessScope.h"
 
 namespace {
@@ -38,32 +39,13 @@ TEST_F(FollowRate, TheFrameCapStandsInUntilTheCounterHasCountedThenTheCounterRul
     EXPECT_DOUBLE_EQ(rate, 0.04 * (30.0 / 75));
 }
 
-// A section of opponent notes at the given times.
-json::Value opponentSection(std::vector<double> times) {
-    json::Value list = json::Value::array();
-    for (double t : times)
-        list.push_back(json::Value::array({t, 0, 0}));
-    return json::Value::object({{"lengthInSteps", 16}, {"mustHitSection", false}, {"sectionNotes", list}});
-}
+using test::event;
 
-json::Value event(const std::string& type, json::Value position, json::Value value) {
-    json::Value e = json::Value::object({{"name", type}, {"type", type}});
-    if (!position.is_null()) e["position"] = std::move(position);
-    if (!value.is_null()) e["value"] = std::move(value);
-    return e;
-}
-
-// One short section at 100 BPM under a 40-second song.
+// Two opponent notes in one short section at 100 BPM under a 40-second song.
 json::Value shortChart() {
-    return json::Value::object({{"song", "Tutorial"},
-                                {"notes", json::Value::array({opponentSection({500, 900})})},
-                                {"bpm", 100},
-                                {"speed", 1.5},
-                                {"needsVoices", false},
-                                {"player1", "bf"},
-                                {"player2", "dad"},
-                                {"stage", "stage"},
-                                {"validScore", false}});
+    json::Value song = test::chart({test::section(false, {{500, 0, 0}, {900, 0, 0}})});
+    song["speed"] = 1.5;
+    return song;
 }
 
 class DamagedChart : public PlayScreenSlot {
@@ -87,7 +69,7 @@ TEST_F(DamagedChart, ThePlayScreenKeepsGoingWithTheLastGoodTempoAndScrollSpeed) 
         {"no sections", [](json::Value& c) { c["notes"] = json::Value::array(); }, 100, 1},
         {"sections that are not sections",
          [](json::Value& c) {
-             json::Value odd = opponentSection({});
+             json::Value odd = test::section(false);
              odd["sectionNotes"] = json::Value::array(
                  {"x", json::Value::array({100}), nullptr, json::Value::array({"a", 0, 0})});
              c["notes"] = json::Value::array({7, "text", json::Value::object({{"sectionNotes", "x"}}), odd});

@@ -14,6 +14,7 @@
 #include "GlobalVideo.h"
 #include "HealthIcon.h"
 #include "Highscore.h"
+#include "KeyBinds.h"
 #include "MainMenuState.h"
 #include "Note.h"
 #include "NoteGroup.h"
@@ -26,10 +27,12 @@
 #include "SettingsSlot.h"
 #include "StoryMenuState.h"
 #include "WebmHandler.h"
+#include "backend/Event.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
 #include "flixel/input/FlxKey.h"
+#include "flixel/input/gamepad/FlxGamepadInputID.h"
 #include "flixel/sound/FlxSound.h"
 #include "flixel/text/FlxText.h"
 #include "flixel/ui/FlxBar.h"
@@ -38,37 +41,16 @@
 #include "openfl/Lib.h"
 #include "openfl/utils/Assets.h"
 #include "services/NullWebmPlayer.h"
+#include "support/Chart.h"
 #include "support/TestGame.h"
+#include "support/WorkingFolder.h"
 #include "sys/File.h"
 #include "sys/FileSystem.h"
 
 namespace {
 
-// A section of notes: {time, lane, sustain}.
-json::Value section(bool mustHit, std::vector<std::array<double, 3>> notes) {
-    json::Value list = json::Value::array();
-    for (auto& n : notes)
-        list.push_back(json::Value::array({n[0], n[1], n[2]}));
-    return json::Value::object({{"lengthInSteps", 16},
-                                {"mustHitSection", mustHit},
-                                {"sectionNotes", std::move(list)},
-                                {"bpm", 100}});
-}
-
-json::Value chart(std::vector<json::Value> sections, const std::string& song = "Tutorial") {
-    json::Value notes = json::Value::array();
-    for (auto& s : sections)
-        notes.push_back(std::move(s));
-    return json::Value::object({{"song", song},
-                                {"notes", std::move(notes)},
-                                {"bpm", 100},
-                                {"speed", 1},
-                                {"needsVoices", false},
-                                {"player1", "bf"},
-                                {"player2", "dad"},
-                                {"stage", "stage"},
-                                {"validScore", false}});
-}
+using test::chart;
+using test::section;
 
 class PlayScreen : public PlayScreenSlot {
 protected:
@@ -359,9 +341,7 @@ TEST_F(PlayScreen, AtASlowScrollSpeedNotesAreShownAsSoonAsTheyComeIntoView) {
         SCOPED_TRACE(c.what);
         FlxG::save.set("scrollSpeed", c.setting);
         json::Value song = chart({section(true, {{6000, 0, 0}})});
-        if (c.change)
-            song["eventObjects"] = json::Value::array({json::Value::object(
-                {{"name", "slow"}, {"type", "Scroll Speed Change"}, {"position", 0}, {"value", 0.4}})});
+        if (c.change) song["eventObjects"] = json::Value::array({test::event("Scroll Speed Change", 0, 0.4)});
         auto ps = start(song);
         for (int frame = 0; frame < 2; ++frame) {
             Conductor::songPosition = 6000 - 3183;
@@ -806,26 +786,21 @@ TEST_F(PlayScreen, TheEasterEggPauseTogglesItsButtonsAndLeadsBackToTheSongOrTheM
 
 namespace {
 
-// Runs fn with the working directory in a temporary folder (assets still read from the repository), so
-// whatever it writes under "assets/" lands there.
-template <class Fn>
-void inScratchFolder(const TempFolder& folder, Fn&& fn) {
-    const std::filesystem::path home = std::filesystem::current_path();
-    const std::string keepRoot = openfl::Assets::root();
-    openfl::Assets::setRoot(home.generic_string());
-    std::filesystem::current_path(folder.path());
-    fn();
-    std::filesystem::current_path(home);
-    openfl::Assets::setRoot(keepRoot);
-}
-
 TEST_F(PlayScreen, AFinishedPlayWritesItsReplayIntoTheReplaysFolder) {
     FlxG::save.set("scoreScreen", false);
-    TempFolder scratch;
     auto ps = start(chart({section(false, {})}));
     playToStart(*ps);
-    inScratchFolder(scratch, [&] { ps->endSong(); });
-    const auto written = sys::FileSystem::readDirectory(scratch / "assets/replays");
+    // The working directory in a scratch folder (assets still read from the repository), so whatever the
+    // end writes under "assets/" lands there.
+    const std::string keepRoot = openfl::Assets::root();
+    openfl::Assets::setRoot(std::filesystem::current_path().generic_string());
+    std::vector<std::string> written;
+    {
+        const WorkingFolder scratch;
+        ps->endSong();
+        written = sys::FileSystem::readDirectory("assets/replays");
+    }
+    openfl::Assets::setRoot(keepRoot);
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].rfind("replay-Tutorial-time", 0), 0u) << written[0];
 }
@@ -962,6 +937,113 @@ TEST_F(PlayScreen, AStepManiaSongReadsItsOffsetFromItsOwnFolderOrStartsOne) {
     PlayState::isSM = false;
     PlayState::pathToSm.clear();
     PlayState::songOffset = 0;
+}
+
+} // namespace
+
+namespace {
+
+// A pad on slot 0, whose buttons play the lanes by the saved pad bindings (the D-pad by default).
+class PadPlay : public PlayScreen {
+protected:
+    void SetUp() override {
+        PlayScreen::SetUp();
+        KeyBinds::gamepad = true;
+    }
+    void TearDown() override {
+        KeyBinds::gamepad = false;
+        PlayScreen::TearDown();
+    }
+    void pad(backend::EventType type, int button = 0) {
+        backend::Event e;
+        e.type = type;
+        e.padId = 100;
+        e.button = button;
+        e.timestamp = game->nowMs();
+        game->backend().inject(e);
+    }
+    void press(std::initializer_list<int> buttons) {
+        for (int b : buttons)
+            pad(backend::EventType::PadButtonDown, b);
+        game->step(1.0 / 60);
+        for (int b : buttons)
+            pad(backend::EventType::PadButtonUp, b);
+        game->step(1.0 / 60);
+    }
+};
+
+TEST_F(PadPlay, PadButtonsHitTheirLanesAndAHitIsNeverAlsoAMiss) {
+    FlxG::save.set("ghost", false);
+    auto ps = start(chart({section(true, {{1000, 0, 0}, {1000, 2, 0}, {3000, 1, 0}})}));
+    pad(backend::EventType::PadAdded);
+    playToStart(*ps);
+    while (Conductor::songPosition + 1000.0 / 60 < 1000)
+        game->step(1.0 / 60);
+    press({FlxGamepadInputID::DPAD_LEFT, FlxGamepadInputID::DPAD_UP});
+
+    EXPECT_EQ(PlayState::sicks, 2);
+    EXPECT_EQ(PlayState::misses, 0) << "with ghost tapping off, a pad hit is booked once";
+    EXPECT_EQ(ps->combo, 2);
+    ASSERT_EQ(ps->saveJudge, (std::vector<std::string>{"sick", "sick"}));
+    ASSERT_EQ(ps->replayAna->anaArray.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const Ana& record = ps->replayAna->anaArray[i];
+        SCOPED_TRACE(record.key);
+        EXPECT_EQ(record.key, i == 0 ? 0 : 2);
+        EXPECT_TRUE(record.hit);
+        EXPECT_EQ(record.hitJudge, "sick");
+        EXPECT_EQ(record.nearestNote, (std::vector<double>{1000, static_cast<double>(record.key), 0}));
+    }
+
+    // Nothing near in the lane: a miss, and the pad's press takes no health of its own.
+    press({FlxGamepadInputID::DPAD_DOWN});
+    EXPECT_EQ(PlayState::misses, 1);
+    EXPECT_EQ(ps->combo, 0);
+    EXPECT_DOUBLE_EQ(ps->health, 2);
+    ASSERT_EQ(ps->replayAna->anaArray.size(), 3u);
+    EXPECT_FALSE(ps->replayAna->anaArray[2].hit);
+    EXPECT_EQ(ps->replayAna->anaArray[2].hitJudge, "miss");
+    EXPECT_EQ(ps->notes->length(), 1) << "the far note stays";
+}
+
+TEST_F(PadPlay, APadPressTakesTheEarliestNoteOfItsLaneAndGhostTappingSparesAnEmptyOne) {
+    FlxG::save.set("ghost", true);
+    // Two notes of one lane inside the hit window at once.
+    auto ps = start(chart({section(true, {{1000, 3, 0}, {1100, 3, 0}})}));
+    pad(backend::EventType::PadAdded);
+    playToStart(*ps);
+    while (Conductor::songPosition + 1000.0 / 60 < 1000)
+        game->step(1.0 / 60);
+    press({FlxGamepadInputID::DPAD_RIGHT, FlxGamepadInputID::DPAD_LEFT});
+    ASSERT_EQ(ps->saveNotes.size(), 1u);
+    EXPECT_DOUBLE_EQ(ps->saveNotes[0][0], 1000);
+    EXPECT_EQ(PlayState::misses, 0);
+    EXPECT_EQ(ps->notes->length(), 1);
+}
+
+TEST_F(PadPlay, AKeyPressedInTheSameFrameLeavesThePadToTheKeyboard) {
+    auto ps = start(chart({section(true, {{1000, 0, 0}, {1000, 1, 0}})}));
+    pad(backend::EventType::PadAdded);
+    playToStart(*ps);
+    while (Conductor::songPosition + 1000.0 / 60 < 1000)
+        game->step(1.0 / 60);
+    game->keyDown(FlxKey::LEFT, game->nowMs());
+    press({FlxGamepadInputID::DPAD_DOWN});
+    ASSERT_EQ(ps->saveNotes.size(), 1u);
+    EXPECT_DOUBLE_EQ(ps->saveNotes[0][2], 0) << "only the key's lane was played";
+}
+
+TEST_F(PlayScreen, AHoldWithANegativeLanePlaysInTheLaneItIsDrawnIn) {
+    FlxG::save.set("ghost", true);
+    // [400, -1, 600]: a hold drawn in lane 1 whose pieces are played by holding that lane.
+    auto ps = start(chart({section(true, {{400, -1, 600}})}));
+    playToStart(*ps);
+    game->keyDown(FlxKey::DOWN, game->nowMs());
+    game->stepFor(1.4, 60);
+    EXPECT_GT(Conductor::songPosition, 1300);
+    EXPECT_EQ(PlayState::misses, 1) << "the head cannot be pressed and goes by";
+    EXPECT_LT(ps->health, 2);
+    EXPECT_EQ(ps->notes->length(), 0);
 }
 
 } // namespace

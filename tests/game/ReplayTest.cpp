@@ -12,6 +12,7 @@
 #include "Replay.h"
 #include "SettingsSlot.h"
 #include "support/HeadlessScope.h"
+#include "support/WorkingFolder.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ protected:
         utc.emplace("TZ", "UTC");
         tzset();
         headless->fakeEpochStartMs = 1630857600123;
-        previousCwd = fs::current_path();
-        fs::current_path(cwd.path());
+        folder.emplace();
         songBefore = PlayState::SONG;
         PlayState::SONG = {{"song", "Tutorial Song"}, {"speed", 2.5}};
         PlayState::isSM = false;
@@ -43,7 +43,7 @@ protected:
         PlayState::SONG = songBefore;
         PlayState::isSM = false;
         Conductor::safeFrames = 10;
-        fs::current_path(previousCwd);
+        folder.reset();
         SettingsSlot::TearDown();
         utc.reset();
         tzset();
@@ -59,17 +59,16 @@ protected:
     // A hit, a sustain piece and a miss.
     Replay recordOne() {
         Replay rep("na");
-        rep.SaveReplay({{1500, 0, 2, 12.5}, {1612.5, -1, 2, 1.0 / 3}, {1700, 0, 1, 166}}, {"sick", "sick", "miss"},
-                       twoPresses(), 2, "");
+        rep.SaveReplay({{1500, 0, 2, 12.5}, {1612.5, -1, 2, 1.0 / 3}, {1700, 0, 1, 166}},
+                       {"sick", "sick", "miss"}, twoPresses(), 2, "");
         return rep;
     }
 
-    fs::path replays() const { return cwd.path() / "assets/replays"; }
+    fs::path replays() const { return folder->path() / "assets/replays"; }
 
     std::optional<ScopedEnv> utc;
-    TempFolder cwd;
     HeadlessScope headless;
-    fs::path previousCwd;
+    std::optional<WorkingFolder> folder;
     json::Value songBefore;
 };
 
@@ -152,7 +151,7 @@ TEST_F(ReplayFile, TheSongPartOfTheNameIsOnePathComponent) {
         // The record keeps the song's own name.
         EXPECT_EQ(json::getString(rep.replay, "songName"), c.song);
     }
-    EXPECT_FALSE(fs::exists(cwd.path() / "evil-time1630857600123.brylReplay"));
+    EXPECT_FALSE(fs::exists(folder->path() / "evil-time1630857600123.brylReplay"));
 }
 
 TEST_F(ReplayFile, TwoSavesInOneMillisecondLeaveTheSecond) {
@@ -165,8 +164,8 @@ TEST_F(ReplayFile, TwoSavesInOneMillisecondLeaveTheSecond) {
 }
 
 TEST_F(ReplayFile, AFailedWriteLeavesNoFileNameAndKeepsTheRecordInMemory) {
-    fs::create_directories(cwd.path() / "assets");
-    std::ofstream(cwd.path() / "assets/replays") << "not a folder";
+    fs::create_directories(folder->path() / "assets");
+    std::ofstream(folder->path() / "assets/replays") << "not a folder";
     Replay rep("na");
     rep.SaveReplay({{1500, 0, 2, 12.5}}, {"sick"}, twoPresses(), 1, "");
     EXPECT_EQ(rep.path, "na");
@@ -201,7 +200,8 @@ TEST_F(ReplayFile, AMissingOrDamagedFileKeepsTheDefaultRecord) {
 
 TEST_F(ReplayFile, MissingMembersOfALoadedRecordReadAsEmpty) {
     fs::create_directories(replays());
-    std::ofstream(replays() / "old.brylReplay") << R"({"songName": "Old", "ana": {"anaArray": [{"hitTime": 5}, 3]}})";
+    std::ofstream(replays() / "old.brylReplay")
+        << R"({"songName": "Old", "ana": {"anaArray": [{"hitTime": 5}, 3]}})";
     const Replay rep = Replay::LoadReplay("old.brylReplay");
     EXPECT_EQ(json::getString(rep.replay, "songName"), "Old");
     EXPECT_EQ(json::getInt(rep.replay, "songDiff"), 0);
@@ -221,9 +221,9 @@ TEST(ReplayRecord, ANewRecordHoldsTheDefaults) {
     std::vector<std::string> members;
     for (const auto& [key, value] : rep.replay.items())
         members.push_back(key);
-    EXPECT_EQ(members, (std::vector<std::string>{"timestamp", "noteSpeed", "replayGameVer", "songNotes", "sf", "sm",
-                                                 "ana", "isDownscroll", "chartPath", "songDiff", "songName",
-                                                 "songJudgements"}));
+    EXPECT_EQ(members, (std::vector<std::string>{"timestamp", "noteSpeed", "replayGameVer", "songNotes", "sf",
+                                                 "sm", "ana", "isDownscroll", "chartPath", "songDiff",
+                                                 "songName", "songJudgements"}));
     EXPECT_EQ(json::getString(rep.replay, "songName"), "No Song Found");
     EXPECT_EQ(json::getNumber(rep.replay, "noteSpeed"), 1.5);
     EXPECT_EQ(json::getInt(rep.replay, "sf"), 7);

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
-#include "FreeplayState.h"
-#include "MainMenuState.h"
 #include "BrylEngineData.h"
 #include "Conductor.h"
+#include "FreeplayState.h"
 #include "Highscore.h"
+#include "MainMenuState.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
@@ -19,21 +20,22 @@
 #include "openfl/utils/Assets.h"
 #include "support/TestGame.h"
 
-
 #include "HitGraph.h"
 #include "OFLSprite.h"
 #include "Replay.h"
 #include "ResultsScreen.h"
 #include "SettingsSlot.h"
+#include "support/WorkingFolder.h"
 
 namespace {
 
 TEST(ResultsTexts, TitleCountsAndKeyHelp) {
     EXPECT_EQ(ResultsScreen::titleText(false), "Song Cleared!");
     EXPECT_EQ(ResultsScreen::titleText(true), "Week Cleared!");
-    EXPECT_EQ(ResultsScreen::judgementText({120, 14, 3, 2}, 87, 48230, 96.534, "(SDCB) AA.", false),
-              "Judgements:\nSicks - 120\nGoods - 14\nBads - 3\n\nCombo Breaks: 2\nHighest Combo: 88\nScore: 48230\n"
-              "Accuracy: 96.53%\n\n(SDCB) AA.\n\nF1 - View replay\nF2 - Replay song\n        ");
+    EXPECT_EQ(
+        ResultsScreen::judgementText({120, 14, 3, 2}, 87, 48230, 96.534, "(SDCB) AA.", false),
+        "Judgements:\nSicks - 120\nGoods - 14\nBads - 3\n\nCombo Breaks: 2\nHighest Combo: 88\nScore: 48230\n"
+        "Accuracy: 96.53%\n\n(SDCB) AA.\n\nF1 - View replay\nF2 - Replay song\n        ");
     // Watching a replay: no F1/F2 help.
     EXPECT_EQ(ResultsScreen::judgementText({0, 0, 0, 0}, 0, 0, 100, "(MFC) AAAAA", true),
               "Judgements:\nSicks - 0\nGoods - 0\nBads - 0\n\nCombo Breaks: 0\nHighest Combo: 1\nScore: 0\n"
@@ -64,8 +66,8 @@ TEST(ResultsStatistics, RatiosAndMeanStayFiniteWithEmptyLists) {
         int sicks, goods, bads;
         double sa, ga;
     };
-    for (const Case& c : {Case{0, 0, 0, 0, 0}, Case{10, 0, 0, 0, 0}, Case{10, 3, 0, 3.3, 0}, Case{7, 2, 4, 3.5, 0.5},
-                          Case{1, 3, 7, 0.3, 0.4}}) {
+    for (const Case& c : {Case{0, 0, 0, 0, 0}, Case{10, 0, 0, 0, 0}, Case{10, 3, 0, 3.3, 0},
+                          Case{7, 2, 4, 3.5, 0.5}, Case{1, 3, 7, 0.3, 0.4}}) {
         const auto stats = ResultsScreen::statistics(c.sicks, c.goods, c.bads, Replay("na").replay);
         EXPECT_EQ(stats.sicksPerGood, c.sa) << c.sicks << "/" << c.goods;
         EXPECT_EQ(stats.goodsPerBad, c.ga) << c.goods << "/" << c.bads;
@@ -76,11 +78,13 @@ TEST(ResultsStatistics, RatiosAndMeanStayFiniteWithEmptyLists) {
 
 TEST(ResultsStatistics, MissesCountInTheMeanButNotInItsSum) {
     // A hit 12.5 late, a sustain piece 3 early, a miss (166 at 10 safe frames), an empty entry.
-    const Replay rep = replayWith(json::Value::parse("[[1000, 0, 1, 12.5], [1100, -1, 1, -3], [1200, 0, 2, 166], []]"),
-                                  {"sick", "sick", "miss", "good"});
+    const Replay rep =
+        replayWith(json::Value::parse("[[1000, 0, 1, 12.5], [1100, -1, 1, -3], [1200, 0, 2, 166], []]"),
+                   {"sick", "sick", "miss", "good"});
     EXPECT_EQ(ResultsScreen::statistics(1, 1, 1, rep.replay).mean, 2.38); // 9.5 / 4
     // Only misses: mean 0.
-    EXPECT_EQ(ResultsScreen::statistics(0, 0, 0, replayWith(json::Value::parse("[[5, 0, 0, 83]]"), {"miss"}, 5).replay)
+    EXPECT_EQ(ResultsScreen::statistics(0, 0, 0,
+                                        replayWith(json::Value::parse("[[5, 0, 0, 83]]"), {"miss"}, 5).replay)
                   .mean,
               0);
 }
@@ -95,9 +99,10 @@ TEST(ResultsStatistics, StatisticsLine) {
 class ResultsGraph : public SettingsSlot {};
 
 TEST_F(ResultsGraph, EveryJudgedNoteButSustainPiecesReachesTheGraph) {
-    const Replay rep = replayWith(json::Value::parse("[[1000, 0, 1, 12.5], [1100, -1, 1, -3], [1200, 0, 2, 166], [], "
-                                                     "[1300, 200]]"),
-                                  {"sick", "sick", "miss", "good"});
+    const Replay rep =
+        replayWith(json::Value::parse("[[1000, 0, 1, 12.5], [1100, -1, 1, -3], [1200, 0, 2, 166], [], "
+                                      "[1300, 200]]"),
+                   {"sick", "sick", "miss", "good"});
     HitGraph graph(0, 0, 495, 240, rep);
     ResultsScreen::statistics(0, 0, 0, rep.replay, &graph);
     ASSERT_EQ(graph.history.size(), 4u);
@@ -124,8 +129,7 @@ class ResultsOverlay : public SettingsSlot {
 protected:
     void SetUp() override {
         SettingsSlot::SetUp();
-        previousCwd = fs::current_path();
-        fs::current_path(cwd.path());
+        folder.emplace();
         openfl::Assets::setRoot(MIREFANG_SOURCE_DIR);
         PlayerSettings::init();
         BrylEngineData::initSave();
@@ -138,7 +142,8 @@ protected:
         PlayState::loadRep = false;
         PlayState::inResults = false;
         PlayState::isSM = false;
-        PlayState::SONG = json::Value::parse(R"({"song": "Tutorial", "bpm": 100, "speed": 1, "needsVoices": false,
+        PlayState::SONG =
+            json::Value::parse(R"({"song": "Tutorial", "bpm": 100, "speed": 1, "needsVoices": false,
             "player1": "bf", "player2": "dad", "stage": "stage", "validScore": false,
             "notes": [{"lengthInSteps": 16, "mustHitSection": true, "sectionNotes": [[5000, 0, 0]]}]})");
         Paths::setCurrentLevel("week0");
@@ -157,12 +162,13 @@ protected:
         PlayState::loadRep = false;
         PlayState::isStoryMode = false;
         PlayState::sicks = PlayState::goods = PlayState::bads = PlayState::shits = PlayState::misses = 0;
-        PlayState::campaignSicks = PlayState::campaignGoods = PlayState::campaignBads = PlayState::campaignMisses = 0;
+        PlayState::campaignSicks = PlayState::campaignGoods = PlayState::campaignBads =
+            PlayState::campaignMisses = 0;
         PlayState::highestCombo = 0;
         Highscore::songScores.clear();
         Highscore::songCombos.clear();
         openfl::Assets::setRoot("");
-        fs::current_path(previousCwd);
+        folder.reset();
         SettingsSlot::TearDown();
     }
 
@@ -173,8 +179,8 @@ protected:
         play->songScore = score;
         play->accuracy = accuracy;
         PlayState::rep = std::make_shared<Replay>("na");
-        PlayState::rep->SaveReplay({{1000, 0, 1, 10}, {1200, 0, 2, -4}, {1400, 0, 3, 166}}, {"sick", "good", "miss"},
-                                   Analysis(), 1, "");
+        PlayState::rep->SaveReplay({{1000, 0, 1, 10}, {1200, 0, 2, -4}, {1400, 0, 3, 166}},
+                                   {"sick", "good", "miss"}, Analysis(), 1, "");
     }
 
     std::shared_ptr<ResultsScreen> openResults() {
@@ -186,8 +192,7 @@ protected:
         return results;
     }
 
-    TempFolder cwd;
-    fs::path previousCwd;
+    std::optional<WorkingFolder> folder;
     std::unique_ptr<TestGame> game;
     std::shared_ptr<PlayState> play;
 };
@@ -196,9 +201,10 @@ TEST_F(ResultsOverlay, FreePlayShowsTheSongsCountsGraphAndStatistics) {
     finishSong(4321, 87.5);
     auto results = openResults();
     EXPECT_EQ(results->text->text(), "Song Cleared!");
-    EXPECT_EQ(results->comboText->text(),
-              "Judgements:\nSicks - 5\nGoods - 2\nBads - 1\n\nCombo Breaks: 3\nHighest Combo: 10\nScore: 4321\n"
-              "Accuracy: 87.5%\n\n(SDCB) A.\n\nF1 - View replay\nF2 - Replay song\n        ");
+    EXPECT_EQ(
+        results->comboText->text(),
+        "Judgements:\nSicks - 5\nGoods - 2\nBads - 1\n\nCombo Breaks: 3\nHighest Combo: 10\nScore: 4321\n"
+        "Accuracy: 87.5%\n\n(SDCB) A.\n\nF1 - View replay\nF2 - Replay song\n        ");
     EXPECT_EQ(results->contText->text(), "Press ENTER to continue.");
     EXPECT_EQ(results->settingsText->text(),
               "SF: 10 | Ratio (SA/GA): 3:1 2:1 | Mean: 2ms | Played on Tutorial NORMAL");
@@ -219,9 +225,10 @@ TEST_F(ResultsOverlay, StoryModeShowsTheWeeksCountsAndAWatchedReplayHidesTheKeyH
     PlayState::loadRep = true;
     auto results = openResults();
     EXPECT_EQ(results->text->text(), "Week Cleared!");
-    EXPECT_EQ(results->comboText->text(),
-              "Judgements:\nSicks - 40\nGoods - 4\nBads - 2\n\nCombo Breaks: 1\nHighest Combo: 10\nScore: 100\n"
-              "Accuracy: 50%\n\n(SDCB) D\n\n\n        ");
+    EXPECT_EQ(
+        results->comboText->text(),
+        "Judgements:\nSicks - 40\nGoods - 4\nBads - 2\n\nCombo Breaks: 1\nHighest Combo: 10\nScore: 100\n"
+        "Accuracy: 50%\n\n(SDCB) D\n\n\n        ");
     // The ratios are the last song's.
     EXPECT_EQ(results->settingsText->text().substr(0, 32), "SF: 10 | Ratio (SA/GA): 3:1 2:1 ");
 }
@@ -307,9 +314,10 @@ TEST_F(ResultsOverlay, RefusedOrMissingChartsAlertAndStay) {
     stepMania.replay["chartPath"] = "assets/sm/../../etc/converted.json";
     Replay unknown("na");
     unknown.replay["songName"] = "No Such Song";
-    for (const Case& c : {Case{"F1", stepMania.replay, "The SM file in this replay does not exist!", "SM Replays"},
-                          Case{"F1", unknown.replay, "Failed to load the song! Does the JSON exist?", "No Such Song Chart"},
-                          Case{"F2", nullptr, "Failed to load the song! Does the JSON exist?", "No Such Song Chart"}}) {
+    for (const Case& c :
+         {Case{"F1", stepMania.replay, "The SM file in this replay does not exist!", "SM Replays"},
+          Case{"F1", unknown.replay, "Failed to load the song! Does the JSON exist?", "No Such Song Chart"},
+          Case{"F2", nullptr, "Failed to load the song! Does the JSON exist?", "No Such Song Chart"}}) {
         finishSong(10, 90);
         if (c.record.is_object()) {
             fs::create_directories("assets/replays");

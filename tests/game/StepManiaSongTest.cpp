@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "Conductor.h"
 #include "FreeplayState.h"
@@ -14,6 +15,7 @@
 #include "flixel/sound/FlxSound.h"
 #include "openfl/utils/Assets.h"
 #include "smTools/SMFile.h"
+#include "support/WorkingFolder.h"
 #include "sys/File.h"
 
 namespace {
@@ -38,14 +40,13 @@ protected:
     void SetUp() override {
         PlayScreenSlot::SetUp();
         openfl::Assets::setRoot(MIREFANG_SOURCE_DIR);
-        previousCwd = fs::current_path();
-        fs::current_path(tree.path());
+        folder.emplace();
         // Nobody presses: the song runs to its end.
         save().set("botplay", true);
     }
     void TearDown() override {
         game.reset();
-        fs::current_path(previousCwd);
+        folder.reset();
         openfl::Assets::setRoot("");
         FreeplayState::songs.clear();
         FreeplayState::songData.clear();
@@ -84,12 +85,12 @@ protected:
     }
 
     std::shared_ptr<PlayState> playScreen() {
-        for (int i = 0; i < 10 && !game->stateAs<PlayState>(); ++i) game->step();
+        for (int i = 0; i < 10 && !game->stateAs<PlayState>(); ++i)
+            game->step();
         return game->stateAs<PlayState>();
     }
 
-    TempFolder tree;
-    fs::path previousCwd;
+    std::optional<WorkingFolder> folder;
     std::shared_ptr<FreeplayState> menu;
 };
 
@@ -117,7 +118,8 @@ TEST_F(StepManiaSong, FreeplayPlaysTheSongOnItsOwnMusicWithTheChartsTempoAndEnds
     EXPECT_EQ(TimingStruct::AllTimings[1].bpm, 60);
     EXPECT_EQ(TimingStruct::AllTimings[1].startBeat, 4);
 
-    for (int i = 0; i < 600 && !ps->songStarted; ++i) game->step();
+    for (int i = 0; i < 600 && !ps->songStarted; ++i)
+        game->step();
     ASSERT_TRUE(ps->songStarted);
     game->stepFor(3);
     EXPECT_TRUE(FlxG::sound.music->playing());

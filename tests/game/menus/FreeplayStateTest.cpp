@@ -2,16 +2,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "BrylEngineData.h"
 #include "FreeplayState.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
-#include "game/SettingsSlot.h"
 #include "flixel/FlxG.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/text/FlxText.h"
+#include "game/SettingsSlot.h"
 #include "support/TestGame.h"
+#include "support/WorkingFolder.h"
 
 namespace {
 
@@ -23,10 +25,7 @@ class FreeplayStateTest : public SettingsSlot {
 protected:
     void SetUp() override {
         SettingsSlot::SetUp();
-        fs::copy(fs::path(MIREFANG_SOURCE_DIR) / "tests/fixtures/menus/freeplay", tree.path(),
-                 fs::copy_options::recursive);
-        previousCwd = fs::current_path();
-        fs::current_path(tree.path());
+        folder.emplace("tests/fixtures/menus/freeplay");
         PlayerSettings::reset();
         FreeplayState::curSelected = 0;
         FreeplayState::curDifficulty = 1;
@@ -39,7 +38,7 @@ protected:
         FreeplayState::songs.clear();
         FreeplayState::songData.clear();
         PlayerSettings::reset();
-        fs::current_path(previousCwd);
+        folder.reset();
         SettingsSlot::TearDown();
     }
     void open() {
@@ -67,8 +66,7 @@ protected:
         std::ofstream(path) << text;
     }
 
-    TempFolder tree;
-    fs::path previousCwd;
+    std::optional<WorkingFolder> folder;
     std::unique_ptr<TestGame> game;
     std::shared_ptr<FreeplayState> menu;
     std::function<std::string(const json::Value&)> savedRating;
@@ -109,7 +107,9 @@ TEST_F(FreeplayStateTest, DifficultyStartsOnTheFirstFoundAndNeverWrapsOrSkips) {
     select("Hard And Normal");
     EXPECT_EQ(FreeplayState::curDifficulty, 2);
     EXPECT_EQ(menu->diffCalcText->text(), "RATING: 150");
-    const Step steps[] = {{FlxKey::RIGHT, 2, "HARD"}, {FlxKey::LEFT, 1, "NORMAL"}, {FlxKey::LEFT, 1, "NORMAL"},
+    const Step steps[] = {{FlxKey::RIGHT, 2, "HARD"},
+                          {FlxKey::LEFT, 1, "NORMAL"},
+                          {FlxKey::LEFT, 1, "NORMAL"},
                           {FlxKey::RIGHT, 2, "HARD"}};
     for (const Step& s : steps) {
         press(s.key);
@@ -194,7 +194,8 @@ TEST_F(FreeplayStateTest, StepManiaFoldersAreRenamedConvertedAndListed) {
     EXPECT_TRUE(game->logged("not renaming taken/a b.sm: a_b.sm is already there"));
 
     const auto& songs = FreeplayState::songs;
-    auto found = std::find_if(songs.begin(), songs.end(), [](const SongMetadata& s) { return s.path == "assets/sm/pack"; });
+    auto found = std::find_if(songs.begin(), songs.end(),
+                              [](const SongMetadata& s) { return s.path == "assets/sm/pack"; });
     ASSERT_NE(found, songs.end());
     EXPECT_EQ(found->songCharacter, "sm");
     EXPECT_TRUE(found->diffs.empty());

@@ -8,18 +8,20 @@
 #include "OptionsMenu.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
-#include "game/SettingsSlot.h"
 #include "StoryMenuState.h"
 #include "TitleState.h"
-#include "vlc/VlcPlayerContext.h"
 #include "flixel/FlxG.h"
 #include "flixel/effects/FlxFlicker.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/input/gamepad/FlxGamepadInputID.h"
+#include "game/SettingsSlot.h"
 #include "openfl/utils/Assets.h"
 #include "support/TestGame.h"
+#include "support/WorkingFolder.h"
+#include "vlc/VlcPlayerContext.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -28,8 +30,7 @@ protected:
     void SetUp() override {
         SettingsSlot::SetUp();
         // The title makes its replay folder in the working directory: keep it out of the source tree.
-        previousCwd = std::filesystem::current_path();
-        std::filesystem::current_path(workDir.path());
+        folder.emplace();
         openfl::Assets::setRoot(MIREFANG_SOURCE_DIR);
         PlayerSettings::reset();
         MainMenuState::firstStart = true;
@@ -40,7 +41,7 @@ protected:
         PlayerSettings::reset();
         StoryMenuState::weekUnlocked = {true};
         openfl::Assets::setRoot("");
-        std::filesystem::current_path(previousCwd);
+        folder.reset();
         SettingsSlot::TearDown();
     }
     template <class S>
@@ -63,8 +64,7 @@ protected:
         e.timestamp = game->nowMs();
         game->backend().inject(e);
     }
-    TempFolder workDir;
-    std::filesystem::path previousCwd;
+    std::optional<WorkingFolder> folder;
     std::unique_ptr<TestGame> game;
 };
 
@@ -136,7 +136,8 @@ TEST_F(MenusTest, ChoosingAWeekStartsARunWithFreshCounters) {
     auto menu = open<StoryMenuState>();
     PlayState::isSM = true;
     PlayState::campaignScore = PlayState::campaignMisses = 9;
-    PlayState::campaignSicks = PlayState::campaignGoods = PlayState::campaignBads = PlayState::campaignShits = 9;
+    PlayState::campaignSicks = PlayState::campaignGoods = PlayState::campaignBads = PlayState::campaignShits =
+        9;
     PlayState::sicks = PlayState::goods = PlayState::bads = PlayState::shits = 9;
     menu->changeDifficulty(1);
     menu->selectWeek();
@@ -146,8 +147,8 @@ TEST_F(MenusTest, ChoosingAWeekStartsARunWithFreshCounters) {
     EXPECT_EQ(PlayState::storyWeek, 0);
     EXPECT_FALSE(PlayState::isSM) << "a free-play StepMania song leaves no trace in story mode";
     for (int counter : {PlayState::campaignScore, PlayState::campaignMisses, PlayState::campaignSicks,
-                        PlayState::campaignGoods, PlayState::campaignBads, PlayState::campaignShits, PlayState::sicks,
-                        PlayState::goods, PlayState::bads, PlayState::shits})
+                        PlayState::campaignGoods, PlayState::campaignBads, PlayState::campaignShits,
+                        PlayState::sicks, PlayState::goods, PlayState::bads, PlayState::shits})
         EXPECT_EQ(counter, 0);
     EXPECT_TRUE(menu->isCutscene);
     EXPECT_TRUE(menu->grpWeekText->members[0]->isFlashing);
@@ -157,7 +158,7 @@ TEST_F(MenusTest, ChoosingAWeekStartsARunWithFreshCounters) {
 TEST_F(MenusTest, AMissingWeekChartAlertsAndStaysOnTheMenu) {
     auto menu = open<StoryMenuState>();
     // A content tree without the week's charts.
-    openfl::Assets::setRoot(workDir.str());
+    openfl::Assets::setRoot(folder->str());
     menu->selectWeek();
     ASSERT_EQ(game->alerts().size(), 1u);
     EXPECT_EQ(game->alerts()[0].message, "Failed to load the song! Does the JSON exist?");

@@ -15,10 +15,12 @@
 #include "openfl/utils/Assets.h"
 #include "services/Browser.h"
 #include "support/TestGame.h"
+#include "support/WorkingFolder.h"
 
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -29,8 +31,7 @@ protected:
     void SetUp() override {
         SettingsSlot::SetUp();
         // The title makes its replay folder in the working directory: keep it out of the source tree.
-        previousCwd = std::filesystem::current_path();
-        std::filesystem::current_path(workDir.path());
+        folder.emplace();
         openfl::Assets::setRoot(MIREFANG_SOURCE_DIR);
         PlayerSettings::reset();
         TitleState::initialized = false;
@@ -50,7 +51,7 @@ protected:
         Main::watermarks = true;
         PlayerSettings::reset();
         openfl::Assets::setRoot("");
-        std::filesystem::current_path(previousCwd);
+        folder.reset();
         SettingsSlot::TearDown();
     }
     void start() {
@@ -80,8 +81,7 @@ protected:
         return !game->stateAs<TitleState>();
     }
 
-    TempFolder workDir;
-    std::filesystem::path previousCwd;
+    std::optional<WorkingFolder> folder;
     std::unique_ptr<TestGame> game;
     std::shared_ptr<TitleState> title;
     std::function<services::HttpClient::Result(const std::string&)> savedRequest;
