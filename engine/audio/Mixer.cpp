@@ -205,9 +205,13 @@ double Mixer::timeAt(Voice v, double clockMs) {
             } else if (s->pending) {
                 if (std::isfinite(s->runMs)) since = (clockMs - s->runMs) * perMs;
             } else if (std::isfinite(s->last.ms)) {
+                // A device has taken nothing past its last buffer yet; voices that run silently without
+                // one go on with the clock until the next frame advances them.
+                const bool silent = device == nullptr;
                 auto heard = [&](const Span& b) {
+                    const double along = (clockMs - b.ms) * perMs;
                     return static_cast<double>(b.offset) +
-                           std::min((clockMs - b.ms) * perMs, static_cast<double>(b.frames));
+                           (silent ? along : std::min(along, static_cast<double>(b.frames)));
                 };
                 since = heard(s->last);
                 // Before the last buffer, the one before it says more when the device paused between them.

@@ -57,8 +57,9 @@ public:
     // what a later buffer has missed, so music and voices started together stay sample-aligned. After
     // that the reading follows the buffers the device took and when each is heard: between buffers it
     // moves with the clock, never past what has been mixed, and while the device takes nothing it holds.
-    // Read at an earlier time (a key press's stamp) it gives the position heard at that moment. A voice
-    // that is not playing, or without a clock (no backend), reads its plain position.
+    // Read at an earlier time (a key press's stamp) it gives the position heard at that moment. Without a
+    // device the voices run silently on the game clock, and a time after the last frame reads on from
+    // it. A voice that is not playing, or without a clock (no backend), reads its plain position.
     double timeAt(Voice v, double clockMs);
     // timeAt the backend clock's current time.
     double time(Voice v);
