@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 #include <algorithm>
+#include <limits>
 
 #include "backend/Backend.h"
 #include "backend/sdl/SdlPads.h"
@@ -90,8 +91,14 @@ private:
     SdlPads pads;
     std::vector<Event> pending;
 
+    // The clock time the window system says the next key event happened (NaN: it says nothing), and
+    // how far its clock is behind ours.
+    double keyHappenedAt = std::numeric_limits<double>::quiet_NaN();
+    double serverClockOffset = std::numeric_limits<double>::quiet_NaN();
+
     bool translate(const SDL_Event& e, Event& out);
     void take(const SDL_Event& e, double at);
+    void noteWindowSystemKey(const SDL_Event& e, double at);
     SdlVideo videoDevice;
     SdlAudio audioDevice;
 };
