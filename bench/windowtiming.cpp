@@ -34,6 +34,7 @@
 #include "flixel/sound/FlxSound.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
+#include "openfl/events/Event.h"
 
 namespace {
 
@@ -62,9 +63,29 @@ json::Value makeChart(const std::vector<int>& lanes) {
                                 {"validScore", false}});
 }
 
+struct Spread {
+    double mean = 0, sd = 0, worst = 0; // worst: largest distance from the mean
+    static Spread of(const std::vector<double>& v) {
+        Spread s;
+        if (v.empty()) return s;
+        for (double x : v)
+            s.mean += x / static_cast<double>(v.size());
+        double sq = 0;
+        for (double x : v) {
+            sq += (x - s.mean) * (x - s.mean);
+            s.worst = std::max(s.worst, std::abs(x - s.mean));
+        }
+        s.sd = std::sqrt(sq / static_cast<double>(v.size()));
+        return s;
+    }
+};
+
 struct Figures {
     int sent = 0, judged = 0;
-    double constant = 0, sd = 0, worst = 0, largestStep = 0;
+    Spread judgedTiming; // recorded - d
+    double largestStep = 0;
+    Spread stampDelay; // key event stamp - time sent
+    Spread frameClock; // each frame's song position - (frame clock - where 0 is heard)
 };
 
 Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, const std::vector<int>& lanes,
@@ -103,6 +124,10 @@ Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, const
         }
     });
 
+    std::vector<double> stamps;
+    auto keyListener = openfl::Lib::stage().addEventListener(
+        openfl::KeyboardEvent::KEY_DOWN, [&](const openfl::Event& e) { stamps.push_back(e.timestamp); });
+    std::vector<double> framePositions;
     const double interval = 1000.0 / fps;
     double next = be.nowMs();
     std::vector<std::array<double, 2>> judged; // strum time, recorded timing
@@ -118,12 +143,26 @@ Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, const
             judged.push_back({ps->saveNotes[seen][0], ps->saveNotes[seen][3]});
         if (ps->songStarted && std::isnan(zeroAt.load()) && Conductor::songPosition > 500)
             zeroAt = be.nowMs() - FlxG::sound.music->time();
+        if (!std::isnan(zeroAt.load()))
+            framePositions.push_back(Conductor::songPosition - (ps->songClock.frameClockMs() - zeroAt));
         if (ps->songStarted && Conductor::songPosition > endAt) break;
     }
     stop = true;
     sender.join();
+    openfl::Lib::stage().removeEventListener(keyListener);
 
     Figures f;
+    {
+        std::vector<double> delays;
+        size_t k = 0;
+        for (double s : stamps) {
+            while (k < sentAt.size() && (std::isnan(sentAt[k]) || sentAt[k] > s))
+                ++k;
+            if (k < sentAt.size()) delays.push_back(s - sentAt[k++]);
+        }
+        f.stampDelay = Spread::of(delays);
+    }
+    f.frameClock = Spread::of(framePositions);
     std::vector<double> residuals;
     for (const auto& j : judged) {
         const int i = static_cast<int>(std::lround((j[0] - FIRST) / SPACING));
@@ -133,18 +172,9 @@ Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, const
     }
     f.sent = NOTES;
     f.judged = static_cast<int>(residuals.size());
-    if (!residuals.empty()) {
-        for (double r : residuals)
-            f.constant += r / static_cast<double>(residuals.size());
-        double sq = 0;
-        for (size_t k = 0; k < residuals.size(); ++k) {
-            const double r = residuals[k] - f.constant;
-            sq += r * r;
-            f.worst = std::max(f.worst, std::abs(r));
-            if (k > 0) f.largestStep = std::max(f.largestStep, std::abs(residuals[k] - residuals[k - 1]));
-        }
-        f.sd = std::sqrt(sq / static_cast<double>(residuals.size()));
-    }
+    f.judgedTiming = Spread::of(residuals);
+    for (size_t k = 1; k < residuals.size(); ++k)
+        f.largestStep = std::max(f.largestStep, std::abs(residuals[k] - residuals[k - 1]));
     openfl::Lib::reset();
     game.reset();
     return f;
@@ -174,6 +204,9 @@ int main() {
     backend::install(std::move(owned));
     backend::WindowAttributes window;
     window.title = "window timing";
+    // A small window keeps the software renderer of a virtual display from filling the frames.
+    window.width = 320;
+    window.height = 180;
     if (!be->openWindow(window)) {
         std::fprintf(stderr, "could not open a window\n");
         return 1;
@@ -185,7 +218,7 @@ int main() {
     FlxG::save.set("missSounds", false);
     Paths::setCurrentLevel("week0");
     // Without a window manager the key focus follows the pointer: put it on the window.
-    x.fakeMotion(display, -1, be->windowX() + 640, be->windowY() + 360, 0);
+    x.fakeMotion(display, -1, be->windowX() + 160, be->windowY() + 90, 0);
     x.flush(display);
 
     std::mt19937 rng(2026);
@@ -201,9 +234,18 @@ int main() {
     std::printf("goal: residual sd at most 1 ms after the constant, no step between presses\n");
     for (double fps : {60.0, 120.0}) {
         const Figures f = run(*be, x, display, fps, lanes, offsets);
-        std::printf("%3.0f fps: judged %3d of %3d; constant %+8.3f ms; residual sd %.3f ms, largest %.3f ms; "
-                    "largest change from one press to the next %.3f ms\n",
-                    fps, f.judged, f.sent, f.constant, f.sd, f.worst, f.largestStep);
+        std::printf("%3.0f fps: judged %3d of %3d; recorded - d: constant %+.3f ms, residual sd %.3f ms, "
+                    "largest %.3f "
+                    "ms, largest change from one press to the next %.3f ms\n",
+                    fps, f.judged, f.sent, f.judgedTiming.mean, f.judgedTiming.sd, f.judgedTiming.worst,
+                    f.largestStep);
+        std::printf("         of which the key stamps: stamp - sent mean %.3f ms, sd %.3f ms, largest off "
+                    "the mean %.3f ms\n",
+                    f.stampDelay.mean, f.stampDelay.sd, f.stampDelay.worst);
+        std::printf(
+            "         and the song clock: frame position - heard time, sd %.3f ms, largest off the mean %.3f "
+            "ms\n",
+            f.frameClock.sd, f.frameClock.worst);
     }
     be->closeWindow();
     x.closeDisplay(display);
