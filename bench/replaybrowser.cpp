@@ -1,7 +1,8 @@
 // The replay browser over a folder of 200 replays of a two-minute song (800 judged notes and 800 key
 // presses each, as a play writes them), on the headless renderer: the opening frame (every file read once),
 // then frames at 120 fps with the cursor moving every fourth frame. Reference, measured in the same run:
-// one replay read, which every cursor move cost before the files were read only once. Fixed random seed.
+// one replay read in full, which every cursor move cost before the files were read only once, and all of them
+// read in full, which the opening cost. Fixed random seed.
 // The figures go to standard error, the game's log lines to standard output.
 //
 //   bench-replaybrowser [asset root, default "."]
@@ -155,6 +156,10 @@ int main(int argc, char** argv) {
     const auto t0 = Clock::now();
     const Replay one = Replay::LoadReplay(browser->actualNames.front());
     const double oneReadMs = msSince(t0);
+    const auto t1 = Clock::now();
+    for (const std::string& name : browser->actualNames)
+        (void)Replay::LoadReplay(name);
+    const double allReadMs = msSince(t1);
 
     openfl::Lib::reset();
     game.reset();
@@ -175,5 +180,6 @@ int main(int argc, char** argv) {
                  median(still), worstStill, GOAL_FRAME_MS, verdict(worstStill < GOAL_FRAME_MS));
     std::fprintf(stderr, "  reference: one replay read (each move's cost before): %.3f ms (%s)\n", oneReadMs,
                  json::getString(one.replay, "songName").c_str());
+    std::fprintf(stderr, "  reference: every replay read in full (the opening before): %.1f ms\n", allReadMs);
     return 0;
 }

@@ -1,6 +1,7 @@
-// Any file in the replays folder: loading it never crashes. The loaded record is then written back twice:
-// as it is, with the writer replays are saved with, and through SaveReplay from its pieces (song name,
-// speed, chart path, notes, judgements, key presses). Each file must load again to the record that was written.
+// Any file in the replays folder: loading it never crashes, and the browser's summary agrees with it. The
+// loaded record is then written back twice: as it is, with the writer replays are saved with, and through
+// SaveReplay from its pieces (song name, speed, chart path, notes, judgements, key presses). Each file must
+// load again to the record that was written.
 //
 // The writer keeps 15 significant digits and writes a whole Float without its point, so a number of a
 // foreign file may come back rounded or as an Int: numbers are compared as that writer prints them.
@@ -119,6 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < ana.anaArray.size(); ++i)
         fuzzing::require(sameAna(ana.anaArray[i], anaAgain.anaArray[i]), "a key press changes");
 
+    // The browser's summary of a file that parses gives the members a full read gives.
+    if (const auto whole = json::parse(fuzzing::textOf(data, size)); whole && whole->is_object()) {
+        const Replay summary = Replay::LoadSummary("input.brylReplay");
+        for (const char* member : {"songName", "songDiff", "timestamp", "replayGameVer"}) {
+            fuzzing::require(whole->contains(member) == summary.replay.contains(member),
+                             "the summary and the full read disagree on a member being there");
+            if (whole->contains(member))
+                fuzzing::require(sameWritten((*whole)[member], summary.replay[member]),
+                                 "the summary and the full read disagree on a member");
+        }
+    }
+
     // Written back as it is.
     const std::string text = json::write(loaded.replay, json::Indent::text(""));
     if (!sys::File::saveContent(Replay::folder() + "again.brylReplay", text)) return 0;
@@ -144,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::require(json::getString(saved.replay, "songName") == json::getString(loaded.replay, "songName"),
                      "a saved replay changes the song name");
     if (saved.path == "na") return 0; // the name made no file (too long for the file system)
-    fuzzing::require(sys::FileSystem::isSafeName(saved.path), "a saved replay's name is not one path component");
+    fuzzing::require(sys::FileSystem::isSafeName(saved.path),
+                     "a saved replay's name is not one path component");
     fuzzing::require(fs::is_regular_file(fs::path(Replay::folder()) / saved.path),
                      "a saved replay is not in the replays folder");
     const Replay reloaded = Replay::LoadReplay(saved.path);

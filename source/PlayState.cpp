@@ -39,6 +39,7 @@
 #include "Ratings.h"
 #include "Replay.h"
 #include "ResultsScreen.h"
+#include "Settings.h"
 #include "Song.h"
 #include "StageProps.h"
 #include "StoryMenuState.h"
@@ -301,19 +302,19 @@ void PlayState::create() {
     FlxG::mouse.visible = false;
     instance = this;
 
-    if (auto cap = FlxG::save.getNumber("fpsCap"); cap && *cap > 290)
+    if (auto cap = Settings::read(Setting::fpsCap); cap && *cap > 290)
         if (Main* m = Main::get()) m->setFPSCap(800);
     if (FlxG::sound.music) FlxG::sound.music->stop();
 
     sicks = bads = shits = goods = misses = highestCombo = repPresses = repReleases = 0;
     inResults = false;
 
-    PlayStateChangeables::useDownscroll = FlxG::save.getBool("downscroll");
-    PlayStateChangeables::safeFrames = toInt32Safe(FlxG::save.getNumber("frames").value_or(10));
-    PlayStateChangeables::scrollSpeed = FlxG::save.getNumber("scrollSpeed").value_or(1);
-    PlayStateChangeables::botPlay = FlxG::save.getBool("botplay");
-    PlayStateChangeables::Optimize = FlxG::save.getBool("optimize");
-    PlayStateChangeables::zoom = FlxG::save.getNumber("zoom").value_or(1);
+    PlayStateChangeables::useDownscroll = Settings::read(Setting::downscroll);
+    PlayStateChangeables::safeFrames = toInt32Safe(Settings::read(Setting::frames).value_or(10));
+    PlayStateChangeables::scrollSpeed = Settings::read(Setting::scrollSpeed).value_or(1);
+    PlayStateChangeables::botPlay = Settings::read(Setting::botplay);
+    PlayStateChangeables::Optimize = Settings::read(Setting::optimize);
+    PlayStateChangeables::zoom = Settings::read(Setting::zoom).value_or(1);
 
     if (SONG.is_null()) {
         try {
@@ -332,34 +333,9 @@ void PlayState::create() {
     readChartTexts();
     removedVideo = false;
 
-    // Modchart detection.
-    const std::string luaPath = "data/" + songFolder + "/modchart";
-    if (isSM)
-        executeModchart = sys::FileSystem::exists(pathToSm + "/modchart.lua");
-    else {
-        auto file = openfl::Assets::resolve(Paths::lua(luaPath));
-        executeModchart = file && sys::FileSystem::exists(*file);
-    }
-    if (executeModchart) PlayStateChangeables::Optimize = false;
-    TRACE(std::string("Mod chart: ") + (executeModchart ? "true" : "false") + " - " + luaPath);
+    findModchart();
 
-    storyDifficultyText = CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
-    iconRPC = json::getString(SONG, "player2");
-    if (iconRPC == "senpai-angry")
-        iconRPC = "senpai";
-    else if (iconRPC == "monster-christmas")
-        iconRPC = "monster";
-    else if (iconRPC == "mom-car")
-        iconRPC = "mom";
-    detailsText = isStoryMode ? "Story Mode: Week " + formatNumber(storyWeek) : "Freeplay";
-    detailsPausedText = "Paused - " + detailsText;
-    curStage = "";
-    DiscordClient::changePresence(detailsText + " " + json::getString(SONG, "song") + " (" +
-                                      storyDifficultyText + ") " + letterRank(accuracy),
-                                  "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
-                                      "% | Score: " + formatNumber(songScore) +
-                                      " | Misses: " + formatNumber(misses),
-                                  iconRPC);
+    preparePresence();
 
     buildCameras();
     persistentUpdate = true;
@@ -373,39 +349,17 @@ void PlayState::create() {
           "\nTS: " + formatNumber(Conductor::timeScale) +
           "\nBotPlay : " + (PlayStateChangeables::botPlay ? "true" : "false"));
 
-    if (songFolder == "roses" || songFolder == "senpai" || songFolder == "thorns") {
-        const std::string id = Paths::txt("data/" + songFolder + "/dialogue");
-        // A missing file keeps the default lines.
-        if (openfl::Assets::exists(id, openfl::AssetType::TEXT))
-            dialogue = CoolUtil::coolTextFile(id);
-        else
-            TRACE("No dialogue file for " + songFolder + ": " + id);
-    }
+    readDialogue();
 
     // The characters', the stage's and the notes' pictures decode on worker threads (one core stays with
     // this one), the largest first, and are taken as they are needed.
-    std::vector<std::string> ahead = Character::imageFilesToDecode(
-        {gfVersionFor(SONG, storyWeek), json::getString(SONG, "player2"), json::getString(SONG, "player1")});
-    if (!PlayStateChangeables::Optimize)
-        for (std::string& file : StageProps::imageFilesToDecode(stageKeyFor(SONG, storyWeek)))
-            ahead.push_back(std::move(file));
-    for (std::string& file : Note::imageFilesToDecode())
-        ahead.push_back(std::move(file));
-    const openfl::DecodeAhead decoding(std::move(ahead),
+    const openfl::DecodeAhead decoding(imageFilesToDecode(),
                                        static_cast<int>(std::thread::hardware_concurrency()) - 1);
 
     if (!PlayStateChangeables::Optimize) buildStage(stageKeyFor(SONG, storyWeek));
     buildCharacters();
 
-    if (loadRep && rep) {
-        // The replay's own scroll direction and safe frames; the automatic player plays it.
-        PlayStateChangeables::useDownscroll = json::get(rep->replay, "isDownscroll").is_boolean() &&
-                                              json::get(rep->replay, "isDownscroll").get<bool>();
-        PlayStateChangeables::safeFrames = toInt32Safe(json::getNumber(rep->replay, "sf", 10));
-        PlayStateChangeables::botPlay = true;
-    } else if (loadRep) {
-        PlayStateChangeables::botPlay = true;
-    }
+    if (loadRep) takeReplaySettings();
     TRACE("uh " + formatNumber(PlayStateChangeables::safeFrames));
     TRACE("SF CALC: " + formatNumber(std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000)));
 
@@ -423,6 +377,90 @@ void PlayState::create() {
 
     TRACE(json::get(SONG, "song").is_null() ? "song is null???" : "song looks gucci");
     generateSong(json::getString(SONG, "song"));
+    joinNotes();
+    TRACE("generated");
+
+    buildHud();
+    ratingPopup = makeRatingPopup();
+
+    startingSong = true;
+    TRACE("starting");
+
+    startIntro();
+
+    if (!loadRep) rep = std::make_shared<Replay>("na");
+
+    listenToKeys();
+
+    MusicBeatState::create();
+    buildTimings();
+    lastFrameClock = SongClock::frameClockNow();
+}
+
+std::vector<std::string> PlayState::imageFilesToDecode() const {
+    std::vector<std::string> files = Character::imageFilesToDecode(
+        {gfVersionFor(SONG, storyWeek), json::getString(SONG, "player2"), json::getString(SONG, "player1")});
+    if (!PlayStateChangeables::Optimize)
+        for (std::string& file : StageProps::imageFilesToDecode(stageKeyFor(SONG, storyWeek)))
+            files.push_back(std::move(file));
+    for (std::string& file : Note::imageFilesToDecode())
+        files.push_back(std::move(file));
+    return files;
+}
+
+void PlayState::takeReplaySettings() {
+    // The replay's own scroll direction and safe frames; the automatic player plays it.
+    if (rep) {
+        PlayStateChangeables::useDownscroll = json::get(rep->replay, "isDownscroll").is_boolean() &&
+                                              json::get(rep->replay, "isDownscroll").get<bool>();
+        PlayStateChangeables::safeFrames = toInt32Safe(json::getNumber(rep->replay, "sf", 10));
+    }
+    PlayStateChangeables::botPlay = true;
+}
+
+void PlayState::findModchart() {
+    const std::string luaPath = "data/" + songFolder + "/modchart";
+    if (isSM)
+        executeModchart = sys::FileSystem::exists(pathToSm + "/modchart.lua");
+    else {
+        auto file = openfl::Assets::resolve(Paths::lua(luaPath));
+        executeModchart = file && sys::FileSystem::exists(*file);
+    }
+    if (executeModchart) PlayStateChangeables::Optimize = false;
+    TRACE(std::string("Mod chart: ") + (executeModchart ? "true" : "false") + " - " + luaPath);
+}
+
+void PlayState::preparePresence() {
+    storyDifficultyText = CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
+    iconRPC = json::getString(SONG, "player2");
+    if (iconRPC == "senpai-angry")
+        iconRPC = "senpai";
+    else if (iconRPC == "monster-christmas")
+        iconRPC = "monster";
+    else if (iconRPC == "mom-car")
+        iconRPC = "mom";
+    detailsText = isStoryMode ? "Story Mode: Week " + formatNumber(storyWeek) : "Freeplay";
+    detailsPausedText = "Paused - " + detailsText;
+    curStage = "";
+    DiscordClient::changePresence(detailsText + " " + json::getString(SONG, "song") + " (" +
+                                      storyDifficultyText + ") " + letterRank(accuracy),
+                                  "\nAcc: " + formatNumber(HelperFunctions::truncateFloat(accuracy, 2)) +
+                                      "% | Score: " + formatNumber(songScore) +
+                                      " | Misses: " + formatNumber(misses),
+                                  iconRPC);
+}
+
+void PlayState::readDialogue() {
+    if (!(songFolder == "roses" || songFolder == "senpai" || songFolder == "thorns")) return;
+    const std::string id = Paths::txt("data/" + songFolder + "/dialogue");
+    // A missing file keeps the default lines.
+    if (openfl::Assets::exists(id, openfl::AssetType::TEXT))
+        dialogue = CoolUtil::coolTextFile(id);
+    else
+        TRACE("No dialogue file for " + songFolder + ": " + id);
+}
+
+void PlayState::joinNotes() {
     // All of them join at once; the frame leaves those not yet near out of its walks.
     {
         const std::vector<std::shared_ptr<FlxCamera>> hudOnly{camHUD}, notesOnly{camNotes},
@@ -455,14 +493,9 @@ void PlayState::create() {
         for (auto& n : drop)
             notes->remove(n, true);
     }
-    TRACE("generated");
+}
 
-    buildHud();
-    ratingPopup = makeRatingPopup();
-
-    startingSong = true;
-    TRACE("starting");
-
+void PlayState::startIntro() {
     const std::string intro = lowerDashed(curSong);
     if (isStoryMode && intro == "roses") {
         FlxG::sound.play(Paths::sound("ANGRY"));
@@ -479,9 +512,9 @@ void PlayState::create() {
     } else {
         startCountdown();
     }
+}
 
-    if (!loadRep) rep = std::make_shared<Replay>("na");
-
+void PlayState::listenToKeys() {
     auto& stage = openfl::Lib::stage();
     auto self = weakSelf();
     stageListeners.push_back(stage.addEventListener(
@@ -496,10 +529,6 @@ void PlayState::create() {
             if (auto s = self.lock(); s && !s->isDestroyed()) s->releaseInput(e);
         },
         shared_from_this()));
-
-    MusicBeatState::create();
-    buildTimings();
-    lastFrameClock = SongClock::frameClockNow();
 }
 
 void PlayState::readChartTexts() {
@@ -595,7 +624,7 @@ void PlayState::buildCharacters() {
         dad->y += 360;
         camPos = {dad->getGraphicMidpoint().x + 300, dad->getGraphicMidpoint().y};
     } else if (p2 == "spirit") {
-        if (FlxG::save.getBool("distractions") && !PlayStateChangeables::Optimize)
+        if (Settings::read(Setting::distractions) && !PlayStateChangeables::Optimize)
             add(std::make_shared<FlxTrail>(dad, nullptr, 4, 24, 0.3, 0.069));
         dad->x -= 150;
         dad->y += 100;
@@ -670,7 +699,7 @@ void PlayState::buildHud() {
 
     const bool down = PlayStateChangeables::useDownscroll;
     const std::string font = Paths::font("vcr.ttf");
-    if (FlxG::save.getBool("songPosition")) {
+    if (Settings::read(Setting::songPosition)) {
         songPosBG = std::make_shared<FlxSprite>(0, 10);
         songPosBG->loadGraphic(Paths::image("healthBar"));
         if (down) songPosBG->y = FlxG::height * 0.9 + 45;
@@ -859,7 +888,7 @@ void PlayState::generateSong(const std::string&) {
     readOffsetFile();
 
     ChartNotes::Options chartNotes;
-    chartNotes.offsetMs = FlxG::save.getNumber("offset").value_or(0) + songOffset;
+    chartNotes.offsetMs = Settings::read(Setting::offset).value_or(0) + songOffset;
     chartNotes.stepMs = Conductor::stepCrochet;
     chartNotes.songEndMs = songLength;
     chartNotes.opponent = !PlayStateChangeables::Optimize;
@@ -1222,9 +1251,9 @@ void PlayState::update(double elapsed) {
     }
 
     if (camZooming) {
-        double zoom = FlxG::save.getNumber("zoom").value_or(1);
+        double zoom = Settings::read(Setting::zoom).value_or(1);
         const double clamped = std::clamp(zoom, 0.8, 1.2);
-        if (clamped != zoom) FlxG::save.set("zoom", clamped);
+        if (clamped != zoom) Settings::writeFloat(Setting::zoom, clamped);
         camGame->zoom = FlxMath::lerp(defaultCamZoom, camGame->zoom, 0.95);
         camHUD->zoom = executeModchart ? FlxMath::lerp(1, camHUD->zoom, 0.95)
                                        : FlxMath::lerp(clamped, camHUD->zoom, 0.95);
@@ -1249,11 +1278,11 @@ void PlayState::update(double elapsed) {
         else
             openDeath();
     }
-    if (!inCutscene && FlxG::save.getBool("resetButton") && FlxG::keys.justPressed(FlxKey::R)) openDeath();
+    if (!inCutscene && Settings::read(Setting::resetButton) && FlxG::keys.justPressed(FlxKey::R)) openDeath();
 
     if (generatedMusic) passNotes();
 
-    if (FlxG::save.getBool("cpuStrums")) {
+    if (Settings::read(Setting::cpuStrums)) {
         auto release = [](const std::shared_ptr<FlxSprite>& s) {
             if (s->animation.finished()) {
                 s->animation.play("static");
@@ -1458,7 +1487,7 @@ void PlayState::opponentHits(const NotePtr& daNote) {
         !daNote->isParent && parent && daNote->spotInLine == static_cast<int>(parent->children.size()) - 1;
     if (!lastPiece) {
         dad->playAnim("sing" + dataSuffix[Judgement::laneIndex(daNote->noteData)] + altAnim, true);
-        if (FlxG::save.getBool("cpuStrums"))
+        if (Settings::read(Setting::cpuStrums))
             cpuStrums->forEach([&](const std::shared_ptr<FlxSprite>& s) { confirmStrum(s, daNote); });
         if (luaModchart)
             luaModchart->executeState("playerTwoSing", {ScriptValue(std::abs(daNote->noteData)),
@@ -1545,7 +1574,7 @@ void PlayState::beatHit() {
     const json::Value* section = sectionAt(curStep / 16);
     opponentDance(section);
     wiggleShit->update(Conductor::crochet);
-    if (FlxG::save.getBool("camzoom")) beatZoom();
+    if (Settings::read(Setting::camzoom)) beatZoom();
     bounceIcons();
     if (curBeat % gfSpeed == 0) gf->dance();
     playerIdle(section);
@@ -1903,7 +1932,7 @@ void PlayState::endSong() {
     } else if (rep) {
         rep->SaveReplay(saveNotes, saveJudge, *replayAna, storyDifficulty, pathToSm);
     }
-    if (auto cap = FlxG::save.getNumber("fpsCap"); cap && *cap > 290)
+    if (auto cap = Settings::read(Setting::fpsCap); cap && *cap > 290)
         if (Main* m = Main::get()) m->setFPSCap(290);
     if (luaModchart) {
         luaModchart->die();
@@ -1927,7 +1956,7 @@ void PlayState::endSong() {
     if (offsetTesting) {
         FlxG::sound.playMusic(Paths::music("freakyMenu"));
         offsetTesting = false;
-        FlxG::save.set("offset", offsetTest);
+        Settings::writeFloat(Setting::offset, offsetTest);
         LoadingState::loadAndSwitchState(std::make_shared<OptionsMenu>());
         clean();
         return;
@@ -1950,7 +1979,7 @@ void PlayState::endSong() {
             paused = true;
             if (FlxG::sound.music) FlxG::sound.music->stop();
             vocals->stop();
-            if (FlxG::save.getBool("scoreScreen")) {
+            if (Settings::read(Setting::scoreScreen)) {
                 openResults();
             } else {
                 FlxG::sound.playMusic(Paths::music("freakyMenu"));
@@ -2007,7 +2036,7 @@ void PlayState::endSong() {
     paused = true;
     if (FlxG::sound.music) FlxG::sound.music->stop();
     vocals->stop();
-    if (FlxG::save.getBool("scoreScreen")) {
+    if (Settings::read(Setting::scoreScreen)) {
         openResults();
         return;
     }
@@ -2077,7 +2106,7 @@ void PlayState::pressLane(int lane, double pressPosition) {
     } else if (choice.laneHasNotes) {
         return; // only hold pieces under the lane: the held-key pass plays them
     } else {
-        if (FlxG::save.getBool("ghost") || !songStarted) return;
+        if (Settings::read(Setting::ghost) || !songStarted) return;
         noteMiss(lane, nullptr);
         record.hit = false;
         record.hitJudge = "shit";
@@ -2177,7 +2206,7 @@ void PlayState::gamepadPresses(const std::array<bool, 4>& pressed) {
             if (choice.note) chosen.push_back(choice.note);
         }
         // A lane with nothing to hit is a miss; a hit is never also booked as one.
-        if (!FlxG::save.getBool("ghost"))
+        if (!Settings::read(Setting::ghost))
             for (size_t i = 0; i < 4; ++i)
                 if (pressed[i] && !laneHasNotes[i]) noteMiss(static_cast<int>(i), nullptr);
         std::stable_sort(chosen.begin(), chosen.end(),
@@ -2205,7 +2234,7 @@ void PlayState::botPresses() {
         if (loadRep && !findByTime(n->strumTime)) return;
         goodNoteHit(n);
         boyfriend->holdTimer = n->sustainLength;
-        if (!loadRep && FlxG::save.getBool("cpuStrums"))
+        if (!loadRep && Settings::read(Setting::cpuStrums))
             playerStrums->forEach([&](const std::shared_ptr<FlxSprite>& s) { confirmStrum(s, n); });
     });
 }
@@ -2311,7 +2340,7 @@ void PlayState::noteMiss(int direction, const NotePtr& note) {
     }
     totalNotesHit += miss.accuracy;
     songScore += miss.score;
-    if (FlxG::save.getBool("missSounds"))
+    if (Settings::read(Setting::missSounds))
         FlxG::sound.play(Paths::soundRandom("missnote", 1, 3), FlxG::random.float_(0.1, 0.2));
     boyfriend->playAnim("sing" + dataSuffix[static_cast<size_t>(std::clamp(direction, 0, 3))] + "miss", true);
     if (luaModchart)

@@ -321,6 +321,15 @@ private:
     std::vector<ScrollChange> scrollChanges;
     size_t nextScrollChange = 0;
     void readChartTexts();
+    // Steps of create.
+    void findModchart();
+    void preparePresence();
+    void readDialogue();
+    std::vector<std::string> imageFilesToDecode() const;
+    void takeReplaySettings();
+    void joinNotes();
+    void startIntro();
+    void listenToKeys();
 
     std::weak_ptr<PlayState> weakSelf();
     std::shared_ptr<FlxTimer> startOwnTimer(double seconds, std::function<void(PlayState&, FlxTimer&)> fn,
