@@ -104,6 +104,8 @@ void KeyBindMenu::create() {
 }
 
 void KeyBindMenu::update(double elapsed) {
+    // The menu runs in the frame it was opened in: the accept that opened it is not a key for it.
+    const bool openingFrame = frames == 0;
     if (frames <= 10) ++frames;
     infoText->setText(infoLine() + ")\n" + (lastKey.empty() ? "" : lastKey + " is blacklisted!"));
 
@@ -115,6 +117,7 @@ void KeyBindMenu::update(double elapsed) {
         list[curSelected] = placeholder;
         textUpdate();
         state = "waiting";
+    } else if (state == "select" && openingFrame) {
     } else if (state == "select") {
         if (keyJustPressed(FlxKey::UP)) {
             playSound("scrollMenu");

@@ -3,6 +3,7 @@
 
 #include "Main.h"
 #include "backend/Backend.h"
+#include "flixel/FlxG.h"
 #include "lime/app/Application.h"
 #include "lime/app/Guard.h"
 #include "openfl/Lib.h"
@@ -33,6 +34,8 @@ int run() {
     Main::main();
 
     int code = lime::Application::current().exec();
+    // The options screen hands its per-frame saves to a writer; they must be on disk before the exit.
+    FlxG::save.waitForWrites();
     openfl::Lib::reset();
     backend::current().closeWindow();
     return code;

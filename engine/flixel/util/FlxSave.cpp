@@ -1,8 +1,11 @@
 #include "flixel/util/FlxSave.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "core/Log.h"
 #include "sys/File.h"
@@ -26,7 +29,101 @@ std::string asideName(const std::string& file) {
     }
 }
 
+// Serialises and writes atomically; the error is reported through `error`.
+bool writeSlot(const std::string& path, const json::Value& data, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(FileSystem::toPath(path).parent_path(), ec);
+    if (ec) {
+        error = "cannot create its folder: " + ec.message();
+        return false;
+    }
+    return File::saveContentAtomic(path, json::writeExact(data, json::Indent::text("\t")) + "\n", &error);
+}
+
 } // namespace
+
+// One thread that writes the snapshots handed to it, oldest first.
+struct FlxSave::Writer {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    // The next snapshot to write; a newer hand-over replaces it.
+    std::optional<json::Value> pending;
+    std::string pendingPath;
+    bool busy = false;
+    bool stopping = false;
+    // The outcome of the last write, and whether a failure is still to be retried.
+    bool lastOk = true;
+    bool failedSinceTaken = false;
+    // Reports a failing disk once, not once a frame.
+    bool reportedFailure = false;
+    std::thread thread;
+
+    Writer() : thread([this] { run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || pending; });
+            if (!pending) return; // stopping with nothing left
+            json::Value data = std::move(*pending);
+            pending.reset();
+            const std::string path = pendingPath;
+            busy = true;
+            lock.unlock();
+            std::string error;
+            const bool ok = writeSlot(path, data, error);
+            lock.lock();
+            busy = false;
+            lastOk = ok;
+            if (!ok) {
+                failedSinceTaken = true;
+                if (!reportedFailure) TRACE("save file " + path + " not written: " + error);
+            }
+            reportedFailure = !ok;
+            if (!pending) idle.notify_all();
+        }
+    }
+
+    void handOver(std::string path, json::Value data) {
+        {
+            std::lock_guard lock(mutex);
+            pending = std::move(data);
+            pendingPath = std::move(path);
+        }
+        wake.notify_one();
+    }
+
+    // Waits for the writer to be idle; `dropPending` discards what has not started.
+    bool settle(bool dropPending) {
+        std::unique_lock lock(mutex);
+        if (dropPending) pending.reset();
+        idle.wait(lock, [this] { return !pending && !busy; });
+        return lastOk;
+    }
+
+    // True once after a failed write: the data must count as changed again.
+    bool takeFailure() {
+        std::lock_guard lock(mutex);
+        const bool failed = failedSinceTaken;
+        failedSinceTaken = false;
+        return failed;
+    }
+};
+
+FlxSave::FlxSave() = default;
+
+FlxSave::~FlxSave() {
+    if (writer_) writer_->settle(false);
+}
 
 std::string FlxSave::dataFolder() {
     std::string folder = environment("MIREFANG_SAVE_DIR");
@@ -48,6 +145,7 @@ std::string FlxSave::dataFolder() {
 bool FlxSave::bind(const std::string& name, const std::string& folder) {
     // Rebinding must not drop what the old slot had not written yet.
     if (bound_ && dirty_) flush();
+    waitForWrites();
     bound_ = false;
     dirty_ = false;
     writeBlocked_ = false;
@@ -132,24 +230,51 @@ void FlxSave::set(std::string_view key, json::Value value) {
 }
 
 bool FlxSave::flush() {
+    // A write of the writer still running would land after this one.
+    if (writer_) {
+        writer_->settle(false);
+        if (writer_->takeFailure()) dirty_ = true;
+    }
+    return writeNow();
+}
+
+bool FlxSave::writeNow() {
     if (!bound_ || writeBlocked_) return false;
     if (!dirty_) return true;
     if (!data_.is_object()) data_ = json::Value::object();
     std::string error;
-    std::error_code ec;
-    std::filesystem::create_directories(FileSystem::toPath(path_).parent_path(), ec);
-    bool ok = !ec;
-    if (!ok) error = "cannot create its folder: " + ec.message();
-    if (ok)
-        ok = File::saveContentAtomic(path_, json::writeExact(data_, json::Indent::text("\t")) + "\n", &error);
-    // The options screen flushes every frame: report a failing disk once, not sixty times a second.
+    const bool ok = writeSlot(path_, data_, error);
+    // Callers flush often: report a failing disk once, not once a frame.
     if (!ok && !lastFlushFailed_) TRACE("save file " + path_ + " not written: " + error);
     lastFlushFailed_ = !ok;
     if (ok) dirty_ = false;
     return ok;
 }
 
+bool FlxSave::flushLater() {
+    if (!bound_ || writeBlocked_) return false;
+    if (writer_ && writer_->takeFailure()) dirty_ = true;
+    if (!dirty_) return true;
+    if (!data_.is_object()) data_ = json::Value::object();
+    if (!writer_) writer_ = std::make_unique<Writer>();
+    writer_->handOver(path_, data_);
+    dirty_ = false;
+    return true;
+}
+
+bool FlxSave::waitForWrites() {
+    if (!writer_) return true;
+    const bool ok = writer_->settle(false);
+    if (writer_->takeFailure()) dirty_ = true;
+    return ok;
+}
+
 bool FlxSave::erase() {
+    // A write still to come would bring the file back.
+    if (writer_) {
+        writer_->settle(true);
+        writer_->takeFailure();
+    }
     data_ = json::Value::object();
     dirty_ = false;
     if (!bound_) return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,12 @@
 // Windows).
 class FlxSave {
 public:
+    FlxSave();
+    // Waits for the writes handed to the writer.
+    ~FlxSave();
+    FlxSave(const FlxSave&) = delete;
+    FlxSave& operator=(const FlxSave&) = delete;
+
     // Reads the slot, or starts it empty when there is no file. A file that cannot be parsed is renamed
     // aside (<name>.json.corrupt-<n>) with a log line, and the slot starts empty. False for unsafe names.
     // A slot bound before is flushed first. Temporary files that interrupted flushes of this slot left
@@ -40,12 +47,23 @@ public:
     void set(std::string_view key, json::Value value);
 
     // Writes the file when something changed since the last write; true when the file is up to date.
-    // The write is atomic and keeps member order.
+    // The write is atomic and keeps member order. Waits for the writes handed to the writer first.
     bool flush();
-    // Empties the slot and deletes its file.
+    // For callers that flush every frame: hands the data as it is now to a writer thread, which writes
+    // the hand-overs in order; one not yet started is replaced by the next, so the last one wins. False
+    // when the slot cannot be written. A write that fails is tried again by the next flush of either kind.
+    bool flushLater();
+    // Waits until every write handed to the writer has ended; true when the last one succeeded.
+    bool waitForWrites();
+    // Empties the slot and deletes its file; writes not yet started are dropped.
     bool erase();
 
 private:
+    struct Writer;
+    // Created by the first flushLater.
+    std::unique_ptr<Writer> writer_;
+    bool writeNow();
+
     bool bound_ = false;
     bool dirty_ = false;
     // Set when an existing file could be neither read nor kept aside: writing would destroy it.

@@ -238,3 +238,104 @@ TEST_F(SaveSlot, DataFolderFollowsTheEnvironment) {
 }
 
 } // namespace
+
+namespace {
+
+using json::Value;
+using sys::File;
+using sys::FileSystem;
+
+class SaveWriter : public ::testing::Test {
+protected:
+    void SetUp() override { logging::startRecording(); }
+    void TearDown() override {
+        logging::stopRecording();
+        logging::clearRecorded();
+    }
+    std::string slotFile() const { return temp / "wrenfield88/grooba.json"; }
+    Value onDisk() const {
+        return json::parse(File::getContent(slotFile()).value_or("null")).value_or(Value());
+    }
+
+    TempFolder temp;
+    ScopedEnv saveDir{"MIREFANG_SAVE_DIR", temp.str()};
+};
+
+TEST_F(SaveWriter, HandOversAreWrittenInOrderAndTheLastOneWins) {
+    FlxSave save;
+    ASSERT_TRUE(save.bind("grooba", "wrenfield88"));
+    save.set("autosave", std::string(200000, 'n'));
+    for (int frame = 1; frame <= 50; ++frame) {
+        save.set("offset", frame);
+        ASSERT_TRUE(save.flushLater());
+    }
+    ASSERT_TRUE(save.waitForWrites());
+    EXPECT_TRUE(json::sameValue(onDisk()["offset"], 50));
+    EXPECT_EQ(onDisk()["autosave"].get<std::string>().size(), 200000u);
+
+    // A flush of its own comes after what the writer had, and an unchanged slot hands nothing over.
+    save.set("offset", 51);
+    ASSERT_TRUE(save.flushLater());
+    save.set("offset", 52);
+    ASSERT_TRUE(save.flush());
+    EXPECT_TRUE(json::sameValue(onDisk()["offset"], 52));
+    ASSERT_TRUE(File::saveContent(slotFile(), "{\"marker\": 1}"));
+    EXPECT_TRUE(save.flushLater());
+    ASSERT_TRUE(save.waitForWrites());
+    EXPECT_TRUE(json::sameValue(onDisk(), Value::object({{"marker", 1}})));
+    EXPECT_EQ(FileSystem::readDirectory(temp / "wrenfield88"), std::vector<std::string>{"grooba.json"});
+}
+
+TEST_F(SaveWriter, WhatWasHandedOverIsOnDiskWhenTheSlotGoes) {
+    {
+        FlxSave save;
+        ASSERT_TRUE(save.bind("grooba", "wrenfield88"));
+        save.set("fps", true);
+        ASSERT_TRUE(save.flushLater());
+    }
+    EXPECT_TRUE(json::sameValue(onDisk()["fps"], true));
+
+    // Rebinding waits for the old slot's writes too.
+    FlxSave save;
+    ASSERT_TRUE(save.bind("grooba", "wrenfield88"));
+    save.set("fps", false);
+    ASSERT_TRUE(save.flushLater());
+    ASSERT_TRUE(save.bind("other", "wrenfield88"));
+    EXPECT_TRUE(json::sameValue(onDisk()["fps"], false));
+}
+
+TEST_F(SaveWriter, EraseDropsWritesNotYetMadeSoTheFileStaysGone) {
+    FlxSave save;
+    ASSERT_TRUE(save.bind("grooba", "wrenfield88"));
+    for (int frame = 0; frame < 20; ++frame) {
+        save.set("offset", frame);
+        save.flushLater();
+    }
+    EXPECT_TRUE(save.erase());
+    save.waitForWrites();
+    EXPECT_FALSE(FileSystem::exists(slotFile()));
+}
+
+TEST_F(SaveWriter, AFailedWriteIsReportedOnceAndTriedAgain) {
+    // A file where the slot's folder should be: the folder cannot be made.
+    ASSERT_TRUE(File::saveContent(temp / "wrenfield88", "in the way"));
+    FlxSave save;
+    ASSERT_TRUE(save.bind("grooba", "wrenfield88"));
+    for (int frame = 0; frame < 5; ++frame) {
+        save.set("offset", frame);
+        save.flushLater();
+        save.waitForWrites();
+    }
+    EXPECT_FALSE(save.waitForWrites());
+    int reports = 0;
+    for (const auto& line : logging::recorded())
+        reports += line.text.find("not written") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+
+    ASSERT_TRUE(FileSystem::deleteFile(temp / "wrenfield88"));
+    EXPECT_TRUE(save.flushLater()) << "nothing changed since, but the failed write is owed";
+    EXPECT_TRUE(save.waitForWrites());
+    EXPECT_TRUE(json::sameValue(onDisk()["offset"], 4));
+}
+
+} // namespace
