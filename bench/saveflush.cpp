@@ -2,6 +2,7 @@
 // flushes the slot every frame. The slot also holds the chart editor's autosave, the whole chart as text.
 // With the autosave of a 20,000-note chart in it, this measures what one such frame costs the main
 // thread: the flush handed to the slot's writer, against a flush that writes the file itself.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,12 +52,14 @@ std::string autosaveOf(int notes, std::mt19937& random) {
 }
 
 struct Figures {
-    double mean = 0, worst = 0;
+    double mean = 0, worst = 0, p99 = 0;
+    int worstFrame = 0;
 };
 
 template <class Flush>
 Figures heldRight(FlxSave& save, int frames, Flush flush) {
     Figures f;
+    std::vector<double> all;
     double offset = 0;
     for (int i = 0; i < frames; ++i) {
         offset += 0.1;
@@ -65,8 +68,14 @@ Figures heldRight(FlxSave& save, int frames, Flush flush) {
         flush();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         f.mean += ms / frames;
-        if (ms > f.worst) f.worst = ms;
+        if (ms > f.worst) {
+            f.worst = ms;
+            f.worstFrame = i;
+        }
+        all.push_back(ms);
     }
+    std::sort(all.begin(), all.end());
+    f.p99 = all[all.size() * 99 / 100];
     return f;
 }
 
@@ -92,9 +101,11 @@ int main() {
     save.waitForWrites();
     const Figures now = heldRight(save, 120, [&] { save.flush(); });
 
-    std::printf("flushLater, main thread  mean %6.3f ms  worst %6.3f ms   goal mean <= 0.2 ms   %s\n",
-                later.mean, later.worst, later.mean <= 0.2 ? "met" : "MISSED");
-    std::printf("flush (reference)        mean %6.3f ms  worst %6.3f ms\n", now.mean, now.worst);
+    std::printf("flushLater, main thread  mean %6.3f ms  99th %6.3f ms  worst %6.3f ms   goal mean <= 0.2 ms "
+                "  %s  (worst at frame %d)\n",
+                later.mean, later.p99, later.worst, later.mean <= 0.2 ? "met" : "MISSED", later.worstFrame);
+    std::printf("flush (reference)        mean %6.3f ms  99th %6.3f ms  worst %6.3f ms\n", now.mean, now.p99,
+                now.worst);
 
     save.erase();
     std::error_code ec;

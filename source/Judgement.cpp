@@ -1,8 +1,6 @@
 #include "Judgement.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "Conductor.h"
 #include "ConvertScore.h"
@@ -117,8 +115,4 @@ std::string Judgement::botRating(double timing, const JudgementSettings& setting
 
 bool Judgement::botPresses(const std::string& botRating, double timing) {
     return botRating == "sick" || timing > 0;
-}
-
-size_t Judgement::laneIndex(int noteData) {
-    return static_cast<size_t>(std::clamp(std::llabs(noteData), 0LL, 3LL));
 }

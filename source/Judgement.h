@@ -105,5 +105,8 @@ public:
 
     // The lane index a note's lane value reads in four-entry tables: a negative value counts as its
     // absolute value, and anything past 3 as 3.
-    static size_t laneIndex(int noteData);
+    static size_t laneIndex(int noteData) {
+        return static_cast<size_t>(noteData < 0 ? (noteData < -3 ? 3 : -noteData)
+                                                : (noteData > 3 ? 3 : noteData));
+    }
 };

@@ -1330,7 +1330,9 @@ void PlayState::collectClosestNotes() {
 }
 
 void PlayState::passNotes() {
-    const std::array<bool, 4> held = readLaneInput().hold;
+    std::array<bool, 4> held{};
+    if (std::shared_ptr<Controls> controls = playerControls())
+        held = {controls->LEFT(), controls->DOWN(), controls->UP(), controls->RIGHT()};
     passSpeed = scrollSpeedInUse();
     eachLivingNote([this, &held](const NotePtr& n) { notePass(n, held); });
 }

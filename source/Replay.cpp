@@ -220,26 +220,34 @@ struct Skimmer {
         if (c == '"') return string();
         if (c != '{' && c != '[') {
             const size_t start = at;
-            while (at < text.size() && text.find_first_of(",}] \t\r\n", at) != at)
-                ++at;
+            for (; at < text.size(); ++at) {
+                const char d = text[at];
+                if (d == ',' || d == '}' || d == ']' || d == ' ' || d == '\t' || d == '\r' || d == '\n')
+                    break;
+            }
             return at > start;
         }
         // Nested lists and objects: only the brackets and the strings matter.
         std::vector<char> open;
-        while (at < text.size()) {
-            const char d = text[at];
-            if (d == '"') {
+        for (; at < text.size(); ++at) {
+            switch (const char d = text[at]) {
+            case '"':
                 if (!string()) return false;
-                continue;
-            }
-            if (d == '{' || d == '[')
+                --at; // the loop steps past the closing quote
+                break;
+            case '{':
+            case '[':
                 open.push_back(d == '{' ? '}' : ']');
-            else if (d == '}' || d == ']') {
+                break;
+            case '}':
+            case ']':
                 if (open.empty() || open.back() != d) return false;
                 open.pop_back();
                 if (open.empty()) return ++at, true;
+                break;
+            default:
+                break;
             }
-            ++at;
         }
         return false;
     }
@@ -248,7 +256,9 @@ struct Skimmer {
 // The named top-level members of the object in text; nothing when it is not one.
 std::optional<json::Value> skimMembers(std::string_view text, const std::vector<std::string_view>& wanted,
                                        std::string& error) {
+    // As the full reader: a byte-order mark may lead, and a NUL ends the text.
     Skimmer s{text};
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") s.at = 3;
     s.space();
     if (s.at >= text.size() || text[s.at] != '{') {
         error = "the file does not hold a replay record";
@@ -282,7 +292,7 @@ std::optional<json::Value> skimMembers(std::string_view text, const std::vector<
         if (s.at < text.size() && text[s.at] == '}') {
             ++s.at;
             s.space();
-            if (s.at == text.size()) return found;
+            if (s.at == text.size() || text[s.at] == '\0') return found;
         }
         break;
     }

@@ -5,9 +5,11 @@
 #include <climits>
 #include <cmath>
 
+#include "Conductor.h"
 #include "ConvertScore.h"
 #include "EtternaFunctions.h"
 #include "Note.h"
+#include "PlayStateChangeables.h"
 #include "flixel/FlxG.h"
 #include "openfl/utils/Assets.h"
 
@@ -233,6 +235,43 @@ TEST_F(PressChoiceTest, APressTakesTheLanesFirstNoteThatIsNotAHoldPiece) {
     c = Judgement::choose(hittable, 0);
     EXPECT_EQ(c.note, nullptr);
     EXPECT_FALSE(c.laneHasNotes);
+}
+
+} // namespace
+
+namespace {
+
+// The snapshot reads the play's statics and the save slot, so it puts them back.
+class JudgementSnapshot : public ::testing::Test {
+protected:
+    void TearDown() override {
+        FlxG::save.mutableData() = json::Value::object();
+        PlayStateChangeables::safeFrames = 10;
+        Conductor::timeScale = 1;
+    }
+};
+
+TEST_F(JudgementSnapshot, TheSettingsAreTakenFromThePlayTheClockAndTheSave) {
+    PlayStateChangeables::safeFrames = 5;
+    Conductor::timeScale = 0.5;
+    FlxG::save.mutableData() = json::Value::object();
+    JudgementSettings s = JudgementSettings::current("Quenfunk");
+    EXPECT_DOUBLE_EQ(s.safeZoneMs, 83);
+    EXPECT_DOUBLE_EQ(s.timeScale, 0.5);
+    EXPECT_EQ(s.accuracyMod, 1) << "a missing mode is the timing curve";
+    EXPECT_TRUE(s.instakill);
+
+    struct Case {
+        json::Value stored;
+        int mod;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1.0, 1}, Case{2, -1}, Case{"0", 1}}) {
+        SCOPED_TRACE(c.stored.dump());
+        FlxG::save.mutableData()["accuracyMod"] = c.stored;
+        s = JudgementSettings::current("Tutorial");
+        EXPECT_EQ(s.accuracyMod, c.mod);
+        EXPECT_FALSE(s.instakill);
+    }
 }
 
 } // namespace

@@ -366,6 +366,10 @@ TEST_F(ReplayBrowser, TheListsSummaryOfAFileIsWhatAFullReadGives) {
         {"unbalanced brackets", "{\"songName\": \"A\", \"songNotes\": [[1, 2}, \"songDiff\": 2}"},
         {"a broken member", "{\"songName\": \"A\", \"songDiff\": 2x}"},
         {"an empty file", ""},
+        {"a NUL after the record", std::string("{\"songName\": \"A\"}\0\0ss\"]}", 24)},
+        {"a byte-order mark", "\xEF\xBB\xBF{\"songName\": \"A\", \"songDiff\": 2}"},
+        {"a number of four million digits",
+         "{\"songName\": \"A\", \"pad\": 0." + std::string(4 << 20, '0') + "1}"},
     };
     int n = 0;
     for (const auto& f : files) {

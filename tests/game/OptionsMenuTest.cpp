@@ -13,6 +13,7 @@
 #include "SettingsSlot.h"
 #include "flixel/FlxG.h"
 #include "flixel/input/FlxKey.h"
+#include "flixel/input/gamepad/FlxGamepadInputID.h"
 #include "flixel/text/FlxText.h"
 #include "openfl/utils/Assets.h"
 #include "support/TestGame.h"
@@ -120,6 +121,26 @@ TEST_F(OptionsMenuTest, SelectionWrapsBothWaysAndOnlyTheHighlightedRowIsBright) 
     }
 }
 
+TEST_F(OptionsMenuTest, ThePadsDirectionalButtonsMoveTheHighlightToo) {
+    auto screen = open();
+    auto pad = [&](backend::EventType type, int button) {
+        backend::Event e;
+        e.type = type;
+        e.padId = 100;
+        e.button = button;
+        e.timestamp = game->nowMs();
+        game->backend().inject(e);
+        game->step();
+    };
+    pad(backend::EventType::PadAdded, 0);
+    for (int button :
+         {FlxGamepadInputID::DPAD_UP, FlxGamepadInputID::DPAD_DOWN, FlxGamepadInputID::DPAD_DOWN}) {
+        pad(backend::EventType::PadButtonDown, button);
+        pad(backend::EventType::PadButtonUp, button);
+    }
+    EXPECT_EQ(screen->curSelected, 1);
+}
+
 TEST_F(OptionsMenuTest, TheBottomLineShowsAValueOptionsValueAndTheOffsetForTheRest) {
     open();
     openCategory(0);
@@ -224,6 +245,19 @@ TEST_F(OptionsMenuTest, BackFromTheCategoriesLeavesForTheMainMenu) {
     game->step();
     EXPECT_TRUE(game->stateAs<MainMenuState>());
     EXPECT_EQ(OptionsMenu::instance, nullptr) << "cleared with the screen";
+}
+
+TEST_F(OptionsMenuTest, WithOptimizationOnBackStillLeavesAnOptionListAndThenTheScreen) {
+    open();
+    openCategory(2);
+    select(7);
+    press(FlxKey::ENTER);
+    ASSERT_TRUE(save().getBool("optimize"));
+    press(FlxKey::ESCAPE);
+    EXPECT_FALSE(menu()->isCat);
+    press(FlxKey::ESCAPE);
+    game->step();
+    EXPECT_TRUE(game->stateAs<MainMenuState>());
 }
 
 TEST_F(OptionsMenuTest, LoadReplaysOpensTheBrowserAndBackingOutReturnsToANewOptionsScreen) {

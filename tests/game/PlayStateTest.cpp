@@ -385,6 +385,50 @@ TEST_F(PlayScreen, APressIsJudgedAtItsOwnTimeNotAtTheFrame) {
     EXPECT_NEAR(ps->replayAna->anaArray[0].hitTime, 1060, 1e-6);
 }
 
+TEST_F(PlayScreen, AHitShowsItsTimingAndComboDigitsThatFadeAndBotPlayShowsTheDigitsAlone) {
+    for (bool bot : {false, true}) {
+        SCOPED_TRACE(bot);
+        FlxG::save.set("botplay", bot);
+        auto ps = start(chart({section(true, {{1000, 0, 0}, {4000, 1, 0}})}));
+        playToStart(*ps);
+        if (bot) {
+            while (ps->saveNotes.empty() && Conductor::songPosition < 1200)
+                game->step(1.0 / 60);
+        } else {
+            while (Conductor::songPosition + 1000.0 / 30 < 1060)
+                game->step(1.0 / 30);
+            game->keyDown(FlxKey::LEFT, ps->lastFrameClock + (1060 - Conductor::songPosition));
+            game->step(1.0 / 30);
+        }
+        ASSERT_EQ(ps->saveNotes.size(), 1u);
+        ASSERT_TRUE(ps->currentTimingShown);
+        const std::shared_ptr<FlxBasic> timing = ps->currentTimingShown;
+        const std::string text = ps->currentTimingShown->text();
+        if (bot) {
+            EXPECT_EQ(text, "0ms");
+            EXPECT_EQ(ps->currentTimingShown->color, 0xFF00FFFFu) << "sick";
+        } else {
+            EXPECT_NEAR(std::stod(text), 60, 0.0011);
+            EXPECT_EQ(text.substr(text.size() - 2), "ms");
+            EXPECT_EQ(ps->currentTimingShown->color, 0xFF008000u) << "good";
+        }
+        EXPECT_EQ(ps->contains(timing), !bot);
+        // The first hit of a chain shows the combo before it: 0, 0, 0.
+        ASSERT_EQ(ps->visibleCombos.size(), 3u);
+        for (const auto& digit : ps->visibleCombos)
+            EXPECT_TRUE(ps->contains(digit));
+        const std::vector<std::shared_ptr<FlxSprite>> digits = ps->visibleCombos;
+
+        // Two beats on, the digits fade and go.
+        game->stepFor(1.6, 60);
+        EXPECT_TRUE(ps->visibleCombos.empty());
+        for (const auto& digit : digits)
+            EXPECT_FALSE(ps->contains(digit));
+        game.reset();
+    }
+    FlxG::save.set("botplay", false);
+}
+
 TEST_F(PlayScreen, PressReleasePressInOneFrameHitsANoteOnce) {
     auto ps = start(chart({section(true, {{1000, 0, 0}, {1300, 0, 0}})}));
     playToStart(*ps);
