@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "Controls.h"
 #include "Paths.h"
 #include "PlayState.h"
-#include "Controls.h"
 #include "PlayerSettings.h"
 #include "core/Json.h"
 #include "core/Numbers.h"
@@ -18,11 +18,6 @@
 DialogueBox::DialogueBox(bool, std::vector<std::string> lines) {
     const json::Value& name = json::get(PlayState::SONG, "song");
     song = name.is_string() ? strings::toLower(name.get<std::string>()) : "";
-
-    if (song == "senpai" || song == "thorns") {
-        FlxG::sound.playMusic(Paths::music(song == "senpai" ? "Lunchbox" : "LunchboxScary"), 0);
-        if (FlxG::sound.music) FlxG::sound.music->fadeIn(1, 0, 0.8);
-    }
 
     bgFade = std::make_shared<FlxSprite>(-200, -200);
     bgFade->makeGraphic(toInt32Safe(FlxG::width * 1.3), toInt32Safe(FlxG::height * 1.3), 0xFFB3DFD8);
@@ -156,7 +151,13 @@ void DialogueBox::finish() {
 void DialogueBox::startEnding() {
     if (isEnding) return;
     isEnding = true;
-    if ((song == "senpai" || song == "thorns") && FlxG::sound.music) FlxG::sound.music->fadeOut(2.2, 0);
+    if (music) {
+        music->fadeOut(2.2, 0);
+        std::weak_ptr<FlxSound> faded = music;
+        timers.push_back(FlxTimer::startNew(2.2, [faded](FlxTimer&) {
+            if (auto m = faded.lock()) m->stop();
+        }));
+    }
     auto self = std::static_pointer_cast<DialogueBox>(shared_from_this());
     std::weak_ptr<DialogueBox> weak = self;
     timers.push_back(FlxTimer::startNew(
@@ -179,7 +180,18 @@ void DialogueBox::startEnding() {
     }));
 }
 
+void DialogueBox::startMusic() {
+    musicStarted = true;
+    if (song != "senpai" && song != "thorns") return;
+    // A sound of its own rather than the framework's music, which is already the song's instrumental,
+    // waiting for the count-in: the song then starts at full volume.
+    music = FlxG::sound.load(Paths::music(song == "senpai" ? "Lunchbox" : "LunchboxScary"), 0, true);
+    if (music) music->fadeIn(1, 0, 0.8);
+}
+
 void DialogueBox::update(double elapsed) {
+    // The music starts when the box is first shown: a box that is made but never shown stays silent.
+    if (!musicStarted) startMusic();
     if (song == "roses" && portraitLeft) portraitLeft->visible = false;
     if (song == "thorns" && portraitLeft) {
         portraitLeft->visible = false;
@@ -197,7 +209,8 @@ void DialogueBox::update(double elapsed) {
         dialogueStarted = true;
     }
 
-    std::shared_ptr<Controls> controls = PlayerSettings::player1 ? PlayerSettings::player1->controls : nullptr;
+    std::shared_ptr<Controls> controls =
+        PlayerSettings::player1 ? PlayerSettings::player1->controls : nullptr;
     if (controls && controls->ACCEPT() && dialogueStarted) {
         FlxG::sound.play(Paths::sound("clickText"), 0.8);
         // No line left to show (an empty file) ends the box as the last line would.
@@ -212,7 +225,9 @@ void DialogueBox::update(double elapsed) {
 }
 
 void DialogueBox::destroy() {
-    for (auto& t : timers) t->cancel();
+    for (auto& t : timers)
+        t->cancel();
     timers.clear();
+    if (music) music->stop();
     FlxTypedSpriteGroup<FlxSprite>::destroy();
 }

@@ -6,6 +6,7 @@
 
 #include "flixel/group/FlxSpriteGroup.h"
 
+class FlxSound;
 class FlxText;
 class FlxTypeText;
 
@@ -26,6 +27,8 @@ public:
     bool dialogueOpened = false;
     bool dialogueStarted = false;
     bool isEnding = false;
+    // The conversation music ("senpai" and "thorns"), from the box's first frame on screen.
+    std::shared_ptr<FlxSound> music;
 
     void update(double elapsed) override;
     void destroy() override;
@@ -40,6 +43,8 @@ private:
     std::string song;
     bool finished = false;
     std::vector<std::shared_ptr<class FlxTimer>> timers;
+    bool musicStarted = false;
+    void startMusic();
     void startEnding();
     void finish();
 };

@@ -1,23 +1,67 @@
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ScriptValue.h"
 
-// The host of a song's script. This build runs no scripts yet: hooks do nothing and globals read as none,
-// so a song with a script file plays as one without.
+struct lua_State;
+
+// The host of a song's script: one sandboxed LuaJIT state for the whole process. Scripts come with
+// downloaded song packs, so the state opens only base, table, string, math and bit, loads text chunks
+// only, has its memory capped and its calls bounded in time, and every host-side use of it runs
+// protected so a hostile script cannot end the game.
 class ModchartState {
 public:
+    // The script of the running song (its folder under data/, or the StepMania song's own folder).
     static std::shared_ptr<ModchartState> createModchartState();
+    // Opens a state and runs the script at the path; a failure shows the compile alert and drops it.
+    explicit ModchartState(const std::string& scriptPath);
+    ~ModchartState();
+    ModchartState(const ModchartState&) = delete;
+    ModchartState& operator=(const ModchartState&) = delete;
 
+    // The one open state, or null once dropped or closed.
+    static lua_State* lua;
+
+    // Calls the script's global function; the status of the protected call (0 on success).
+    int callLua(const std::string& name, const std::vector<ScriptValue>& args,
+                const std::optional<std::string>& type = std::nullopt);
+    // callLua, then the text at the stack position named by the status (none for a success).
     ScriptValue executeState(const std::string& name, const std::vector<ScriptValue>& args);
     ScriptValue getVar(const std::string& name, const std::string& type);
+    // Every published global is a number: true 1, false and none 0.
     void setVar(const std::string& name, const ScriptValue& value);
+    // Closes the open state (later, if a script call is still running).
     void die();
 
-    bool closed() const { return isClosed; }
+    bool closed() const { return lua == nullptr; }
+
+    // Only a text with a type name changes: "float", "int", "bool", "array", "arrayfloat", "arrayint".
+    static ScriptValue convert(const ScriptValue& value, const std::optional<std::string>& type);
+    // Pushes one value; false (nothing pushed) for a kind Lua cannot hold.
+    static bool toLua(lua_State* L, const ScriptValue& value);
+    // Reads the value at the index: tables as lists (keys 1..N, dense enough) or records.
+    static ScriptValue fromLua(lua_State* L, int index);
+    // A value's text as an error message reads: strings and numbers as they are, anything else
+    // "(error object is a <type> value)".
+    static std::string errorText(lua_State* L, int index);
+
+    // Limits, process-wide; tests lower them.
+    static size_t memoryCap;            // bytes a script's state may hold
+    static double callBudgetMs;         // wall time of one call from the game, nested callbacks included
+    static constexpr int maxDepth = 32; // table nesting converted either way
+    static constexpr double listKeyLimit = 1e6;
+
+    struct Runtime;
 
 private:
-    bool isClosed = false;
+    static void report(const std::string& title, const std::string& text);
+    static void dropState();
+    static void closeDropped();
+    static Runtime* enter();
+    static void leave(Runtime* rt);
+    static int runProtected(Runtime* rt, int helperRef, void* frame, int results);
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Alphabet.h"
 #include "Controls.h"
 #include "CoolUtil.h"
 #include "FreeplayState.h"
@@ -25,6 +26,8 @@
 #include "flixel/input/FlxKey.h"
 #include "flixel/sound/FlxSound.h"
 #include "flixel/text/FlxText.h"
+#include "flixel/tweens/FlxEase.h"
+#include "flixel/tweens/FlxTween.h"
 #include "sys/File.h"
 #include "sys/FileSystem.h"
 
@@ -85,30 +88,40 @@ void PauseSubState::create() {
 
     auto bg = std::make_shared<FlxSprite>();
     bg->makeGraphic(FlxG::width, FlxG::height, 0xFF000000);
-    bg->alpha = 0.6;
+    bg->alpha = 0;
     bg->scrollFactor.set(0, 0);
     add(bg);
 
     const json::Value& song = json::get(PlayState::SONG, "song");
-    auto title = std::make_shared<FlxText>(20, 20, 0, song.is_string() ? song.get<std::string>() : "", 32);
-    title->setFormat(Paths::font("vcr.ttf"), 32);
+    auto title = std::make_shared<FlxText>(20, 15, 0, song.is_string() ? song.get<std::string>() : "", 32);
     title->scrollFactor.set(0, 0);
+    title->setFormat(Paths::font("vcr.ttf"), 32);
     title->updateHitbox();
-    title->x = FlxG::width - (title->width + 20);
     add(title);
     auto diff = std::make_shared<FlxText>(
-        20, 52, 0, strings::toUpper(CoolUtil::difficultyFromInt(PlayState::storyDifficulty).value_or("")),
+        20, 47, 0, strings::toUpper(CoolUtil::difficultyFromInt(PlayState::storyDifficulty).value_or("")),
         32);
-    diff->setFormat(Paths::font("vcr.ttf"), 32);
     diff->scrollFactor.set(0, 0);
+    diff->setFormat(Paths::font("vcr.ttf"), 32);
     diff->updateHitbox();
-    diff->x = FlxG::width - (diff->width + 20);
     add(diff);
 
+    for (const auto& line : {title, diff}) {
+        line->alpha = 0;
+        line->x = FlxG::width - (line->width + 20);
+    }
+    FlxTween::tween(bg, {{"alpha", 0.6}}, 0.4, {.ease = FlxEase::quartInOut});
+    FlxTween::tween(title, {{"alpha", 1}, {"y", 20}}, 0.4, {.ease = FlxEase::quartInOut, .startDelay = 0.3});
+    FlxTween::tween(diff, {{"alpha", 1}, {"y", diff->y + 5}}, 0.4,
+                    {.ease = FlxEase::quartInOut, .startDelay = 0.5});
+
+    grpMenuShit = std::make_shared<FlxTypedGroup<Alphabet>>();
+    add(grpMenuShit);
+
     perSongOffset = std::make_shared<FlxText>(5, FlxG::height - 18, 0, offsetLine(), 12);
+    perSongOffset->scrollFactor.set(0, 0);
     perSongOffset->setFormat(Paths::font("vcr.ttf"), 16, 0xFFFFFFFF, "left", FlxTextBorderStyle::OUTLINE,
                              0xFF000000);
-    perSongOffset->scrollFactor.set(0, 0);
     add(perSongOffset);
 
     buildItems();
@@ -117,15 +130,13 @@ void PauseSubState::create() {
 }
 
 void PauseSubState::buildItems() {
-    for (auto& l : lines)
-        remove(l, true);
-    lines.clear();
+    grpMenuShit->clear();
     for (size_t i = 0; i < menuItems.size(); ++i) {
-        auto line = std::make_shared<FlxText>(120, 220 + 90.0 * static_cast<double>(i), 0, menuItems[i], 48);
-        line->setFormat(Paths::font("vcr.ttf"), 48, 0xFFFFFFFF, "left");
-        line->scrollFactor.set(0, 0);
-        add(line);
-        lines.push_back(line);
+        auto item =
+            std::make_shared<Alphabet>(0, 30 + 70.0 * static_cast<double>(i), menuItems[i], true, false);
+        item->isMenuItem = true;
+        item->targetY = static_cast<double>(i);
+        grpMenuShit->add(item);
     }
 }
 
@@ -135,8 +146,12 @@ void PauseSubState::changeSelection(int change) {
     const int n = static_cast<int>(menuItems.size());
     if (curSelected < 0) curSelected = n - 1;
     if (curSelected >= n) curSelected = 0;
-    for (size_t i = 0; i < lines.size(); ++i)
-        lines[i]->alpha = static_cast<int>(i) == curSelected ? 1.0 : 0.6;
+    for (size_t i = 0; i < grpMenuShit->members.size(); ++i) {
+        const auto& item = grpMenuShit->members[i];
+        if (!item) continue;
+        item->targetY = static_cast<double>(i) - curSelected;
+        item->setAlpha(item->targetY == 0 ? 1 : 0.6);
+    }
 }
 
 void PauseSubState::changeOffset(int delta) {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "MusicBeatSubstate.h"
+#include "flixel/group/FlxGroup.h"
 
+class Alphabet;
 class FlxSound;
 class FlxText;
 
@@ -14,6 +16,7 @@ class PauseSubState : public MusicBeatSubstate {
 public:
     PauseSubState(double x, double y);
 
+    std::shared_ptr<FlxTypedGroup<Alphabet>> grpMenuShit;
     std::vector<std::string> menuItems{"Resume", "Restart Song", "Exit to menu"};
     int curSelected = 0;
     std::shared_ptr<FlxSound> pauseMusic;
@@ -33,7 +36,6 @@ public:
     static bool moveOffsetFile(const std::string& folder, double from, double to);
 
 private:
-    std::vector<std::shared_ptr<FlxText>> lines;
     void buildItems();
     // Restart and exit end the song's background video.
     void stopVideo();

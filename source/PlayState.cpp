@@ -26,6 +26,7 @@
 #include "KeyBinds.h"
 #include "LoadingState.h"
 #include "Main.h"
+#include "MainMenuState.h"
 #include "ModchartState.h"
 #include "NGio.h"
 #include "Note.h"
@@ -56,6 +57,7 @@
 #include "flixel/FlxObject.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/FlxSubState.h"
+#include "flixel/addons/transition/FlxTransitionableState.h"
 #include "flixel/effects/FlxTrail.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/math/FlxMath.h"
@@ -419,7 +421,8 @@ void PlayState::takeReplaySettings() {
 }
 
 void PlayState::findModchart() {
-    const std::string luaPath = "data/" + songFolder + "/modchart";
+    // Paths::lua puts the "data/" in front itself.
+    const std::string luaPath = songFolder + "/modchart";
     if (isSM)
         executeModchart = sys::FileSystem::exists(pathToSm + "/modchart.lua");
     else {
@@ -699,33 +702,6 @@ void PlayState::buildHud() {
 
     const bool down = PlayStateChangeables::useDownscroll;
     const std::string font = Paths::font("vcr.ttf");
-    if (Settings::read(Setting::songPosition)) {
-        songPosBG = std::make_shared<FlxSprite>(0, 10);
-        songPosBG->loadGraphic(Paths::image("healthBar"));
-        if (down) songPosBG->y = FlxG::height * 0.9 + 45;
-        songPosBG->screenCenter(FlxAxes::X);
-        songPosBG->scrollFactor.set(0, 0);
-        add(songPosBG);
-        auto self = this;
-        songPosBar = std::make_shared<FlxBar>(
-            songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
-            toInt32Safe(songPosBG->width - 8), toInt32Safe(songPosBG->height - 8),
-            [self] { return self->songPositionBar; }, 0, songLength);
-        songPosBar->scrollFactor.set(0, 0);
-        songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
-        add(songPosBar);
-        const std::string name = json::getString(SONG, "song");
-        auto label = std::make_shared<FlxText>(songPosBG->x + songPosBG->width / 2 - name.size() * 5.0,
-                                               songPosBG->y, 0, name, 16);
-        if (down) label->y += 3;
-        label->setFormat(font, 16, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE, 0xFF000000);
-        label->scrollFactor.set(0, 0);
-        add(label);
-        label->setCameras({camHUD});
-        songPosBG->setCameras({camHUD});
-        songPosBar->setCameras({camHUD});
-    }
-
     healthBarBG = std::make_shared<FlxSprite>(0, FlxG::height * 0.9);
     healthBarBG->loadGraphic(Paths::image("healthBar"));
     if (down) healthBarBG->y = 50;
@@ -746,7 +722,7 @@ void PlayState::buildHud() {
 
     std::string mark =
         json::getString(SONG, "song") + " - " + CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
-    if (Main::watermarks) mark += " | BE 1.6.2";
+    if (Main::watermarks) mark += " | BE " + MainMenuState::brylEngineVer;
     brylEngineWatermark = std::make_shared<FlxText>(4, healthBarBG->y + 50, 0, mark, 16);
     brylEngineWatermark->setFormat(font, 16, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE, 0xFF000000);
     brylEngineWatermark->scrollFactor.set(0, 0);
@@ -881,6 +857,7 @@ void PlayState::generateSong(const std::string&) {
         FlxG::sound.music->pause();
         songLength = FlxG::sound.music->length();
     }
+    buildSongPositionBar();
 
     notes = std::make_shared<NoteGroup>();
     add(notes);
@@ -894,6 +871,40 @@ void PlayState::generateSong(const std::string&) {
     chartNotes.opponent = !PlayStateChangeables::Optimize;
     unspawnNotes = ChartNotes::build(SONG, chartNotes);
     generatedMusic = true;
+}
+
+void PlayState::buildSongPositionBar() {
+    if (!Settings::read(Setting::songPosition)) return;
+    remove(songPosBG);
+    remove(songPosBar);
+    remove(songName);
+    const bool down = PlayStateChangeables::useDownscroll;
+    songPosBG = std::make_shared<FlxSprite>(0, 10);
+    songPosBG->loadGraphic(Paths::image("healthBar"));
+    if (down) songPosBG->y = FlxG::height * 0.9 + 45;
+    songPosBG->screenCenter(FlxAxes::X);
+    songPosBG->scrollFactor.set(0, 0);
+    add(songPosBG);
+    auto self = this;
+    songPosBar = std::make_shared<FlxBar>(
+        songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
+        toInt32Safe(songPosBG->width - 8), toInt32Safe(songPosBG->height - 8),
+        [self] { return self->songPositionBar; }, 0, songLength - 1000);
+    songPosBar->numDivisions = 1000;
+    songPosBar->scrollFactor.set(0, 0);
+    songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
+    add(songPosBar);
+    const std::string name = json::getString(SONG, "song");
+    songName = std::make_shared<FlxText>(songPosBG->x + songPosBG->width / 2 - name.size() * 5.0,
+                                         songPosBG->y, 0, name, 16);
+    if (down) songName->y -= 3;
+    songName->setFormat(Paths::font("vcr.ttf"), 16, 0xFFFFFFFF, "right", FlxTextBorderStyle::OUTLINE,
+                        0xFF000000);
+    songName->scrollFactor.set(0, 0);
+    add(songName);
+    songPosBG->setCameras({camHUD});
+    songPosBar->setCameras({camHUD});
+    songName->setCameras({camHUD});
 }
 
 void PlayState::readOffsetFile() {
@@ -1013,9 +1024,25 @@ void PlayState::startSong() {
     startTime = 0;
 }
 
+namespace {
+
+// The presence while a song plays: the mode, song, difficulty and rank, then the score line; `state`
+// begins with a line break at the start and at each resync, and without one on each step.
+void reportPlaying(const PlayState& s, const std::string& lead, std::optional<double> msLeft = std::nullopt) {
+    DiscordClient::changePresence(
+        s.detailsText + " " + json::getString(PlayState::SONG, "song") + " (" + s.storyDifficultyText + ") " +
+            letterRank(s.accuracy),
+        lead + "Acc: " + formatNumber(HelperFunctions::truncateFloat(s.accuracy, 2)) +
+            "% | Score: " + formatNumber(s.songScore) + " | Misses: " + formatNumber(PlayState::misses),
+        s.iconRPC, msLeft.has_value(), msLeft);
+}
+
+} // namespace
+
 void PlayState::resyncVocals() {
     songClock.setSource(FlxG::sound.music);
     songClock.resync(vocals.get());
+    reportPlaying(*this, "\n");
 }
 
 void PlayState::stepHit() {
@@ -1032,6 +1059,7 @@ void PlayState::stepHit() {
         luaModchart->executeState("stepHit", {ScriptValue(curStep)});
     }
     if (FlxG::sound.music) songLength = FlxG::sound.music->length();
+    reportPlaying(*this, "", songLength - Conductor::songPosition);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1162,7 +1190,10 @@ void PlayState::update(double elapsed) {
     }
 
     if (FlxG::keys.justPressed(FlxKey::SEVEN) && songStarted) {
-        if (useVideo) removeVideo(true);
+        if (useVideo) {
+            removeVideo(true);
+            removeFocusHandlers();
+        }
         cannotDie = true;
         DiscordClient::changePresence("Chart Editor", "", "", true);
         FlxG::switchState(std::make_shared<ChartingState>());
@@ -1764,7 +1795,7 @@ void PlayState::removeVideo(bool stopVideo) {
     if (stopVideo)
         if (auto g = GlobalVideo::get()) g->stop();
     if (videoSprite) remove(videoSprite);
-    removeFocusHandlers();
+    // Leaving the window pauses the song for as long as the song lasts, with or without its video.
     removedVideo = true;
 }
 
@@ -1791,7 +1822,7 @@ void PlayState::quenlorVanish() {
 void PlayState::tweenCamIn() {
     TweenOptions o;
     o.ease = FlxEase::elasticInOut;
-    ownTween(FlxTween::tween(camGame, {{"zoom", 1.3}}, Conductor::stepCrochet * 4 / 1000, o));
+    ownTween(FlxTween::tween(camGame, {{"zoom", 1.3}}, Conductor::crochet * 4 / 1000, o));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1925,7 +1956,10 @@ void PlayState::endSong() {
     for (auto h : stageListeners)
         openfl::Lib::stage().removeEventListener(h);
     stageListeners.clear();
-    if (useVideo) removeVideo(true);
+    if (useVideo) {
+        removeVideo(true);
+        removeFocusHandlers();
+    }
 
     if (loadRep) {
         PlayStateChangeables::scrollSpeed = 1;
@@ -2014,6 +2048,8 @@ void PlayState::endSong() {
             camHUD->visible = false;
             FlxG::sound.play(Paths::sound("Lights_Shut_off"));
         }
+        FlxTransitionableState::skipNextTransIn = true;
+        FlxTransitionableState::skipNextTransOut = true;
         prevCamFollow = camFollow;
         try {
             SONG = Song::loadFromJson(chart, storyPlaylist.front());

@@ -382,6 +382,8 @@ private:
     void openDeath();
     void applyStageOffsets();
     void readOffsetFile();
+    // The song position bar and the song's name over it (setting "songPosition").
+    void buildSongPositionBar();
     void removeNote(const NotePtr& note, bool destroy);
     void confirmStrum(const std::shared_ptr<FlxSprite>& strum, const NotePtr& note);
 

@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "Conductor.h"
-#include "FreeplayState.h"
 #include "CoolUtil.h"
+#include "FreeplayState.h"
 #include "HelperFunctions.h"
 #include "Highscore.h"
 #include "HitGraph.h"
@@ -32,11 +32,13 @@
 #include "flixel/tweens/FlxEase.h"
 #include "flixel/tweens/FlxTween.h"
 #include "lime/app/Application.h"
+#include "sys/FileSystem.h"
 
 std::string ResultsScreen::titleText(bool storyMode) { return storyMode ? "Week Cleared!" : "Song Cleared!"; }
 
-std::string ResultsScreen::judgementText(const Counts& shown, int highestCombo, int songScore, double accuracy,
-                                         const std::string& letterRank, bool watchingReplay) {
+std::string ResultsScreen::judgementText(const Counts& shown, int highestCombo, int songScore,
+                                         double accuracy, const std::string& letterRank,
+                                         bool watchingReplay) {
     return "Judgements:\nSicks - " + formatNumber(shown.sicks) + "\nGoods - " + formatNumber(shown.goods) +
            "\nBads - " + formatNumber(shown.bads) + "\n\nCombo Breaks: " + formatNumber(shown.misses) +
            "\nHighest Combo: " + formatNumber(static_cast<int64_t>(highestCombo) + 1) +
@@ -94,8 +96,8 @@ std::string ResultsScreen::settingsTextFor(int safeFrames, const Statistics& sta
                                            int difficulty) {
     auto rounded = [](double v) { return formatNumber(toInt32Safe(std::floor(v + 0.5))); };
     return "SF: " + formatNumber(safeFrames) + " | Ratio (SA/GA): " + rounded(stats.sicksPerGood) + ":1 " +
-           rounded(stats.goodsPerBad) + ":1 | Mean: " + formatNumber(stats.mean) + "ms | Played on " + song + " " +
-           strings::toUpper(CoolUtil::difficultyFromInt(difficulty).value_or(""));
+           rounded(stats.goodsPerBad) + ":1 | Mean: " + formatNumber(stats.mean) + "ms | Played on " + song +
+           " " + strings::toUpper(CoolUtil::difficultyFromInt(difficulty).value_or(""));
 }
 
 std::string ResultsScreen::highscoreName(const std::string& song) {
@@ -130,6 +132,7 @@ int playedScore() { return PlayState::instance ? PlayState::instance->songScore 
 double playedAccuracy() { return PlayState::instance ? PlayState::instance->accuracy : 0; }
 
 const std::string chartFailure = "Failed to load the song! Does the JSON exist?";
+const std::string replayMissing = "This play's replay could not be saved, so there is no replay to watch.";
 
 } // namespace
 
@@ -153,14 +156,16 @@ void ResultsScreen::create() {
     add(text);
 
     const bool story = PlayState::isStoryMode;
-    const Counts shown = story ? Counts{PlayState::campaignSicks, PlayState::campaignGoods, PlayState::campaignBads,
-                                        PlayState::campaignMisses}
-                               : Counts{PlayState::sicks, PlayState::goods, PlayState::bads, PlayState::misses};
-    comboText = resultText(20, -75,
-                           judgementText(shown, PlayState::highestCombo, playedScore(), playedAccuracy(),
-                                         Ratings::GenerateLetterRank(playedAccuracy(), songCounts(), PlayState::loadRep),
-                                         PlayState::loadRep),
-                           28, 4);
+    const Counts shown = story
+                             ? Counts{PlayState::campaignSicks, PlayState::campaignGoods,
+                                      PlayState::campaignBads, PlayState::campaignMisses}
+                             : Counts{PlayState::sicks, PlayState::goods, PlayState::bads, PlayState::misses};
+    comboText = resultText(
+        20, -75,
+        judgementText(shown, PlayState::highestCombo, playedScore(), playedAccuracy(),
+                      Ratings::GenerateLetterRank(playedAccuracy(), songCounts(), PlayState::loadRep),
+                      PlayState::loadRep),
+        28, 4);
     add(comboText);
 
     contText = resultText(FlxG::width - 475, FlxG::height + 50, continueText(KeyBinds::gamepad), 28, 4);
@@ -181,13 +186,15 @@ void ResultsScreen::create() {
     graphSprite->alpha = 0;
     add(graphSprite);
 
-    const Statistics stats = statistics(PlayState::sicks, PlayState::goods, PlayState::bads, rep->replay, graph.get());
+    const Statistics stats =
+        statistics(PlayState::sicks, PlayState::goods, PlayState::bads, rep->replay, graph.get());
     graph->update();
 
-    settingsText = resultText(20, FlxG::height + 50,
-                              settingsTextFor(toInt32Safe(json::getNumber(rep->replay, "sf")), stats,
-                                              json::getString(PlayState::SONG, "song"), PlayState::storyDifficulty),
-                              16, 2);
+    settingsText =
+        resultText(20, FlxG::height + 50,
+                   settingsTextFor(toInt32Safe(json::getNumber(rep->replay, "sf")), stats,
+                                   json::getString(PlayState::SONG, "song"), PlayState::storyDifficulty),
+                   16, 2);
     add(settingsText);
 
     FlxTween::tween(background, {{"alpha", 0.5}}, 0.5);
@@ -197,7 +204,8 @@ void ResultsScreen::create() {
     FlxTween::tween(settingsText, {{"y", FlxG::height - 35}}, 0.5, {.ease = FlxEase::expoInOut});
     std::weak_ptr<HitGraph> weakGraph = graph;
     std::weak_ptr<OFLSprite> weakSprite = graphSprite;
-    FlxTween::tween(anotherBackground, {{"alpha", 0.6}}, 0.5, {.onUpdate = [weakGraph, weakSprite](FlxTween& tw) {
+    FlxTween::tween(anotherBackground, {{"alpha", 0.6}}, 0.5,
+                    {.onUpdate = [weakGraph, weakSprite](FlxTween& tw) {
                         if (auto g = weakGraph.lock()) g->alpha = tw.percent();
                         if (auto s = weakSprite.lock()) s->alpha = tw.percent();
                     }});
@@ -250,6 +258,12 @@ void ResultsScreen::update(double elapsed) {
 void ResultsScreen::viewReplay() {
     if (!PlayState::rep) return;
     TRACE(PlayState::rep->path);
+    // The song's end could not write it: there is nothing to watch, whatever the chart.
+    const std::string& file = PlayState::rep->path;
+    if (file == "na" || !sys::FileSystem::isFile(Replay::folder() + file)) {
+        lime::Application::current().window.alert(replayMissing, "Replays");
+        return;
+    }
     const std::shared_ptr<Replay> loaded = std::make_shared<Replay>(Replay::LoadReplay(PlayState::rep->path));
     saveHighscore(false);
 

@@ -156,6 +156,9 @@ void StoryMenuState::create() {
     sprDifficulty->animation.addByPrefix("normal", "NORMAL");
     sprDifficulty->animation.addByPrefix("hard", "HARD");
     sprDifficulty->animation.play("easy");
+    // Its box is the word's, not the sheet's first picture (the lock): the right arrow goes past it.
+    sprDifficulty->width = sprDifficulty->frameWidth;
+    sprDifficulty->height = sprDifficulty->frameHeight;
     changeDifficulty();
     difficultySelectors->add(sprDifficulty);
 
@@ -211,25 +214,28 @@ void StoryMenuState::update(double elapsed) {
     auto c = controls();
     if (!movedBack) {
         if (!selectedWeek) {
-            bool rightHeld = false, leftHeld = false;
+            bool rightHeld = false, leftHeld = false, rightNow = false, leftNow = false;
             if (auto pad = FlxG::gamepads.lastActive) {
                 if (pad->justPressed(FlxGamepadInputID::DPAD_UP)) changeWeek(-1);
                 if (pad->justPressed(FlxGamepadInputID::DPAD_DOWN)) changeWeek(1);
                 rightHeld = pad->pressed(FlxGamepadInputID::DPAD_RIGHT);
                 leftHeld = pad->pressed(FlxGamepadInputID::DPAD_LEFT);
-                if (pad->justPressed(FlxGamepadInputID::DPAD_RIGHT)) changeDifficulty(1);
-                if (pad->justPressed(FlxGamepadInputID::DPAD_LEFT)) changeDifficulty(-1);
+                rightNow = pad->justPressed(FlxGamepadInputID::DPAD_RIGHT);
+                leftNow = pad->justPressed(FlxGamepadInputID::DPAD_LEFT);
             }
             if (FlxG::keys.justPressed(FlxKey::UP)) changeWeek(-1);
             if (FlxG::keys.justPressed(FlxKey::DOWN)) changeWeek(1);
             if (c) {
                 rightHeld = rightHeld || c->RIGHT();
                 leftHeld = leftHeld || c->LEFT();
+                // The pad's D-pad is also bound to left and right: one press is one step.
+                rightNow = rightNow || c->RIGHT_P();
+                leftNow = leftNow || c->LEFT_P();
             }
             rightArrow->animation.play(rightHeld ? "press" : "idle");
             leftArrow->animation.play(leftHeld ? "press" : "idle");
-            if (c && c->RIGHT_P()) changeDifficulty(1);
-            if (c && c->LEFT_P()) changeDifficulty(-1);
+            if (rightNow) changeDifficulty(1);
+            if (leftNow) changeDifficulty(-1);
         }
         if (c && c->ACCEPT() && !isCutscene) selectWeek();
     }

@@ -47,19 +47,24 @@ namespace {
 const std::string defaultVersionEndpoint = "https://mirefang.example/engine/version.txt";
 const std::string creditFont = "title.ttf";
 
-// Files of the default library, counted once per showing for the start-up log line.
-int countDefaultAssets() {
+} // namespace
+
+int TitleState::defaultAssetCount() {
+    // The tree is walked once per content root: the title shows again on every return from the menu.
+    static std::string countedRoot;
+    static int counted = -1;
+    const std::string root = openfl::Assets::root().empty() ? "." : openfl::Assets::root();
+    if (counted >= 0 && root == countedRoot) return counted;
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path root =
-        sys::FileSystem::toPath(openfl::Assets::root().empty() ? "." : openfl::Assets::root());
     int n = 0;
-    for (fs::recursive_directory_iterator it(root / "assets", ec), end; !ec && it != end; it.increment(ec))
+    for (fs::recursive_directory_iterator it(sys::FileSystem::toPath(root) / "assets", ec), end;
+         !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec)) ++n;
+    countedRoot = root;
+    counted = n;
     return n;
 }
-
-} // namespace
 
 TitleState::TitleState() = default;
 
@@ -92,7 +97,7 @@ void TitleState::create() {
     const std::string replays = sys::FileSystem::cwdPath() + "/assets/replays";
     if (!sys::FileSystem::exists(replays)) sys::FileSystem::createDirectory(replays);
 
-    TRACE("Loaded " + formatNumber(countDefaultAssets()) + " assets (DEFAULT)");
+    TRACE("Loaded " + formatNumber(defaultAssetCount()) + " assets (DEFAULT)");
     Highscore::load();
 
     const auto pairs = getIntroTextShit();

@@ -48,6 +48,8 @@ public:
 
     void startIntro();
     static std::vector<std::vector<std::string>> getIntroTextShit();
+    // The number of files under the content root's assets/ (the start-up log line), counted once per root.
+    static int defaultAssetCount();
     void createCoolText(const std::vector<std::string>& textArray);
     void createCoolCreditsText(const std::vector<std::string>& textArray);
     void addMoreText(const std::string& text);

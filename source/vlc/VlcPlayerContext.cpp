@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "backend/Backend.h"
 #include "core/Log.h"
 
 namespace {
 
 // Passed on as they are; libVLC takes the ones its build knows and falls back to software decoding.
-const char* const MEDIA_OPTIONS[] = {":hwdec=vaapi",      ":ffmpeg-hw",          ":avcodec-hw=dxva2.lo",
-                                     ":avcodec-hw=any",   ":avcodec-hw=dxva2",   "--avcodec-hw=dxva2",
+const char* const MEDIA_OPTIONS[] = {":hwdec=vaapi",     ":ffmpeg-hw",        ":avcodec-hw=dxva2.lo",
+                                     ":avcodec-hw=any",  ":avcodec-hw=dxva2", "--avcodec-hw=dxva2",
                                      ":avcodec-hw=vaapi"};
 
 const libvlc_event_e EVENTS[] = {
@@ -28,13 +29,29 @@ std::vector<std::string>& VlcPlayerContext::instanceOptions() {
     return options;
 }
 
-VlcPlayerContext::VlcPlayerContext() {
+std::function<bool()> VlcPlayerContext::gameHasAudioDevice = [] {
+    // The menus' music has opened the device long before any film, when there is one.
+    return backend::installed() && backend::current().audio().isOpen();
+};
+
+std::vector<std::string> VlcPlayerContext::startOptions(bool hasAudioDevice) {
     // libVLC's Lua scripts are built for another Lua than the LuaJIT this program carries for modcharts,
-    // and crash on its symbols.
-    std::vector<const char*> argv{"--no-lua"};
+    // and crash on its symbols. Its console messages are not the game's log.
+    std::vector<std::string> options{"--no-lua", "--quiet"};
+    // Without a sound card every audio output libVLC tries fails, and its converters complain about
+    // every buffer: the film's sound goes nowhere instead.
+    if (!hasAudioDevice) options.emplace_back("--aout=adummy");
     for (const auto& o : instanceOptions())
+        options.push_back(o);
+    return options;
+}
+
+VlcPlayerContext::VlcPlayerContext() {
+    const std::vector<std::string> options = startOptions(gameHasAudioDevice ? gameHasAudioDevice() : false);
+    std::vector<const char*> argv;
+    for (const auto& o : options)
         argv.push_back(o.c_str());
-    instance = libvlc_new(static_cast<int>(argv.size()), argv.empty() ? nullptr : argv.data());
+    instance = libvlc_new(static_cast<int>(argv.size()), argv.data());
     if (!instance) TRACE("libVLC could not start");
 }
 
@@ -152,19 +169,38 @@ void VlcPlayerContext::onEvent(const libvlc_event_t* event, void* opaque) {
         // Muted until the main thread applies the owner's volume once the picture is ready.
         if (c->player) libvlc_audio_set_volume(c->player, 1);
         break;
-    case libvlc_MediaPlayerPaused: c->pausedFlag = RAISED; break;
-    case libvlc_MediaPlayerStopped: c->stoppedFlag = RAISED; break;
-    case libvlc_MediaPlayerEndReached: c->endReachedFlag = RAISED; break;
-    case libvlc_MediaPlayerEncounteredError: c->errorFlag = RAISED; break;
+    case libvlc_MediaPlayerPaused:
+        c->pausedFlag = RAISED;
+        break;
+    case libvlc_MediaPlayerStopped:
+        c->stoppedFlag = RAISED;
+        break;
+    case libvlc_MediaPlayerEndReached:
+        c->endReachedFlag = RAISED;
+        break;
+    case libvlc_MediaPlayerEncounteredError:
+        c->errorFlag = RAISED;
+        break;
     case libvlc_MediaPlayerTimeChanged:
         c->timeMs = static_cast<int>(static_cast<uint32_t>(event->u.media_player_time_changed.new_time));
         break;
-    case libvlc_MediaPlayerSeekableChanged: c->seekableFlag = RAISED; break;
-    case libvlc_MediaPlayerOpening: c->openingFlag = RAISED; break;
-    case libvlc_MediaPlayerBuffering: c->bufferingFlag = RAISED; break;
-    case libvlc_MediaPlayerForward: c->forwardFlag = RAISED; break;
-    case libvlc_MediaPlayerBackward: c->backwardFlag = RAISED; break;
-    default: break;
+    case libvlc_MediaPlayerSeekableChanged:
+        c->seekableFlag = RAISED;
+        break;
+    case libvlc_MediaPlayerOpening:
+        c->openingFlag = RAISED;
+        break;
+    case libvlc_MediaPlayerBuffering:
+        c->bufferingFlag = RAISED;
+        break;
+    case libvlc_MediaPlayerForward:
+        c->forwardFlag = RAISED;
+        break;
+    case libvlc_MediaPlayerBackward:
+        c->backwardFlag = RAISED;
+        break;
+    default:
+        break;
     }
 }
 

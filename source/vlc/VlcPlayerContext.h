@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,13 @@ public:
     VlcPlayerContext(const VlcPlayerContext&) = delete;
     VlcPlayerContext& operator=(const VlcPlayerContext&) = delete;
 
-    // Options added to every new libVLC instance (the tests use a dummy audio output).
+    // Options added to every new libVLC instance, after the game's own.
     static std::vector<std::string>& instanceOptions();
+    // Whether the game's sounds reach a device; asked when an instance starts.
+    static std::function<bool()> gameHasAudioDevice;
+    // What a new instance starts with: quiet, with no audio output when the game has no device, then
+    // instanceOptions.
+    static std::vector<std::string> startOptions(bool hasAudioDevice);
 
     // False when libVLC could not start (no plugins, for instance).
     bool ready() const { return instance != nullptr; }
@@ -78,8 +84,8 @@ private:
 
     void releaseMedia();
     static void onEvent(const libvlc_event_t* event, void* opaque);
-    static unsigned onFormat(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
-                             unsigned* lines);
+    static unsigned onFormat(void** opaque, char* chroma, unsigned* width, unsigned* height,
+                             unsigned* pitches, unsigned* lines);
     static void onCleanup(void* opaque);
     static void* onLock(void* opaque, void** planes);
     static void onUnlock(void* opaque, void* picture, void* const* planes);

@@ -45,7 +45,8 @@ std::vector<json::Value> entriesOf(const std::string& kind) {
 }
 
 TEST(Content, TheManifestListsEveryKindTheGameLoads) {
-    for (const char* kind : {"sparrow", "packer", "grid", "sound", "music", "chart", "text", "sm", "font", "png"})
+    for (const char* kind :
+         {"sparrow", "packer", "grid", "sound", "music", "chart", "text", "sm", "font", "png"})
         EXPECT_FALSE(entriesOf(kind).empty()) << kind;
 }
 
@@ -254,9 +255,9 @@ TEST(Content, GridSheetsCutIntoTheirCells) {
     EXPECT_GT(icons, 0);
 }
 
-// Where each stage's backdrop and floor sit (as the play screen places them) and the points the camera centres
-// on with each shipped cast: where the opponent sings, where the player sings, and where it starts. A picture
-// that stops short of the view there shows the clear colour as a strip at the screen's edge.
+// Where each stage's backdrop and floor sit (as the play screen places them) and the points the camera
+// centres on with each shipped cast: where the opponent sings, where the player sings, and where it starts. A
+// picture that stops short of the view there shows the clear colour as a strip at the screen's edge.
 enum class Cover { All, SidesAndTop, SidesAndBottom };
 
 struct StageLayer {
@@ -277,17 +278,20 @@ struct StageView {
 
 TEST(Content, StageBackdropsFillTheViewWhereverTheCameraFollows) {
     const std::vector<StageView> views = {
-        {"crypt", 0.9, {{"assets/shared/images/bg/crypt_wall.png", nullptr, -800, -200, 0.9, 0.9, 1, false, Cover::All}},
+        {"crypt",
+         0.9,
+         {{"assets/shared/images/bg/crypt_wall.png", nullptr, -800, -200, 0.9, 0.9, 1, false, Cover::All}},
          {{325, 375}, {475, 675}, {820, 550}}},
         {"stage",
          0.9,
          {{"assets/shared/images/stageback.png", nullptr, -600, -200, 0.9, 0.9, 1, false, Cover::All},
-          {"assets/shared/images/stagefront.png", nullptr, -650, 600, 0.9, 0.9, 1.1, false, Cover::SidesAndBottom}},
+          {"assets/shared/images/stagefront.png", nullptr, -650, 600, 0.9, 0.9, 1.1, false,
+           Cover::SidesAndBottom}},
          {{350, 325}, {800, 255}, {820, 500}, {675, 425}, {425, 325}}},
         {"halloween",
          1.05,
-         {{"assets/week2/images/halloween_bg.png", "assets/week2/images/halloween_bg.xml", -200, -100, 1, 1, 1, false,
-           Cover::All}},
+         {{"assets/week2/images/halloween_bg.png", "assets/week2/images/halloween_bg.xml", -200, -100, 1, 1,
+           1, false, Cover::All}},
          {{675, 425}, {425, 325}, {820, 500}}},
         {"limo",
          0.9,
@@ -295,13 +299,16 @@ TEST(Content, StageBackdropsFillTheViewWhereverTheCameraFollows) {
          {{675, 425}, {425, 325}, {880, 280}}},
         {"mall",
          0.8,
-         {{"assets/week5/images/christmas/bgWalls.png", nullptr, -1000, -500, 0.2, 0.2, 0.8, false, Cover::All},
-          {"assets/week5/images/christmas/fgSnow.png", nullptr, -600, 700, 1, 1, 1, false, Cover::SidesAndBottom}},
+         {{"assets/week5/images/christmas/bgWalls.png", nullptr, -1000, -500, 0.2, 0.2, 0.8, false,
+           Cover::All},
+          {"assets/week5/images/christmas/fgSnow.png", nullptr, -600, 700, 1, 1, 1, false,
+           Cover::SidesAndBottom}},
          {{675, 425}, {425, 325}, {1020, 400}}},
         {"mallEvil",
          1.05,
          {{"assets/week5/images/christmas/evilBG.png", nullptr, -400, -500, 0.2, 0.2, 0.8, false, Cover::All},
-          {"assets/week5/images/christmas/evilSnow.png", nullptr, -200, 700, 1, 1, 1, false, Cover::SidesAndBottom}},
+          {"assets/week5/images/christmas/evilSnow.png", nullptr, -200, 700, 1, 1, 1, false,
+           Cover::SidesAndBottom}},
          {{675, 425}, {425, 245}, {1140, 500}}},
         // The wall in front hides the sky's lower edge.
         {"philly",
@@ -311,12 +318,13 @@ TEST(Content, StageBackdropsFillTheViewWhereverTheCameraFollows) {
         {"school",
          1.05,
          {{"assets/week6/images/weeb/weebSky.png", nullptr, 0, 0, 0.1, 0.1, 6, false, Cover::All},
-          {"assets/week6/images/weeb/weebStreet.png", nullptr, -200, 0, 0.95, 0.95, 6, false, Cover::SidesAndBottom}},
+          {"assets/week6/images/weeb/weebStreet.png", nullptr, -200, 0, 0.95, 0.95, 6, false,
+           Cover::SidesAndBottom}},
          {{675, 425}, {425, 325}, {920, 620}}},
         {"schoolEvil",
          1.05,
-         {{"assets/week6/images/weeb/animatedEvilSchool.png", "assets/week6/images/weeb/animatedEvilSchool.xml", 400,
-           200, 0.8, 0.9, 6, true, Cover::All}},
+         {{"assets/week6/images/weeb/animatedEvilSchool.png",
+           "assets/week6/images/weeb/animatedEvilSchool.xml", 400, 200, 0.8, 0.9, 6, true, Cover::All}},
          {{675, 425}, {425, 325}, {920, 620}}},
     };
     const double viewW = 1280, viewH = 720;
@@ -371,6 +379,23 @@ std::string sha256Hex(const std::vector<uint8_t>& bytes) {
         hex += two;
     }
     return hex;
+}
+
+TEST(Content, TheStoryFilmIsAShortSceneNotATestCard) {
+    const auto videos = entriesOf("video");
+    auto film = std::find_if(videos.begin(), videos.end(), [](const json::Value& e) {
+        return e.value("path", "") == "assets/videos/quenlorIntro.mp4";
+    });
+    ASSERT_NE(film, videos.end());
+    EXPECT_EQ((*film)["video"], "h264");
+    EXPECT_EQ((*film)["audio"], "aac");
+    EXPECT_EQ((*film)["width"], 640);
+    EXPECT_EQ((*film)["height"], 360);
+    EXPECT_GE((*film)["seconds"].get<double>(), 3);
+    EXPECT_LE((*film)["seconds"].get<double>(), 5);
+    auto bytes = sys::File::getBytes("assets/videos/quenlorIntro.mp4");
+    ASSERT_TRUE(bytes);
+    EXPECT_LT(bytes->size(), 1u << 20);
 }
 
 TEST(Content, EveryCommittedFileIsTheOneTheGeneratorWrote) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,100 @@ TEST(DifficultyEstimateParts, SmoothingPointsAndBisection) {
     EXPECT_EQ(DiffCalc::chisel(0.9, {}, {}, {}, {}, 0), 0.006103515625);
     const double skill = DiffCalc::chisel(0.5, {10}, {}, {1}, {}, 1);
     EXPECT_NEAR(skill, 10 * std::pow(0.5, 1 / 1.2), 0.01);
+}
+
+} // namespace
+
+namespace {
+
+// A chart of `count` notes on both sides from a fixed little generator: gaps of 20 to 200 ms, now and
+// then a break of `breakMs`, any of the eight lanes, some held.
+json::Value busyChart(int count, double breakMs) {
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    std::vector<std::vector<json::Value>> sections(1);
+    double time = 0;
+    for (int i = 0; i < count; ++i) {
+        time += 20 + static_cast<double>(next(181));
+        if (next(97) == 0) time += breakMs;
+        if (sections.back().size() == 16) sections.emplace_back();
+        sections.back().push_back(json::Value::array({time, next(8), next(5) == 0 ? 300 : 0}));
+    }
+    json::Value song = {{"song", "Busy"}, {"notes", json::Value::array()}};
+    for (size_t s = 0; s < sections.size(); ++s) {
+        json::Value section = {{"mustHitSection", s % 3 == 0}, {"sectionNotes", json::Value::array()}};
+        for (const auto& n : sections[s])
+            section["sectionNotes"].push_back(n);
+        song["notes"].push_back(section);
+    }
+    return song;
+}
+
+double sum(const std::vector<double>& values) {
+    double s = 0;
+    for (double v : values)
+        s += v;
+    return s;
+}
+
+// A chart with one more note of the first hand at `at` (that hand's last, so no finger load of its own),
+// and 300 ms later a kept note of no hand that ends the chart.
+json::Value withFarNotes(json::Value song, double at) {
+    json::Value section = {{"mustHitSection", false},
+                           {"sectionNotes", json::Value::array({json::Value::array({at, 0, 0}),
+                                                                json::Value::array({at + 300, 4, 0})})}};
+    song["notes"].push_back(section);
+    return song;
+}
+
+TEST(DifficultyEstimate, TheSameChartsRateAsTheyAlwaysHave) {
+    struct Case {
+        int notes;
+        double breakMs;
+        double rating;
+        size_t slices;
+        double handOne, handTwo; // the sums of the smoothed slice values
+    };
+    const Case cases[] = {
+        {3000, 0, 7.14, 1320, 3830.656955994586, 4851.8155507951651},
+        {3000, 4000, 6.81, 1896, 3734.8495659516002, 4748.1324210288058},
+        {800, 1500, 6.79, 401, 999.84544663666395, 1213.1218294398909},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notes);
+        EXPECT_EQ(DiffCalc::CalculateDiff(busyChart(c.notes, c.breakMs)), c.rating);
+        EXPECT_EQ(DiffCalc::lastDiffHandOne.size(), c.slices);
+        EXPECT_EQ(DiffCalc::lastDiffHandTwo.size(), c.slices);
+        EXPECT_EQ(sum(DiffCalc::lastDiffHandOne), c.handOne);
+        EXPECT_EQ(sum(DiffCalc::lastDiffHandTwo), c.handTwo);
+    }
+}
+
+TEST(DifficultyEstimate, ANoteFarInTheFutureIsRatedWithoutGrowingTheLists) {
+    const json::Value song = busyChart(400, 1500);
+    const double near = DiffCalc::CalculateDiff(withFarNotes(song, 120000));
+    EXPECT_GT(DiffCalc::lastDiffHandOne.size(), 400u) << "an ordinary chart keeps a value per slice";
+    for (double far : {1e9, 1e14}) {
+        SCOPED_TRACE(far);
+        EXPECT_EQ(DiffCalc::CalculateDiff(withFarNotes(song, far)), near);
+        EXPECT_LE(DiffCalc::lastDiffHandOne.size(), 5u * 402);
+        EXPECT_EQ(DiffCalc::lastDiffHandOne.size(), DiffCalc::lastDiffHandTwo.size());
+    }
+    // Past what a time in ms can tell apart, and before the chart's start.
+    for (double far : {1e300, -1e14}) {
+        SCOPED_TRACE(far);
+        EXPECT_GT(DiffCalc::CalculateDiff(withFarNotes(song, far)), 0);
+        EXPECT_LE(DiffCalc::lastDiffHandOne.size(), 5u * 402);
+    }
+}
+
+TEST(DifficultyEstimate, ANoteWithNoPlaceInTimeIsLeftOut) {
+    const json::Value song = busyChart(400, 0);
+    const double rating = DiffCalc::CalculateDiff(song);
+    EXPECT_EQ(DiffCalc::CalculateDiff(withFarNotes(song, std::numeric_limits<double>::infinity())), rating);
 }
 
 } // namespace

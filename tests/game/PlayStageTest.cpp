@@ -19,6 +19,7 @@
 #include "WebmHandler.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
+#include "flixel/input/FlxKey.h"
 #include "flixel/sound/FlxSound.h"
 #include "flixel/util/FlxTimer.h"
 #include "services/NullWebmPlayer.h"
@@ -284,6 +285,47 @@ TEST_F(PlayStage, TheSchoolIntroFadesInSevenStepsThenOpensTheDialogue) {
         EXPECT_TRUE(ps->contains(ps->dialogueBox));
         EXPECT_EQ(coversOn(*ps), 0u);
         EXPECT_FALSE(ps->startedCountdown); // the dialogue starts it when it closes
+        game.reset();
+    }
+}
+
+TEST_F(PlayStage, TheConversationMusicIsHeardAndFadedAndTheSongPlaysAtFullVolume) {
+    PlayState::isStoryMode = true;
+    PlayState::storyWeek = 6;
+    for (const char* song : {"Senpai", "Thorns"}) {
+        SCOPED_TRACE(song);
+        const bool thorns = std::string(song) == "Thorns";
+        auto ps = start({.name = song,
+                         .stage = thorns ? "schoolEvil" : "school",
+                         .opponent = thorns ? "spirit" : "senpai",
+                         .player = "bf-pixel",
+                         .style = "pixel"});
+        for (int i = 0; i < 3000 && !ps->contains(ps->dialogueBox); ++i)
+            game->step(0.01);
+        ASSERT_TRUE(ps->contains(ps->dialogueBox));
+        game->stepFor(1.2, 100);
+        const auto music = ps->dialogueBox->music;
+        ASSERT_NE(music, nullptr);
+        EXPECT_NE(music->assetId().find(thorns ? "LunchboxScary" : "Lunchbox"), std::string::npos);
+        EXPECT_TRUE(music->playing());
+        EXPECT_NEAR(music->volume, 0.8, 1e-9) << "faded in over a second";
+        ASSERT_NE(FlxG::sound.music, nullptr);
+        EXPECT_NE(FlxG::sound.music->assetId().find("Inst"), std::string::npos) << "the instrumental waits";
+
+        for (int i = 0; i < 20 && !ps->dialogueBox->isEnding; ++i) {
+            game->tap(FlxKey::SPACE);
+            game->stepFor(0.2, 100);
+        }
+        ASSERT_TRUE(ps->dialogueBox->isEnding);
+        game->stepFor(1.1, 100);
+        EXPECT_LT(music->volume, 0.8) << "fading out";
+        for (int i = 0; i < 1000 && !ps->songStarted; ++i)
+            game->step(0.01);
+        ASSERT_TRUE(ps->songStarted);
+        game->stepFor(1.5, 100);
+        EXPECT_EQ(FlxG::sound.music->volume, 1);
+        EXPECT_TRUE(FlxG::sound.music->playing());
+        EXPECT_FALSE(music->playing()) << "stopped once faded";
         game.reset();
     }
 }

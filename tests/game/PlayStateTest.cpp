@@ -4,10 +4,12 @@
 
 #include <cmath>
 
+#include "Alphabet.h"
 #include "Boyfriend.h"
 #include "BrylEngineData.h"
 #include "Character.h"
 #include "Conductor.h"
+#include "DiscordClient.h"
 #include "FreeplayState.h"
 #include "GameOverSubstate.h"
 #include "GitarooPause.h"
@@ -15,6 +17,7 @@
 #include "HealthIcon.h"
 #include "Highscore.h"
 #include "KeyBinds.h"
+#include "Main.h"
 #include "MainMenuState.h"
 #include "Note.h"
 #include "NoteGroup.h"
@@ -31,6 +34,8 @@
 #include "engine/TempFolder.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
+#include "flixel/addons/transition/FlxTransitionableState.h"
+#include "flixel/addons/transition/Transition.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/input/gamepad/FlxGamepadInputID.h"
 #include "flixel/sound/FlxSound.h"
@@ -41,11 +46,13 @@
 #include "openfl/Lib.h"
 #include "openfl/utils/Assets.h"
 #include "services/NullWebmPlayer.h"
+#include "services/PresenceBackend.h"
 #include "support/Chart.h"
 #include "support/TestGame.h"
 #include "support/WorkingFolder.h"
 #include "sys/File.h"
 #include "sys/FileSystem.h"
+#include <mutex>
 
 namespace {
 
@@ -234,6 +241,64 @@ TEST_F(PlayScreen, DownscrollMovesTheHudToTheOtherEdge) {
     EXPECT_DOUBLE_EQ(ps->brylEngineWatermark->y, 720 * 0.9 + 45);
     EXPECT_DOUBLE_EQ(ps->botPlayState->y, ps->healthBarBG->y + 100);
     FlxG::save.set("downscroll", false);
+}
+
+// The presence records the game sends, as the chat service would get them.
+class RecordedPresence : public services::PresenceBackend {
+public:
+    explicit RecordedPresence(std::shared_ptr<std::vector<services::PresenceRecord>> into)
+        : records(std::move(into)) {}
+    void init(const std::string&, services::PresenceHandlers) override {}
+    void runCallbacks() override {}
+    void update(const services::PresenceRecord& record) override {
+        std::lock_guard<std::mutex> hold(lock);
+        records->push_back(record);
+    }
+    void shutdown() override {}
+
+private:
+    std::mutex lock;
+    std::shared_ptr<std::vector<services::PresenceRecord>> records;
+};
+
+TEST_F(PlayScreen, EveryStepReportsTheTimeLeftAndEveryResyncTheScore) {
+    PlayState::storyDifficulty = 1;
+    auto records = std::make_shared<std::vector<services::PresenceRecord>>();
+    const auto keepBackend = DiscordClient::makeBackend;
+    DiscordClient::makeBackend = [records] { return std::make_unique<RecordedPresence>(records); };
+    DiscordClient::initialize();
+    auto ps = start(chart({section(false, {})}));
+    playToStart(*ps);
+    game->stepFor(0.5, 60);
+    ps->resyncVocals();
+    DiscordClient::shutdown();
+    DiscordClient::makeBackend = keepBackend;
+
+    const services::PresenceRecord* step = nullptr;
+    for (const auto& r : *records)
+        if (r.state.rfind("Acc: ", 0) == 0) step = &r;
+    ASSERT_NE(step, nullptr) << "no step report";
+    EXPECT_EQ(step->details.rfind("Freeplay Tutorial (Normal) ", 0), 0u) << step->details;
+    EXPECT_EQ(step->state, "Acc: 0% | Score: 0 | Misses: 0");
+    EXPECT_GT(step->startTimestamp, 0);
+    // About the song's length less the half second played.
+    EXPECT_NEAR(static_cast<double>(step->endTimestamp - step->startTimestamp), ps->songLength / 1000 - 0.5,
+                1.5);
+    ASSERT_FALSE(records->empty());
+    const services::PresenceRecord& resync = records->back();
+    EXPECT_EQ(resync.state, "\nAcc: 0% | Score: 0 | Misses: 0");
+    EXPECT_EQ(resync.startTimestamp, 0);
+    EXPECT_EQ(resync.endTimestamp, 0);
+}
+
+TEST_F(PlayScreen, TheCameraZoomsInOverFourBeats) {
+    auto ps = start(chart({section(false, {})}));
+    const double from = ps->camGame->zoom;
+    ps->tweenCamIn();
+    game->stepFor(0.7, 100); // a little over a beat at 100 BPM
+    EXPECT_LT(std::abs(ps->camGame->zoom - from), 0.1);
+    game->stepFor(1.75, 100);
+    EXPECT_DOUBLE_EQ(ps->camGame->zoom, 1.3);
 }
 
 TEST_F(PlayScreen, TheCountInRunsFiveTicksABeatApartAndStartsTheSongAtZero) {
@@ -579,6 +644,61 @@ TEST_F(PlayScreen, ThePauseOverlayMovesTheOffsetFileStepByStepAndPutsTheValueBac
     PlayState::songOffset = 0;
 }
 
+TEST_F(PlayScreen, ThePauseMenuIsABoldListThatGlidesToItsRowsAndItsLinesFadeIn) {
+    auto ps = start(chart({section(false, {})}));
+    FlxG::random.setSeed(7);
+    game->keyDown(FlxKey::ESCAPE, game->nowMs());
+    game->step(1.0 / 60);
+    game->keyUp(FlxKey::ESCAPE, game->nowMs());
+    auto pause = std::dynamic_pointer_cast<PauseSubState>(ps->subState);
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(pause->grpMenuShit, nullptr);
+    ASSERT_EQ(pause->grpMenuShit->members.size(), 3u);
+    std::vector<std::shared_ptr<FlxText>> lines;
+    std::shared_ptr<FlxSprite> backdrop;
+    for (auto& m : pause->members) {
+        if (auto t = std::dynamic_pointer_cast<FlxText>(m))
+            lines.push_back(t);
+        else if (auto s = std::dynamic_pointer_cast<FlxSprite>(m); s && !backdrop)
+            backdrop = s;
+    }
+    ASSERT_GE(lines.size(), 2u);
+    ASSERT_NE(backdrop, nullptr);
+    const auto &title = lines[0], &difficulty = lines[1];
+    EXPECT_EQ(title->text(), "Tutorial");
+    EXPECT_EQ(difficulty->text(), "NORMAL");
+    EXPECT_LT(backdrop->alpha, 0.1);
+    EXPECT_LT(title->alpha, 0.1);
+    EXPECT_LT(difficulty->alpha, 0.1);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& item = pause->grpMenuShit->members[i];
+        EXPECT_EQ(item->text, pause->menuItems[i]);
+        EXPECT_TRUE(item->isBold);
+        EXPECT_TRUE(item->isMenuItem);
+        EXPECT_EQ(item->pastX, 0);
+        EXPECT_EQ(item->pastY, 30 + 70.0 * static_cast<double>(i));
+        EXPECT_EQ(item->targetY, static_cast<double>(i));
+    }
+
+    game->stepFor(1.5, 60);
+    EXPECT_NEAR(backdrop->alpha, 0.6, 1e-9);
+    EXPECT_NEAR(title->alpha, 1, 1e-9);
+    EXPECT_NEAR(title->y, 20, 1e-9);
+    EXPECT_NEAR(difficulty->y, 52, 1e-9);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& item = pause->grpMenuShit->members[i];
+        const FlxPoint slot = Alphabet::listSlot(static_cast<double>(i));
+        EXPECT_NEAR(item->x, slot.x, 0.5) << i;
+        EXPECT_NEAR(item->y, slot.y, 0.5) << i;
+    }
+    game->keyDown(FlxKey::DOWN, game->nowMs());
+    game->step(1.0 / 60);
+    EXPECT_EQ(pause->curSelected, 1);
+    EXPECT_EQ(pause->grpMenuShit->members[0]->alpha, 0.6);
+    EXPECT_EQ(pause->grpMenuShit->members[1]->alpha, 1);
+    EXPECT_EQ(pause->grpMenuShit->members[1]->targetY, 0);
+}
+
 TEST_F(PlayScreen, LeavingAWatchedReplayFromThePauseRestoresTheSettingsAndLeavesTheSaveAlone) {
     auto ps = start(chart({section(false, {})}));
     PlayState::loadRep = true;
@@ -684,6 +804,41 @@ long slotOf(const FlxState& screen, const std::shared_ptr<FlxBasic>& object) {
     return it == m.end() ? -1 : static_cast<long>(it - m.begin());
 }
 
+TEST_F(PlayScreen, TheSongBarComesWithTheNotesAndEndsASecondEarlyAndTheWatermarkNamesTheVersion) {
+    FlxG::save.set("songPosition", true);
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down);
+        FlxG::save.set("downscroll", down);
+        auto ps = start(chart({section(false, {})}));
+        ASSERT_NE(PlayState::songPosBar, nullptr);
+        ASSERT_NE(ps->songName, nullptr);
+        ASSERT_GT(ps->songLength, 1000);
+        EXPECT_EQ(PlayState::songPosBar->max(), ps->songLength - 1000);
+        EXPECT_EQ(ps->songName->text(), "Tutorial");
+        EXPECT_EQ(ps->songName->y, PlayState::songPosBG->y - (down ? 3 : 0));
+        // Built with the music, before the notes' group.
+        EXPECT_LT(slotOf(*ps, PlayState::songPosBG), slotOf(*ps, ps->notes));
+        EXPECT_LT(slotOf(*ps, ps->songName), slotOf(*ps, ps->notes));
+        size_t bars = 0;
+        for (auto& m : ps->members)
+            bars += std::dynamic_pointer_cast<FlxBar>(m) != nullptr;
+        EXPECT_EQ(bars, 2u) << "the health bar and one song bar";
+        game.reset();
+    }
+    FlxG::save.set("songPosition", false);
+    FlxG::save.set("downscroll", false);
+
+    PlayState::storyDifficulty = 1;
+    for (bool marks : {true, false}) {
+        Main::watermarks = marks;
+        auto ps = start(chart({section(false, {})}));
+        EXPECT_EQ(ps->brylEngineWatermark->text(),
+                  "Tutorial - Normal" + (marks ? " | BE " + MainMenuState::brylEngineVer : std::string()));
+        game.reset();
+    }
+    Main::watermarks = true;
+}
+
 TEST_F(PlayScreen, ABackgroundVideoDrawsBehindTheCharactersAndLosingFocusPausesOnce) {
     auto ps = start(chart({section(false, {})}));
     ps->backgroundVideo("assets/videos/modchartBg.webm");
@@ -717,7 +872,7 @@ TEST_F(PlayScreen, ABackgroundVideoDrawsBehindTheCharactersAndLosingFocusPausesO
     EXPECT_EQ(ps->subState, pause) << "no second overlay while paused";
 }
 
-TEST_F(PlayScreen, TheVideoSpriteGoesWhenTheVideoEndsOrTheSongEnds) {
+TEST_F(PlayScreen, TheVideoSpriteGoesWhenTheVideoEndsAndTheFocusHandlerWhenTheSongEnds) {
     auto& window = lime::Application::current().window;
     const size_t outBefore = window.onFocusOut.size(), inBefore = window.onFocusIn.size();
     {
@@ -729,11 +884,13 @@ TEST_F(PlayScreen, TheVideoSpriteGoesWhenTheVideoEndsOrTheSongEnds) {
         game->step(1.0 / 60);
         EXPECT_TRUE(ps->removedVideo);
         EXPECT_EQ(slotOf(*ps, ps->videoSprite), -1);
-        EXPECT_EQ(window.onFocusOut.size(), outBefore);
-        EXPECT_EQ(window.onFocusIn.size(), inBefore);
+        EXPECT_EQ(window.onFocusOut.size(), outBefore + 1) << "the song keeps its focus handler";
+        EXPECT_EQ(window.onFocusIn.size(), inBefore + 1);
         game->focusLost();
+        game->focusGained();
         game->step(1.0 / 60);
-        EXPECT_FALSE(ps->paused) << "once the video is gone, losing focus does not pause";
+        EXPECT_TRUE(ps->paused) << "once the video is gone, leaving the window still pauses the song";
+        EXPECT_NE(std::dynamic_pointer_cast<PauseSubState>(ps->subState), nullptr);
         game.reset();
     }
     {
@@ -888,6 +1045,37 @@ TEST_F(PlayScreen, TheLastSongOfAWeekGoesToTheStoryMenuAndUnlocksTheNextWeek) {
     PlayState::campaignScore = 0;
     StoryMenuState::weekUnlocked = {true};
     Highscore::songScores.clear();
+}
+
+TEST_F(PlayScreen, TheNextSongOfAWeekComesWithoutTheFadesOutAndIn) {
+    // As the title leaves them for every later screen.
+    auto fade = [](double seconds) {
+        auto t = std::make_shared<TransitionData>();
+        t->duration = seconds;
+        return t;
+    };
+    FlxTransitionableState::defaultTransIn = fade(1);
+    FlxTransitionableState::defaultTransOut = fade(0.7);
+    PlayState::isStoryMode = true;
+    PlayState::storyDifficulty = 1;
+    PlayState::storyPlaylist = {"Tutorial", "Tutorial"};
+    auto ps = start(chart({section(false, {})}));
+    playToStart(*ps);
+    PlayState::rep = nullptr;
+    ps->endSong();
+    game->step(1.0 / 60);
+    auto next = game->stateAs<PlayState>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, ps) << "no fade out first";
+    EXPECT_EQ(std::dynamic_pointer_cast<Transition>(next->subState), nullptr) << "no fade in";
+    EXPECT_FALSE(FlxTransitionableState::skipNextTransIn);
+    EXPECT_FALSE(FlxTransitionableState::skipNextTransOut);
+    game.reset();
+    FlxTransitionableState::defaultTransIn = nullptr;
+    FlxTransitionableState::defaultTransOut = nullptr;
+    PlayState::isStoryMode = false;
+    PlayState::storyPlaylist.clear();
+    PlayState::prevCamFollow = nullptr;
 }
 
 TEST_F(PlayScreen, TheNextSongOfAWeekLoadsOrAMissingChartGoesBackToTheStoryMenu) {

@@ -301,6 +301,26 @@ TEST_F(ResultsOverlay, F1WatchesThePlayJustMade) {
     EXPECT_EQ(Highscore::songScores.at("Tutorial"), 4321);
 }
 
+TEST_F(ResultsOverlay, F1AfterAFailedReplayWriteSaysTheReplayIsMissing) {
+    // No replays folder can be made where a file stands in its way: the song's end cannot write it.
+    fs::create_directories("assets");
+    std::ofstream("assets/replays") << "in the way";
+    finishSong(10, 90);
+    ASSERT_EQ(PlayState::rep->path, "na");
+    auto results = openResults();
+    game->backend().clearAlerts();
+    game->tap(FlxKey::F1);
+    game->step();
+    game->step();
+    ASSERT_EQ(game->alerts().size(), 1u);
+    EXPECT_EQ(game->alerts()[0].message,
+              "This play's replay could not be saved, so there is no replay to watch.");
+    EXPECT_EQ(game->alerts()[0].title, "Replays");
+    EXPECT_EQ(play->subState, results) << "the screen stays";
+    EXPECT_FALSE(PlayState::loadRep);
+    fs::remove("assets/replays");
+}
+
 TEST_F(ResultsOverlay, RefusedOrMissingChartsAlertAndStay) {
     struct Case {
         const char* key;

@@ -127,10 +127,46 @@ TEST_F(MenusTest, StoryDifficultyWrapsBothWaysAndOneWeekStaysSelected) {
     EXPECT_EQ(menu->curWeek, 0);
 }
 
+TEST_F(MenusTest, OnePadPressMovesTheStoryDifficultyOneStep) {
+    auto menu = open<StoryMenuState>();
+    padEvent(backend::EventType::PadAdded);
+    game->step();
+    ASSERT_EQ(menu->curDifficulty, 1);
+    struct Case {
+        int button;
+        int after;
+    };
+    for (const Case& c : {Case{FlxGamepadInputID::DPAD_RIGHT, 2}, Case{FlxGamepadInputID::DPAD_LEFT, 1},
+                          Case{FlxGamepadInputID::DPAD_LEFT, 0}}) {
+        padEvent(backend::EventType::PadButtonDown, c.button);
+        game->step();
+        EXPECT_EQ(menu->curDifficulty, c.after) << "button " << c.button;
+        padEvent(backend::EventType::PadButtonUp, c.button);
+        game->step();
+    }
+    press(FlxKey::RIGHT);
+    EXPECT_EQ(menu->curDifficulty, 1) << "a key press is one step too";
+}
+
+TEST_F(MenusTest, TheRightArrowSitsPastEveryDifficultyWord) {
+    auto menu = open<StoryMenuState>();
+    const auto& word = menu->sprDifficulty;
+    for (int diff = 0; diff < 3; ++diff) {
+        SCOPED_TRACE(diff);
+        menu->curDifficulty = diff;
+        menu->changeDifficulty();
+        // Where the word is drawn: its place less its offset, as wide as its picture.
+        const double wordRight = word->x - word->offset.x + word->frameWidth;
+        EXPECT_GT(menu->rightArrow->x, wordRight);
+        EXPECT_GT(word->x - word->offset.x, menu->leftArrow->x + menu->leftArrow->frameWidth);
+    }
+    EXPECT_LE(menu->rightArrow->x + menu->rightArrow->frameWidth, FlxG::width) << "and on screen";
+}
+
 TEST_F(MenusTest, ChoosingAWeekStartsARunWithFreshCounters) {
     // The first week starts its film; one player instance for the process keeps the plugins' own
     // lifetime allocations attributed to them.
-    VlcPlayerContext::instanceOptions() = {"--aout=dummy", "--quiet", "--no-video-title-show"};
+    VlcPlayerContext::instanceOptions() = {"--aout=adummy", "--quiet", "--no-video-title-show"};
     static VlcPlayerContext* const keeper = std::make_unique<VlcPlayerContext>().release();
     if (!keeper->ready()) GTEST_SKIP() << "libVLC cannot start here";
     auto menu = open<StoryMenuState>();

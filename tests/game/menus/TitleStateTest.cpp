@@ -19,6 +19,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 
@@ -138,6 +139,22 @@ TEST_F(TitleStateTest, IntroCreditsFollowTheBeatForBothWatermarkVariants) {
         EXPECT_TRUE(title->skippedIntro) << "the intro ends on beat 16 without a key";
         game.reset();
     }
+}
+
+TEST_F(TitleStateTest, TheAssetTreeIsCountedOncePerRootNotOnEveryShowing) {
+    TempFolder root;
+    std::filesystem::create_directories(root.path() / "assets" / "images");
+    std::ofstream(root.path() / "assets" / "a.txt") << "a";
+    std::ofstream(root.path() / "assets" / "images" / "b.png") << "b";
+    openfl::Assets::setRoot(root.str());
+    EXPECT_EQ(TitleState::defaultAssetCount(), 2);
+    std::ofstream(root.path() / "assets" / "c.txt") << "c";
+    EXPECT_EQ(TitleState::defaultAssetCount(), 2) << "a second showing walks nothing";
+    TempFolder other;
+    std::filesystem::create_directories(other.path() / "assets");
+    openfl::Assets::setRoot(other.str());
+    EXPECT_EQ(TitleState::defaultAssetCount(), 0) << "another content root is counted";
+    openfl::Assets::setRoot(MIREFANG_SOURCE_DIR);
 }
 
 TEST_F(TitleStateTest, AnIntroLineWithoutTheSeparatorShowsAnEmptySecondText) {

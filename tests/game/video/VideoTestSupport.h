@@ -37,7 +37,7 @@ class EmptyState : public FlxState {};
 class VideoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        VlcPlayerContext::instanceOptions() = {"--aout=dummy", "--quiet", "--no-video-title-show"};
+        VlcPlayerContext::instanceOptions() = {"--aout=adummy", "--quiet", "--no-video-title-show"};
         // One instance lives for the whole process, so libVLC's plugins stay loaded and what they keep for
         // the process lifetime is reported against them (and suppressed) rather than against no module.
         static VlcPlayerContext* const keeper = std::make_unique<VlcPlayerContext>().release();

@@ -1,9 +1,17 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "VideoTestSupport.h"
 #include "core/Log.h"
+#include "engine/TempFolder.h"
 #include "openfl/Lib.h"
 #include "vlc/VlcBitmap.h"
+#include "vlc/VlcPlayerContext.h"
 
 namespace {
 
@@ -42,9 +50,9 @@ TEST_F(VlcBitmapTest, FramesOfAVideoReachThePictureOpaqueAndInTheirColours) {
     EXPECT_EQ(picture.at(0, 0) >> 24, 0xFFu);
     // And the display list draws that texture.
     const auto& batches = renderer.windowList().batches;
-    EXPECT_TRUE(std::any_of(batches.begin(), batches.end(),
-                            [&](const render::Batch& batch) { return batch.state.texture == b->bitmapData->texture(); }))
-        << "the picture is never drawn";
+    EXPECT_TRUE(std::any_of(batches.begin(), batches.end(), [&](const render::Batch& batch) {
+        return batch.state.texture == b->bitmapData->texture();
+    })) << "the picture is never drawn";
 
     ASSERT_TRUE(runUntil([&] { return c.complete > 0; })) << "the end never came";
     EXPECT_FALSE(b->isPlaying);
@@ -127,6 +135,59 @@ TEST_F(VlcBitmapTest, DisposeStopsPollingAndCallsNothingMore) {
     runUntil([] { return false; }, 1.2);
     EXPECT_EQ(c.complete, 0);
     EXPECT_EQ(b->getTime(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VlcStartOptions, QuietAlwaysAndTheNullAudioOutputWithoutADevice) {
+    VlcPlayerContext::instanceOptions() = {"--no-video-title-show"};
+    struct Case {
+        bool device;
+        std::vector<std::string> options;
+    };
+    for (const Case& c : {Case{true, {"--no-lua", "--quiet", "--no-video-title-show"}},
+                          Case{false, {"--no-lua", "--quiet", "--aout=adummy", "--no-video-title-show"}}})
+        EXPECT_EQ(VlcPlayerContext::startOptions(c.device), c.options) << c.device;
+    VlcPlayerContext::instanceOptions().clear();
+}
+
+// Everything written to standard error while `run` runs.
+std::string stderrOf(const std::function<void()>& run) {
+    std::fflush(stderr);
+    TempFolder folder;
+    const std::string file = folder.str() + "/stderr.txt";
+    const int saved = ::dup(2);
+    const int into = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(into, 2);
+    ::close(into);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(VlcBitmapTest, TheStoryFilmPlaysWithoutAWordOnTheConsoleWhenTheGameHasNoSoundCard) {
+    // The game's own start: nothing the tests add.
+    VlcPlayerContext::instanceOptions().clear();
+    const auto keep = VlcPlayerContext::gameHasAudioDevice;
+    VlcPlayerContext::gameHasAudioDevice = [] { return false; };
+    Counts c;
+    const std::string noise = stderrOf([&] {
+        auto b = watched(c);
+        openfl::Lib::current()->addChild(b);
+        b->play(std::string(MIREFANG_SOURCE_DIR) + "/assets/videos/quenlorIntro.mp4");
+        runUntil([&] { return c.complete > 0; }, 8);
+        b->dispose();
+        openfl::Lib::current()->removeChild(b);
+    });
+    VlcPlayerContext::gameHasAudioDevice = keep;
+    EXPECT_GT(c.ready, 0);
+    EXPECT_EQ(c.error, 0);
+    EXPECT_EQ(noise, "");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 import os
 import subprocess
 
+from . import film
 from .common import DEJAVU, write_text, write_bytes
 
 INTRO = [
@@ -243,12 +244,9 @@ def videos(out):
                 f"bordercolor=black:x=(w-text_w)/2:y=h-text_h-16")
 
     rel = "videos/quenlorIntro.mp4"
-    subprocess.run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=640x360:rate=24:duration=2",
-                             "-f", "lavfi", "-i", "sine=frequency=330:sample_rate=44100:duration=2",
-                             "-vf", caption("VS. MIREFANG  story intro", 30), "-c:v", "libx264", "-preset", "medium",
-                             "-crf", "32", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "1", "-b:a", "48k",
-                             "-shortest"] + EXACT + [out.claim(rel)], check=True)
-    out.add(rel, "video", "main", container="mp4", video="h264", audio="aac", width=640, height=360, seconds=2.0)
+    seconds = film.intro(out, rel, FFMPEG, EXACT)
+    out.add(rel, "video", "main", container="mp4", video="h264", audio="aac", width=film.W, height=film.H,
+            seconds=seconds)
     rel = "videos/daWeirdVid/dontDelete.webm"
     subprocess.run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=320x180:rate=24:duration=1",
                              "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1",

@@ -453,13 +453,15 @@ def menus(out):
             name = f"arrow push {side}" if push else f"arrow {side}"
             fps = 24 if name == "arrow push right" else 30
             at.add_anim(name, [cv.finish()], 1, fps=fps, looped=name != "arrow push right")
-    for txt, col in (("EASY", LANE[2]), ("NORMAL", GOLD), ("HARD", LANE[3])):
-        cv = Canvas(300, 80)
-        word(cv, (150, 40), txt, 64, col, 6, "cond")
+    # Each word's picture is as wide as its lettering: the menu puts the right arrow past the picture.
+    for txt, col, w in (("EASY", LANE[2], 190), ("NORMAL", GOLD, 290), ("HARD", LANE[3], 200)):
+        cv = Canvas(w, 80)
+        word(cv, (w / 2, 40), txt, 64, col, 6, "cond")
         at.add_anim(txt, [cv.finish()], 1, fps=30, looped=True)
     at.save_sparrow(out, "main")
 
-    cv = Canvas(500, 100)
-    word(cv, (250, 50), "THE CRYPT", 78, GOLD, 7, "cond")
+    # Narrow enough that the difficulty arrows and words beside it stay on screen.
+    cv = Canvas(420, 100)
+    word(cv, (210, 50), "THE CRYPT", 78, GOLD, 7, "cond")
     save_png(out, "images/storymenu/week0.png", cv.finish())
-    out.add("images/storymenu/week0.png", "png", "main", width=500, height=100)
+    out.add("images/storymenu/week0.png", "png", "main", width=420, height=100)

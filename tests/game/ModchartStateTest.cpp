@@ -1,0 +1,327 @@
+#include "ModchartState.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cmath>
+#include <fstream>
+
+#include "MainMenuState.h"
+#include "PlayScreenSlot.h"
+#include "Song.h"
+#include "engine/TempFolder.h"
+#include "flixel/FlxState.h"
+#include "support/TestGame.h"
+
+namespace {
+
+// A host over a script written to a temporary file, inside a headless game that records the alerts.
+class ModchartHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = TestGame::start<FlxState>();
+        keepCap = ModchartState::memoryCap;
+        keepBudget = ModchartState::callBudgetMs;
+    }
+    void TearDown() override {
+        if (host) host->die();
+        host.reset();
+        ModchartState::memoryCap = keepCap;
+        ModchartState::callBudgetMs = keepBudget;
+        game.reset();
+    }
+    ModchartState& load(const std::string& script) {
+        const std::string path = folder / "modchart.lua";
+        std::ofstream(path, std::ios::binary) << script;
+        host = std::make_unique<ModchartState>(path);
+        return *host;
+    }
+    bool alerted(const std::string& text) const {
+        for (const auto& a : game->alerts())
+            if (a.message.find(text) != std::string::npos) return true;
+        return false;
+    }
+    bool wentToMainMenu() {
+        game->step();
+        return game->stateAs<MainMenuState>() != nullptr;
+    }
+
+    TempFolder folder;
+    std::unique_ptr<TestGame> game;
+    std::unique_ptr<ModchartState> host;
+    size_t keepCap = 0;
+    double keepBudget = 0;
+};
+
+TEST_F(ModchartHost, OnlyTheSafeLibrariesAndFunctionsAreThere) {
+    load(R"(
+        function probe()
+            local absent = {}
+            for _, name in ipairs({"io", "package", "require", "debug", "jit", "ffi", "dofile", "loadfile",
+                                   "newproxy", "module"}) do
+                if _G[name] ~= nil then absent[#absent + 1] = name end
+            end
+            for k in pairs(os) do
+                if k ~= "time" and k ~= "clock" and k ~= "date" then absent[#absent + 1] = "os." .. k end
+            end
+            present = (type(print) == "function" and type(string.find) == "function" and type(table.insert) ==
+                      "function" and type(math.floor) == "function" and type(bit.band) == "function" and
+                      type(os.time()) == "number" and type(os.clock()) == "number" and
+                      type(os.date("%Y-%m-%d")) == "string") and 1 or 0
+            leaked = table.concat(absent, ",")
+            badDate = pcall(os.date, "%Ez") and 1 or 0
+        end
+    )");
+    ASSERT_FALSE(host->closed());
+    host->executeState("probe", {});
+    EXPECT_EQ(host->getVar("leaked", "").string() ? *host->getVar("leaked", "").string() : "?", "");
+    EXPECT_EQ(host->getVar("present", "").number(), 1.0);
+    EXPECT_EQ(host->getVar("badDate", "").number(), 0.0) << "only the C89 conversions of os.date";
+    EXPECT_TRUE(game->alerts().empty());
+}
+
+TEST_F(ModchartHost, BytecodeIsRefusedAndTextChunksStillLoad) {
+    load(R"(
+        function probe()
+            local dumped = string.dump(function() return 1 end)
+            local f, err = loadstring(dumped)
+            bytecodeRefused = (f == nil and type(err) == "string") and 1 or 0
+            local g = load(dumped)
+            loadRefused = g == nil and 1 or 0
+            local pieces, i = {"return ", "40 + 2"}, 0
+            textValue = loadstring("return 6 * 7")() + load(function() i = i + 1 return pieces[i] end)()
+        end
+    )");
+    host->executeState("probe", {});
+    EXPECT_EQ(host->getVar("bytecodeRefused", "").number(), 1.0);
+    EXPECT_EQ(host->getVar("loadRefused", "").number(), 1.0);
+    EXPECT_EQ(host->getVar("textValue", "").number(), 84.0);
+
+    // The script file itself loads as text only.
+    const std::string path = folder / "binary.lua";
+    {
+        lua_State* L = luaL_newstate();
+        luaL_loadstring(L, "x = 1");
+        std::ofstream out(path, std::ios::binary);
+        lua_dump(
+            L,
+            [](lua_State*, const void* p, size_t n, void* ud) {
+                static_cast<std::ofstream*>(ud)->write(static_cast<const char*>(p),
+                                                       static_cast<std::streamsize>(n));
+                return 0;
+            },
+            &out);
+        lua_close(L);
+    }
+    host->die();
+    host = std::make_unique<ModchartState>(path);
+    EXPECT_TRUE(host->closed());
+    EXPECT_TRUE(alerted("LUA COMPILE ERROR:\n"));
+    EXPECT_TRUE(wentToMainMenu());
+}
+
+TEST_F(ModchartHost, ACompileErrorNamesTheFileAndLineAndDropsTheState) {
+    load("function start()\n  x = = 1\nend\n");
+    EXPECT_TRUE(host->closed());
+    ASSERT_EQ(game->alerts().size(), 1u);
+    EXPECT_EQ(game->alerts()[0].title, "Bryl Engine Modcharts");
+    EXPECT_EQ(game->alerts()[0].message.rfind("LUA COMPILE ERROR:\n", 0), 0u);
+    EXPECT_NE(game->alerts()[0].message.find("modchart.lua:2:"), std::string::npos)
+        << game->alerts()[0].message;
+    // A dropped host makes no further call and reads nothing.
+    host->executeState("start", {});
+    host->setVar("bpm", ScriptValue(120));
+    EXPECT_TRUE(host->getVar("bpm", "float").isNone());
+    EXPECT_TRUE(wentToMainMenu());
+}
+
+TEST_F(ModchartHost, ANonTextErrorValueReadsAsItsType) {
+    load("error({})");
+    ASSERT_EQ(game->alerts().size(), 1u);
+    EXPECT_EQ(game->alerts()[0].message, "LUA COMPILE ERROR:\n(error object is a table value)");
+}
+
+TEST_F(ModchartHost, AnEndlessLoopIsStoppedEvenWhereAScriptCatchesTheStop) {
+    ModchartState::callBudgetMs = 100;
+    load(R"(
+        function spin() while true do end end
+        function stubborn() while true do pcall(function() while true do end end) end end
+    )");
+    for (const char* hook : {"spin", "stubborn"}) {
+        SCOPED_TRACE(hook);
+        host->die();
+        game->step();
+        load(R"(
+            function spin() while true do end end
+            function stubborn() while true do pcall(function() while true do end end) end end
+        )");
+        host->executeState(hook, {});
+        EXPECT_TRUE(host->closed());
+        EXPECT_TRUE(alerted("LUA ERROR:\n"));
+        EXPECT_TRUE(wentToMainMenu());
+    }
+}
+
+TEST_F(ModchartHost, AMemoryBombIsStoppedAndDropsTheState) {
+    ModchartState::memoryCap = 8u << 20;
+    load(R"(
+        function bomb()
+            local t = {}
+            local s = string.rep("x", 1024)
+            for i = 1, 1e9 do t[i] = s .. i end
+        end
+        function caught() pcall(bomb) end
+    )");
+    for (const char* hook : {"bomb", "caught"}) {
+        SCOPED_TRACE(hook);
+        if (host->closed())
+            load("function bomb() local t = {} for i = 1, 1e9 do t[i] = {i, i, i} end end\n"
+                 "function caught() pcall(bomb) end");
+        host->executeState(hook, {});
+        EXPECT_TRUE(host->closed());
+        EXPECT_TRUE(alerted("LUA ERROR:\n"));
+    }
+}
+
+TEST_F(ModchartHost, StrictGlobalsAndFailingHooksNeverEndTheGame) {
+    load(R"(
+        function broken() error("boom") end
+        setmetatable(_G, {__newindex = function(_, k) error("no new global " .. k) end,
+                          __index = function(_, k) error("no global " .. k) end})
+    )");
+    host->setVar("songPos", ScriptValue(12.5));
+    EXPECT_TRUE(host->getVar("cameraAngle", "float").isNone());
+    host->executeState("missingHook", {});
+    host->executeState("broken", {});
+    EXPECT_FALSE(host->closed()) << "a failing hook with nothing below it passes silently";
+    EXPECT_TRUE(game->alerts().empty());
+}
+
+TEST_F(ModchartHost, AReturnedValueBelowMakesAFailingHookReport) {
+    load("function fine() return 1 end\nfunction broken() error('boom') end\nreturn 'kept'");
+    EXPECT_TRUE(host->executeState("fine", {}).isNone());
+    ASSERT_FALSE(host->closed());
+    host->executeState("broken", {});
+    EXPECT_TRUE(host->closed());
+    ASSERT_EQ(game->alerts().size(), 1u);
+    EXPECT_NE(game->alerts()[0].message.find("LUA ERROR:\n"), std::string::npos);
+    EXPECT_NE(game->alerts()[0].message.find("boom"), std::string::npos);
+}
+
+TEST_F(ModchartHost, GlobalsGoOutAsNumbersAndComeBackByTheirType) {
+    load(R"(
+        function probe()
+            list = {10, 20, 30}
+            gap = {[1] = "a", [3] = "c"}
+            rec = {x = 1}
+            empty = {}
+            nested = {{1, {2}}, flag = true}
+            huge = {[1e9] = 1}
+            zero = {[0] = "z", [1] = "one"}
+            frac = {[1.5] = 1}
+            fn = print
+            text = "45"
+            downscrollType = type(downscroll) .. downscroll
+            local deep = {}
+            for i = 1, 100 do deep = {deep} end
+            deepest = deep
+        end
+    )");
+    host->setVar("downscroll", ScriptValue(true));
+    host->executeState("probe", {});
+    EXPECT_EQ(*host->getVar("downscrollType", "").string(), "number1");
+
+    auto list = host->getVar("list", "");
+    ASSERT_TRUE(list.list());
+    EXPECT_EQ(list.list()->size(), 3u);
+    EXPECT_EQ((*list.list())[2].number(), 30.0);
+
+    auto gap = host->getVar("gap", "");
+    ASSERT_TRUE(gap.list());
+    ASSERT_EQ(gap.list()->size(), 3u);
+    EXPECT_TRUE((*gap.list())[1].isNone());
+
+    auto rec = host->getVar("rec", "");
+    ASSERT_TRUE(rec.record());
+    EXPECT_EQ(rec.record()->at(0).first, "x");
+
+    ASSERT_TRUE(host->getVar("empty", "").list());
+    EXPECT_TRUE(host->getVar("empty", "").list()->empty());
+
+    auto nested = host->getVar("nested", "");
+    ASSERT_TRUE(nested.record());
+    // Keys sparse, huge, at or below zero or fractional make records, never oversized or underindexed lists.
+    for (const char* name : {"huge", "zero", "frac"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(host->getVar(name, "").record());
+    }
+    EXPECT_TRUE(host->getVar("fn", "").isNone());
+    EXPECT_EQ(host->getVar("text", "float").number(), 45.0);
+    EXPECT_EQ(host->getVar("text", "int").number(), 45.0);
+    EXPECT_EQ(host->getVar("text", "bool").boolean(), false);
+
+    // Deep nesting stops at the limit instead of recursing without end.
+    ScriptValue deep = host->getVar("deepest", "");
+    int levels = 0;
+    for (const ScriptValue* v = &deep; v->list() && !v->list()->empty(); v = &(*v->list())[0])
+        ++levels;
+    EXPECT_EQ(levels, ModchartState::maxDepth);
+}
+
+TEST_F(ModchartHost, ArgumentsGoInByKindAndComeBackUnchanged) {
+    load(R"(
+        function echo(...) got = {...} kinds = "" for i = 1, select("#", ...) do kinds = kinds .. type((select(i, ...))) .. " " end end
+    )");
+    ScriptValue::Record record{{"name", ScriptValue("dad")},
+                               {"nums", ScriptValue(ScriptValue::List{1, 2.5})}};
+    host->executeState("echo", {ScriptValue(), ScriptValue(3), ScriptValue(2.5), ScriptValue(true),
+                                ScriptValue("hi"), ScriptValue(ScriptValue::List{1, 2}), ScriptValue(record),
+                                ScriptValue(ScriptValue::Object{})});
+    EXPECT_EQ(*host->getVar("kinds", "").string(), "nil number number boolean string table table nil ");
+    auto got = host->getVar("got", "");
+    ASSERT_TRUE(got.list());
+    ASSERT_EQ(got.list()->size(), 7u);
+    EXPECT_EQ((*got.list())[1].number(), 3.0);
+    EXPECT_EQ(*(*got.list())[4].string(), "hi");
+    const auto* back = (*got.list())[6].record();
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 2u);
+}
+
+TEST(ModchartConvert, TextsChangeByTheTypeNameAndWholeNumbersSaturate) {
+    auto ints = ModchartState::convert(ScriptValue("1,2,3"), std::string("arrayint"));
+    ASSERT_TRUE(ints.list());
+    EXPECT_EQ((*ints.list())[2].value, ScriptValue(3).value);
+    auto texts = ModchartState::convert(ScriptValue("a,b"), std::string("array"));
+    ASSERT_TRUE(texts.list());
+    EXPECT_EQ(*(*texts.list())[1].string(), "b");
+    EXPECT_EQ(ModchartState::convert(ScriptValue(5), std::string("bool")).number(), 5.0);
+    EXPECT_EQ(ModchartState::convert(ScriptValue("true"), std::string("bool")).boolean(), true);
+    EXPECT_EQ(ModchartState::convert(ScriptValue("99999999999"), std::string("int")).value,
+              ScriptValue(2147483647).value);
+    EXPECT_EQ(ModchartState::convert(ScriptValue("-0x7fffffffff"), std::string("int")).value,
+              ScriptValue(-2147483647 - 1).value);
+    EXPECT_TRUE(ModchartState::convert(ScriptValue("abc"), std::string("int")).isNone());
+    auto floats = ModchartState::convert(ScriptValue("1.5,x"), std::string("arrayfloat"));
+    ASSERT_TRUE(floats.list());
+    EXPECT_EQ((*floats.list())[0].number(), 1.5);
+}
+
+// The play screen finds a song's script under its own folder and runs it without an alert.
+class ModchartSong : public PlayScreenSlot {};
+
+TEST_F(ModchartSong, TheModchartTestSongFindsAndRunsItsScript) {
+    auto ps = startWith(Song::loadFromJson("modchart-test", "Modchart-Test"));
+    EXPECT_TRUE(game->logged("Mod chart: true"));
+    for (int i = 0; i < 120 && !PlayState::luaModchart; ++i)
+        game->step(1.0 / 60);
+    ASSERT_TRUE(PlayState::luaModchart);
+    EXPECT_FALSE(PlayState::luaModchart->closed());
+    game->stepFor(1.0);
+    EXPECT_GT(PlayState::luaModchart->getVar("startCalls", "").number().value_or(0), 0.0);
+    EXPECT_TRUE(game->alerts().empty());
+    PlayState::luaModchart->die();
+    PlayState::luaModchart = nullptr;
+}
+
+} // namespace
