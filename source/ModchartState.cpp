@@ -12,6 +12,7 @@
 
 #include "LoadingState.h"
 #include "MainMenuState.h"
+#include "ModchartCallbacks.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "core/Json.h"
@@ -403,6 +404,15 @@ int setHelper(lua_State* L) {
     return 0;
 }
 
+struct RegisterFrame {
+    ModchartState* host;
+};
+int registerHelper(lua_State* L) {
+    auto* f = static_cast<RegisterFrame*>(lua_touserdata(L, 1));
+    ModchartCallbacks::registerAll(L, *f->host);
+    return 0;
+}
+
 std::string scriptPath() {
     if (PlayState::isSM) return PlayState::pathToSm + "/modchart.lua";
     const std::string folder = Paths::songFolder(json::getString(PlayState::SONG, "song"));
@@ -474,15 +484,25 @@ ModchartState::ModchartState(const std::string& path) {
         return;
     }
     leave(entered);
-    if (lua) {
-        // Room for the host's own pushes above whatever the main chunk returned.
-        current()->enforce = false;
-        lua_checkstack(L, LUA_MINSTACK);
-        current()->enforce = true;
-    }
+    if (!lua) return;
+    // Room for the host's own pushes above whatever the main chunk returned.
+    current()->enforce = false;
+    lua_checkstack(L, LUA_MINSTACK);
+    current()->enforce = true;
+    // A script's own metatable on _G may refuse new globals; that must not end the game.
+    entered = enter();
+    RegisterFrame frame{this};
+    const int top = lua_gettop(L);
+    current()->enforce = false;
+    lua_pushcfunction(L, registerHelper);
+    lua_pushlightuserdata(L, &frame);
+    current()->enforce = true;
+    if (lua_pcall(L, 1, 0, 0) != 0) TRACE("Registering the callbacks failed: " + errorText(L, -1));
+    lua_settop(L, top);
+    leave(entered);
 }
 
-ModchartState::~ModchartState() = default;
+ModchartState::~ModchartState() { ModchartCallbacks::forget(*this); }
 
 ModchartState::Runtime* ModchartState::enter() {
     auto* rt = current();

@@ -10,6 +10,8 @@
 #include "PlayScreenSlot.h"
 #include "Song.h"
 #include "engine/TempFolder.h"
+#include "flixel/FlxCamera.h"
+#include "flixel/FlxG.h"
 #include "flixel/FlxState.h"
 #include "support/TestGame.h"
 
@@ -322,6 +324,51 @@ TEST_F(ModchartSong, TheModchartTestSongFindsAndRunsItsScript) {
     EXPECT_TRUE(game->alerts().empty());
     PlayState::luaModchart->die();
     PlayState::luaModchart = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+class ModchartCallbackCalls : public PlayScreenSlot {};
+
+TEST_F(ModchartCallbackCalls, CallbacksReachTheCamerasByPositionAndCoerceTheirArguments) {
+    TempFolder folder;
+    const std::string path = folder / "modchart.lua";
+    std::ofstream(path) << R"(
+        function go()
+            setHudAngle(12.5)
+            setHudPosition(10.9, -3.7)
+            setCamZoom(1.25)
+            setHealth(0.5)
+            setCamPosition(0/0, 1e12)
+            hudX, hudY = getHudX(), getHudY()
+            camY = getCameraY()
+            inCoroutine = coroutine.wrap(function() local a, b = 1, 2 return getHudX() end)()
+            tooMany = pcall(setHudZoom, 1, 2, 3, 4, 5, 6) and 1 or 0
+            nothing = select("#", setHudZoom(2))
+        end
+    )";
+    auto ps = startWith(Song::loadFromJson("tutorial", "Tutorial"));
+    ASSERT_TRUE(ps);
+    ModchartState host(path);
+    ASSERT_FALSE(host.closed());
+    host.executeState("go", {});
+    EXPECT_EQ(ps->camHUD->angle, 12.5);
+    EXPECT_EQ(ps->camHUD->x, 10.0);
+    EXPECT_EQ(ps->camHUD->y, -3.0);
+    EXPECT_EQ(ps->camHUD->zoom, 2.0);
+    EXPECT_EQ(FlxG::camera->zoom, 1.25);
+    EXPECT_EQ(ps->health, 0.5);
+    EXPECT_EQ(FlxG::camera->x, 0.0) << "NaN gives 0";
+    EXPECT_EQ(FlxG::camera->y, 2147483647.0) << "whole numbers saturate";
+    EXPECT_EQ(host.getVar("hudX", "").number(), 10.0);
+    EXPECT_EQ(host.getVar("camY", "").number(), 2147483647.0);
+    EXPECT_EQ(host.getVar("inCoroutine", "").number(), 10.0) << "results go to the calling coroutine's stack";
+    EXPECT_EQ(host.getVar("tooMany", "").number(), 0.0);
+    EXPECT_EQ(host.getVar("nothing", "").number(), 0.0);
+    EXPECT_TRUE(game->alerts().empty());
+    host.die();
 }
 
 } // namespace

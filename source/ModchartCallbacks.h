@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+
+struct lua_State;
+class ModchartState;
+
+// The arguments of one script call of a callback, read straight off the caller's stack (a coroutine's
+// own stack when called inside one), so a call allocates nothing unless a callback takes a text.
+class CallbackArgs {
+public:
+    CallbackArgs(lua_State* L, int count) : L(L), count(count) {}
+    // Missing arguments count as nil: 0, false or an empty text.
+    double number(int i) const;
+    // The number with its fraction dropped, saturated to 32 bits, NaN as 0.
+    int whole(int i) const;
+    // True for true or a number whose whole part is not 0.
+    bool boolean(int i) const;
+    std::string text(int i) const;
+    int size() const { return count; }
+
+    lua_State* const L;
+
+private:
+    int count;
+};
+
+// The process-wide callback registry. Each entry's callable is resolved when it is registered; the Lua
+// global leads straight to it, with no look-up by name on a call.
+class ModchartCallbacks {
+public:
+    // Pushes the result (at most one value) and returns how many it pushed.
+    using Callable = int (*)(ModchartState& host, const CallbackArgs& args);
+    struct Entry {
+        Callable call = nullptr;
+        ModchartState* host = nullptr;
+    };
+
+    // Stores the callable under the name (replacing an earlier one) and defines the Lua global.
+    static void add(lua_State* L, const std::string& name, Callable call, ModchartState& host);
+    // Registers the callbacks this build serves, in table order.
+    static void registerAll(lua_State* L, ModchartState& host);
+    // Entries of a host that is going away lead nowhere.
+    static void forget(const ModchartState& host);
+    static const Entry* find(const std::string& name);
+
+private:
+    static std::unordered_map<std::string, Entry>& entries();
+};
