@@ -2,6 +2,7 @@
 // loader thread and with one per core, next to oggdec decoding the same files.
 //
 //   bench-CachingBench [asset root, default "."]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +20,11 @@
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+constexpr int RUSAGE_SELF = 0, RUSAGE_CHILDREN = -1;
+#else
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 extern char** environ;
 #endif
@@ -32,6 +36,32 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// CPU seconds used so far by this process (who = RUSAGE_SELF) or its waited-for children
+// (RUSAGE_CHILDREN): on a loaded machine the wall clock also counts other people's work.
+double cpuSeconds(int who) {
+#ifndef _WIN32
+    rusage use{};
+    getrusage(who, &use);
+    auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return secs(use.ru_utime) + secs(use.ru_stime);
+#else
+    (void)who;
+    return 0;
+#endif
+}
+
+constexpr double GOAL_RATIO = 1.0;
+// Runs of each kind: the median is reported, as the machine may be shared.
+constexpr int RUNS = 5;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Seconds from the start of the last preload to its last file decoded (before the switch).
+double lastDecoded = 0;
 
 // Wall time from the first screen's creation to its switch, with the given loader threads.
 double preload(int threads) {
@@ -49,7 +79,9 @@ double preload(int threads) {
     const auto start = Clock::now();
     auto game = std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<Caching>(), 1, 60, 60, true);
     openfl::Lib::current()->addChild(game);
-    while (std::dynamic_pointer_cast<Caching>(game->state())) {
+    lastDecoded = -1;
+    while (auto screen = std::dynamic_pointer_cast<Caching>(game->state())) {
+        if (lastDecoded < 0 && screen->loaded.load()) lastDecoded = secondsSince(start);
         headless->advance(1.0 / 60);
         lime::Application::current().frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -149,14 +181,39 @@ int main(int argc, char** argv) {
     std::printf("%zu sound files, %u cores\n", files.size(), cores);
     // The first run warms the file cache so the runs compare decoding, not the disk.
     preload(0);
+    const double cpu0 = cpuSeconds(RUSAGE_SELF);
     std::printf("preload, 1 loader thread:     %.3f s\n", preload(1));
-    // The screen's own choice: one thread per core but the one the frame loop keeps.
-    std::printf("preload, %2u loader threads:   %.3f s\n", std::max(1u, cores - 1), preload(0));
+    const double oneCpu = cpuSeconds(RUSAGE_SELF) - cpu0;
+    // The screen's own choice: one thread per core but the one the frame loop keeps. The two kinds of
+    // run take turns so that a change in the machine's load hits both alike.
+    std::vector<double> ours, theirs, oursCpu, theirsCpu, decoding;
+    for (int run = 0; run < RUNS; ++run) {
+        const double c0 = cpuSeconds(RUSAGE_SELF);
+        ours.push_back(preload(0));
+        decoding.push_back(lastDecoded);
+        oursCpu.push_back(cpuSeconds(RUSAGE_SELF) - c0);
+#ifndef _WIN32
+        const double k0 = cpuSeconds(RUSAGE_CHILDREN);
+        theirs.push_back(oggdec(files, cores));
+        theirsCpu.push_back(cpuSeconds(RUSAGE_CHILDREN) - k0);
+#endif
+    }
+    std::printf("preload, %2u loader threads:   %.3f s median of %d (best %.3f), CPU %.3f s\n",
+                std::max(1u, cores - 1), median(ours), RUNS, *std::min_element(ours.begin(), ours.end()),
+                median(oursCpu));
+    std::printf("  of which to the last file decoded: %.3f s median\n", median(decoding));
+    std::printf("  CPU of the 1-thread run:     %.3f s\n", oneCpu);
     // The decoded songs stay in the sound cache, as they do for the rest of a game.
     std::printf("resident memory after preloading: %.1f MiB\n", residentMiB());
 #ifndef _WIN32
     std::printf("oggdec, one file at a time:   %.3f s\n", oggdec(files, 1));
-    std::printf("oggdec, %2u files at a time:   %.3f s\n", cores, oggdec(files, cores));
+    std::printf("oggdec, %2u files at a time:   %.3f s median of %d (best %.3f), CPU %.3f s\n", cores,
+                median(theirs), RUNS, *std::min_element(theirs.begin(), theirs.end()), median(theirsCpu));
+    if (median(theirs) > 0) {
+        const double ratio = median(ours) / median(theirs);
+        std::printf("preload / parallel oggdec:    %.2fx   goal <= %.2fx   %s\n", ratio, GOAL_RATIO,
+                    ratio <= GOAL_RATIO ? "ok" : "OVER");
+    }
 #endif
     std::filesystem::remove_all(saveDir);
     return 0;

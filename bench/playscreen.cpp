@@ -2,6 +2,8 @@
 // prints the create time and the update and draw-list CPU time per frame while notes scroll, on the
 // headless renderer (which counts and draws nothing), then the draw calls per frame on an offscreen GL
 // context. Fixed random seed. The figures go to standard error, the game's log lines to standard output.
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,22 +13,27 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "BrylEngineData.h"
 #include "Caching.h"
 #include "Conductor.h"
+#include "Note.h"
 #include "NoteGroup.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
 #include "Settings.h"
+#include "audio/SoundCache.h"
 #include "backend/Backend.h"
 #include "backend/headless/HeadlessBackend.h"
+#include "backend/headless/HeadlessRenderer.h"
 #include "backend/sdl/SdlBackend.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxGame.h"
 #include "openfl/Lib.h"
+#include "openfl/display/PixelAllocator.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -39,7 +46,9 @@ constexpr int GL_FRAMES = 120;
 constexpr int UPDATE_RATE = 120;
 constexpr unsigned SEED = 1234;
 
-constexpr double GOAL_CREATE_MS = 100;
+constexpr double GOAL_CREATE_MS = 60;
+constexpr double GOAL_NOTE_BYTES = 640;
+constexpr double GOAL_RSS_MIB = 250;
 constexpr double GOAL_FRAME_MS = 0.83;
 constexpr int GOAL_DRAW_CALLS = 16;
 
@@ -84,8 +93,45 @@ double threadCpuMs() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// Where the memory is once the play screen has been built (headless: no GL driver in the process).
+struct Memory {
+    double rssMiB = 0, anonMiB = 0;
+    double soundMiB = 0, pixelMiB = 0, textureMiB = 0;
+    size_t notes = 0;
+    double noteBytes = 0; // heap per note, its own block and all it allocates
+};
+
+double mib(size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// One field of /proc/self/status in MiB; -1 where there is none.
+double statusMiB(const std::string& field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    double kb = -1;
+    while (std::fgets(line, sizeof(line), f))
+        if (std::string(line).rfind(field + ":", 0) == 0) kb = std::atof(line + field.size() + 1);
+    std::fclose(f);
+    return kb < 0 ? -1 : kb / 1024.0;
+}
+
+// The heap one more note of the chart takes, over a batch of them built as the screen builds its own.
+double heapPerNote() {
+    constexpr int batch = 2000;
+    const Note::SongSettings settings = Note::SongSettings::read();
+    std::vector<std::shared_ptr<Note>> held;
+    held.reserve(batch);
+    held.push_back(std::make_shared<Note>(settings, 0, 0)); // the atlas and animations, once
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 1; i <= batch; ++i)
+        held.push_back(std::make_shared<Note>(settings, i, i % 4));
+    return static_cast<double>(mallinfo2().uordblks - before) / batch;
+}
+
 struct Figures {
     double createMs = 0;
+    double createCpuMs = 0;
+    Memory memory;
     double updateMs = 0, listMs = 0, submitMs = 0, worstMs = 0, cpuMs = 0;
     long drawCalls = 0;
     int mostDrawCalls = 0;
@@ -136,9 +182,22 @@ Figures run(int frames) {
         FlxG::switchState(screen);
         if (headless) headless->advance(1.0 / UPDATE_RATE);
         const auto t0 = Clock::now();
+        const double c0 = threadCpuMs();
         openfl::Lib::stage().runFrame(events); // the switch: create and the first update
+        fig.createCpuMs = threadCpuMs() - c0;
         fig.createMs = msBetween(t0, Clock::now());
         screen->cannotDie = true;
+        if (headless) {
+            // Every note is built by now; the screen holds each once, waiting or on its way.
+            std::unordered_set<const Note*> notes;
+            for (const auto& n : screen->unspawnNotes)
+                notes.insert(n.get());
+            if (screen->notes)
+                for (const auto& n : screen->notes->members)
+                    notes.insert(n.get());
+            fig.memory.notes = notes.size();
+            fig.memory.noteBytes = heapPerNote();
+        }
     }
 
     std::vector<uint32_t> sync;
@@ -181,6 +240,15 @@ Figures run(int frames) {
         fig.mostLiving = std::max(fig.mostLiving, living);
         fig.mostShown = std::max(fig.mostShown, shown);
     }
+    {
+        // While the song plays, every picture it shows drawn at least once.
+        Memory& m = fig.memory;
+        m.rssMiB = statusMiB("VmRSS");
+        m.anonMiB = statusMiB("RssAnon");
+        m.soundMiB = mib(audio::SoundCache::instance().bytes());
+        m.pixelMiB = mib(openfl::livePixelBytes());
+        if (auto* hr = dynamic_cast<backend::HeadlessRenderer*>(r)) m.textureMiB = mib(hr->textureBytes());
+    }
     openfl::Lib::reset();
     game.reset();
     PlayState::SONG = nullptr;
@@ -209,8 +277,27 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr, "before create: the start-up preloading screen ran, as in the game (songs' audio decoded)\n");
     std::fprintf(stderr, "headless renderer (counts, draws nothing), %d frames:\n", FRAMES);
-    std::fprintf(stderr, "  create:                            %8.1f ms   goal <= %.0f ms     %s\n",
+    std::fprintf(stderr,
+                 "  create:                            %8.1f ms   goal <= %.0f ms      %s (quiet machine)\n",
                  cpu.createMs, GOAL_CREATE_MS, verdict(cpu.createMs <= GOAL_CREATE_MS));
+    std::fprintf(stderr, "    of it CPU time of the thread:    %8.1f ms\n", cpu.createCpuMs);
+    const Memory& m = cpu.memory;
+    std::fprintf(stderr, "memory while the song plays (headless, so no GL driver in these):\n");
+    std::fprintf(stderr,
+                 "  resident:                          %8.1f MiB  goal <= %.0f MiB    %s (anonymous %.1f)\n",
+                 m.rssMiB, GOAL_RSS_MIB, verdict(m.rssMiB <= GOAL_RSS_MIB), m.anonMiB);
+    std::fprintf(stderr, "  decoded audio in the sound cache:  %8.1f MiB  (every song, preloaded)\n",
+                 m.soundMiB);
+    std::fprintf(stderr, "  bitmap pixels on the CPU side:     %8.1f MiB\n", m.pixelMiB);
+    std::fprintf(
+        stderr,
+        "  textures (a GL driver's copy):     %8.1f MiB  (a software driver holds it in the process)\n",
+        m.textureMiB);
+    std::fprintf(
+        stderr, "  notes: %zu, heap each:             %8.0f B    goal <= %.0f B       %s (sizeof %zu)\n",
+        m.notes, m.noteBytes, GOAL_NOTE_BYTES, verdict(m.noteBytes <= GOAL_NOTE_BYTES), sizeof(Note));
+    std::fprintf(stderr, "    all notes:                       %8.1f MiB\n",
+                 mib(static_cast<size_t>(m.noteBytes * static_cast<double>(m.notes))));
     std::fprintf(stderr, "  update + draw lists per frame, CPU: %7.3f ms   goal <= %.2f ms    %s\n", frameMs,
                  GOAL_FRAME_MS, verdict(frameMs <= GOAL_FRAME_MS));
     std::fprintf(stderr, "    the same by the wall clock:      %8.3f ms   (worst frame %.3f)\n", wallMs,
@@ -244,5 +331,11 @@ int main(int argc, char** argv) {
                  verdict(gl.mostDrawCalls <= GOAL_DRAW_CALLS), gl.mostDrawCalls);
     std::fprintf(stderr, "  handing lists to GL per frame:     %8.3f ms   (the driver)\n",
                  gl.submitMs / GL_FRAMES);
+    // The driver keeps its own copy of every texture (a software driver in this process), beside
+    // the pixels we keep.
+    std::fprintf(
+        stderr,
+        "  resident while the song plays:     %8.1f MiB  (anonymous %.1f, our pixels %.1f, sounds %.1f)\n",
+        gl.memory.rssMiB, gl.memory.anonMiB, gl.memory.pixelMiB, gl.memory.soundMiB);
     return 0;
 }

@@ -1,11 +1,14 @@
 #include "Caching.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "BrylEngineData.h"
 #include "Paths.h"
@@ -73,12 +76,34 @@ struct Caching::Loader {
 
     std::vector<std::thread> threads;
 
+    // Song files (song * kFilesPerSong + which) in the order they are taken: the largest first, so the
+    // longest decode never starts last and leaves the other threads idle while it runs alone.
+    std::vector<size_t> songFileOrder;
+
     static constexpr size_t kFilesPerSong = 2;
 
-    void prepare() {
+    static std::string songFile(const std::string& song, size_t which) {
+        return which == 0 ? Paths::inst(song) : Paths::voices(song);
+    }
+
+    // One thread takes the songs in folder order: the order only matters when threads share the work.
+    void prepare(bool largestFirst) {
         filesLeft = std::make_unique<std::atomic<int>[]>(music.size());
         for (size_t i = 0; i < music.size(); ++i)
             filesLeft[i].store(static_cast<int>(kFilesPerSong));
+        std::vector<std::pair<uintmax_t, size_t>> sized;
+        for (size_t file = 0; file < music.size() * kFilesPerSong; ++file) {
+            const std::string id = songFile(music[file / kFilesPerSong], file % kFilesPerSong);
+            std::error_code ec;
+            const uintmax_t size = std::filesystem::file_size(openfl::Assets::fileFor(id), ec);
+            sized.emplace_back(ec ? 0 : size, file);
+        }
+        if (largestFirst)
+            std::stable_sort(sized.begin(), sized.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+        songFileOrder.clear();
+        for (const auto& [size, file] : sized)
+            songFileOrder.push_back(file);
     }
 
     void work() {
@@ -89,7 +114,7 @@ struct Caching::Loader {
                     loadImage(images[i]);
                     ++*done;
                 } else {
-                    const size_t file = i - images.size();
+                    const size_t file = songFileOrder[i - images.size()];
                     loadSongFile(file / kFilesPerSong, file % kFilesPerSong);
                 }
             }
@@ -139,7 +164,7 @@ struct Caching::Loader {
 
     void loadSongFile(size_t song, size_t file) {
         const std::string& entry = music[song];
-        cacheSound(file == 0 ? Paths::inst(entry) : Paths::voices(entry));
+        cacheSound(songFile(entry, file));
         if (--filesLeft[song] == 0) {
             TRACE("cached " + entry);
             ++*done;
@@ -172,6 +197,20 @@ void Caching::create() {
     FlxG::worldBounds.set(0, 0, 0, 0);
     bitmapData.clear();
 
+    // The loader threads start before this screen builds its own pictures: decoding is what the player
+    // waits for.
+    const bool cacheImages = Settings::read(Setting::cacheImages);
+    if (cacheImages) {
+        TRACE("caching images...");
+        for (const std::string& name : listFolder(charactersFolder))
+            if (strings::endsWith(name, ".png")) images.push_back(name);
+    }
+    TRACE("caching music...");
+    music = listFolder(songsFolder);
+    toBeDone = static_cast<int>(images.size() + music.size());
+    TRACE("starting caching..");
+    startLoading();
+
     const bool antialiasing = Settings::read(Setting::antialiasing);
     backgroundcolor = std::make_shared<FlxSprite>(0, 0);
     backgroundcolor->makeGraphic(2000, 2000, 0xFFBEB06B);
@@ -192,18 +231,7 @@ void Caching::create() {
     text->x = FlxG::width / 2.0 - 170;
     add(text);
 
-    const bool cacheImages = Settings::read(Setting::cacheImages);
     FlxGraphic::defaultPersist = cacheImages;
-    if (cacheImages) {
-        TRACE("caching images...");
-        for (const std::string& name : listFolder(charactersFolder))
-            if (strings::endsWith(name, ".png")) images.push_back(name);
-    }
-    TRACE("caching music...");
-    music = listFolder(songsFolder);
-    toBeDone = static_cast<int>(images.size() + music.size());
-    TRACE("starting caching..");
-    startLoading();
 
     MusicBeatState::create();
 }
@@ -214,14 +242,13 @@ void Caching::startLoading() {
     loader->music = music;
     loader->done = &done;
     loader->loaded = &loaded;
-    loader->prepare();
-    TRACE("LOADING: " + std::to_string(toBeDone) + " OBJECTS.");
-
     // One core stays with the frame loop.
     int threads =
         loaderThreads > 0 ? loaderThreads : static_cast<int>(std::thread::hardware_concurrency()) - 1;
     const auto pieces = static_cast<int>(images.size() + music.size() * Loader::kFilesPerSong);
     threads = std::clamp(threads, 1, std::max(1, pieces));
+    loader->prepare(threads > 1);
+    TRACE("LOADING: " + std::to_string(toBeDone) + " OBJECTS.");
     loader->start(threads);
 }
 

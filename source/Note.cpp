@@ -187,6 +187,21 @@ void Note::addPixelAnimations() {
     }
 }
 
+const SharedList<std::string>& Note::defaultDataColor() {
+    static const SharedList<std::string> list{"purple", "blue", "green", "red"};
+    return list;
+}
+
+const SharedList<int>& Note::defaultQuantityColor() {
+    static const SharedList<int> list{RED_NOTE, 2, BLUE_NOTE, 2, PURP_NOTE, 2, BLUE_NOTE, 2};
+    return list;
+}
+
+const SharedList<int>& Note::defaultArrowAngles() {
+    static const SharedList<int> list{180, 90, 270, 0};
+    return list;
+}
+
 int Note::quantizedColor(double time, double stepCrochet, const std::vector<int>& quantityColor) {
     // Half steps from time 0, rounded to the nearest with halves up; the remainder keeps k's sign.
     const int k = toInt32Safe(std::floor(time / (stepCrochet * 0.5) + 0.5));

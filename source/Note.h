@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SharedList.h"
 #include "flixel/FlxSprite.h"
 
 // One note on screen: a plain note (a hold's head is one too) or one piece of a hold. It knows its time,
@@ -43,44 +44,47 @@ public:
          bool inCharter = false, bool isAlt = false, int skin = 0);
     ~Note() override;
 
+    // Fields are grouped by size so that the tens of thousands of notes of a long chart carry no padding.
     double strumTime = 0;
     double baseStrum = 0;
-    bool charterSelected = false;
     // The time after the offsets; picks the quantised colour.
     double rStrumTime = 0;
-    bool mustPress = false;
-    int noteData = 0;
-    int rawNoteData = 0;
-    bool canBeHit = false;
-    bool tooLate = false;
-    bool wasGoodHit = false;
+    double sustainLength = 0;
+    double noteScore = 1;
+    double modAngle = 0;
+    double localAngle = 0;
     // Never null.
     std::shared_ptr<Note> prevNote;
-    bool modifiedByLua = false;
-    double sustainLength = 0;
-    bool isSustainNote = false;
+    std::shared_ptr<FlxSprite> noteCharterObject;
+    std::shared_ptr<Note> parent;
+    std::vector<std::weak_ptr<Note>> children;
+    std::string rating = "shit";
+    // The three tables below start as one list shared by every note; a note that writes to one gets its
+    // own copy first.
+    SharedList<std::string> dataColor = defaultDataColor();
+    // Colour index by thirty-second within a beat.
+    SharedList<int> quantityColor = defaultQuantityColor();
+    // Rotation by colour index that makes a coloured arrow point along its lane.
+    SharedList<int> arrowAngles = defaultArrowAngles();
+    int noteData = 0;
+    int rawNoteData = 0;
     // The colour index whose animations the note shows.
     int originColor = 0;
     int noteSection = 0;
     int QuenNotes = 0;
-    bool isAlt = false;
-    std::shared_ptr<FlxSprite> noteCharterObject;
-    double noteScore = 1;
     // Vertical pixel offset of a hold piece.
     int noteYOff = 0;
-    std::string rating = "shit";
-    double modAngle = 0;
-    double localAngle = 0;
-    std::vector<std::string> dataColor{"purple", "blue", "green", "red"};
-    // Colour index by thirty-second within a beat.
-    std::vector<int> quantityColor{RED_NOTE, 2, BLUE_NOTE, 2, PURP_NOTE, 2, BLUE_NOTE, 2};
-    // Rotation by colour index that makes a coloured arrow point along its lane.
-    std::vector<int> arrowAngles{180, 90, 270, 0};
-    bool isParent = false;
-    std::shared_ptr<Note> parent;
     int spotInLine = 0;
+    bool charterSelected = false;
+    bool mustPress = false;
+    bool canBeHit = false;
+    bool tooLate = false;
+    bool wasGoodHit = false;
+    bool modifiedByLua = false;
+    bool isSustainNote = false;
+    bool isAlt = false;
+    bool isParent = false;
     bool sustainActive = true;
-    std::vector<std::weak_ptr<Note>> children;
 
     void update(double elapsed) override;
     // Whether a player's note lies in the hit window at a song time: up to the window late, up to the
@@ -98,6 +102,9 @@ public:
     static double stepHeight(double stepCrochet, double scrollSpeed, double chartSpeed);
 
 private:
+    static const SharedList<std::string>& defaultDataColor();
+    static const SharedList<int>& defaultQuantityColor();
+    static const SharedList<int>& defaultArrowAngles();
     void loadSkin(bool inCharter, int skin, bool smooth);
     void addAtlasAnimations();
     void addPixelAnimations();

@@ -45,4 +45,12 @@ void SoundCache::clear() {
     entries.clear();
 }
 
+size_t SoundCache::bytes() {
+    std::lock_guard lock(mutex);
+    size_t total = 0;
+    for (const auto& [id, pcm] : entries)
+        if (pcm) total += pcm->samples.capacity() * sizeof(int16_t);
+    return total;
+}
+
 } // namespace audio

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,8 @@ public:
     // Drops the cache's hold; sounds still playing keep their data.
     void remove(const std::string& id);
     void clear();
+    // Bytes of decoded audio the cache holds.
+    size_t bytes();
 
 private:
     std::mutex mutex;

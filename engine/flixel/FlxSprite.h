@@ -30,9 +30,10 @@ private:
 };
 
 // Multipliers and offsets (offsets in 0..255 units) applied to every drawn pixel.
+// Floats: drawing reads them as floats, and every sprite carries one.
 struct ColorTransform {
-    double redMultiplier = 1, greenMultiplier = 1, blueMultiplier = 1, alphaMultiplier = 1;
-    double redOffset = 0, greenOffset = 0, blueOffset = 0, alphaOffset = 0;
+    float redMultiplier = 1, greenMultiplier = 1, blueMultiplier = 1, alphaMultiplier = 1;
+    float redOffset = 0, greenOffset = 0, blueOffset = 0, alphaOffset = 0;
 };
 
 enum class FlxAxes { X, Y, XY };

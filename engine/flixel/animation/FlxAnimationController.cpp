@@ -71,15 +71,17 @@ void FlxAnimationController::add(const std::string& name, const std::vector<int>
 
 FlxAnimation* FlxAnimationController::own(std::string_view name) {
     if (firstOwn && firstOwn->name == name) return &*firstOwn;
-    auto it = moreOwn.find(name);
-    return it == moreOwn.end() ? nullptr : &it->second;
+    if (!moreOwn) return nullptr;
+    auto it = moreOwn->find(name);
+    return it == moreOwn->end() ? nullptr : &it->second;
 }
 
 void FlxAnimationController::store(FlxAnimation anim) {
     const bool wasCurrent = curAnim && curAnim->name == anim.name;
     // One this sprite holds is replaced where it is.
     if (FlxAnimation* held = own(anim.name)) *held = anim;
-    set = FlxAnimationSet::with(set, sprite.frames ? sprite.frames->animationRoot() : nullptr, std::move(anim));
+    set =
+        FlxAnimationSet::with(set, sprite.frames ? sprite.frames->animationRoot() : nullptr, std::move(anim));
     if (wasCurrent) curAnim = nullptr;
 }
 
@@ -97,7 +99,7 @@ void FlxAnimationController::remove(const std::string& name) {
     if (held && firstOwn && held == &*firstOwn)
         firstOwn.reset();
     else if (held)
-        moreOwn.erase(moreOwn.find(name));
+        moreOwn->erase(moreOwn->find(name));
     set = FlxAnimationSet::without(set, name);
 }
 
@@ -105,7 +107,7 @@ void FlxAnimationController::clearAll() {
     curAnim = nullptr;
     set = nullptr;
     firstOwn.reset();
-    moreOwn.clear();
+    moreOwn.reset();
 }
 
 void FlxAnimationController::play(const std::string& name, bool force, bool reversed, int frame) {
@@ -158,7 +160,8 @@ FlxAnimation* FlxAnimationController::getByName(const std::string& name) {
     const FlxAnimation* fresh = set ? set->find(name) : nullptr;
     if (!fresh) return nullptr;
     if (!firstOwn) return &firstOwn.emplace(*fresh);
-    return &moreOwn.emplace(name, *fresh).first->second;
+    if (!moreOwn) moreOwn = std::make_unique<std::map<std::string, FlxAnimation, std::less<>>>();
+    return &moreOwn->emplace(name, *fresh).first->second;
 }
 
 std::vector<std::string> FlxAnimationController::getNameList() const {
@@ -218,6 +221,8 @@ void FlxAnimationController::copyFrom(const FlxAnimationController& other) {
     curAnim = nullptr;
     set = other.set;
     firstOwn = other.firstOwn;
-    moreOwn = other.moreOwn;
+    moreOwn = other.moreOwn
+                  ? std::make_unique<std::map<std::string, FlxAnimation, std::less<>>>(*other.moreOwn)
+                  : nullptr;
     if (other.curAnim) curAnim = getByName(other.curAnim->name);
 }

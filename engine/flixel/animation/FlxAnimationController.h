@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/LazyFunction.h"
 #include "flixel/animation/FlxAnimation.h"
 #include "flixel/animation/FlxAnimationSet.h"
 
@@ -25,13 +26,13 @@ private:
     // Held in place (curAnim and getByName point at them). The first sits right here in the sprite, so
     // updating the animation playing touches no other memory.
     std::optional<FlxAnimation> firstOwn;
-    std::map<std::string, FlxAnimation, std::less<>> moreOwn;
+    // Made on the first second one: most sprites only ever play one.
+    std::unique_ptr<std::map<std::string, FlxAnimation, std::less<>>> moreOwn;
     FlxSprite& sprite;
     // Every animation by name, fresh, often shared with other sprites on the atlas.
     FlxAnimationSet::Ptr set;
 
 public:
-
     // Frames whose names start with prefix, ordered by the number that follows the prefix (ties keep
     // file order). No match: a log line and no animation.
     void addByPrefix(const std::string& name, const std::string& prefix, double frameRate = 30,
@@ -71,9 +72,9 @@ public:
     int frames() const;
 
     // Called with the name when a non-looped animation finishes.
-    std::function<void(const std::string&)> finishCallback;
+    LazyFunction<void(const std::string&)> finishCallback;
     // Called with (name, frame number, frame index) at each frame change.
-    std::function<void(const std::string&, int, int)> callback;
+    LazyFunction<void(const std::string&, int, int)> callback;
 
     // Most frames only move the timer: that part is here, where a walk over many sprites runs it
     // without a call.

@@ -7,7 +7,9 @@ namespace openfl {
 
 // Throws std::bad_alloc when there is no memory.
 void* allocatePixelBytes(size_t bytes);
-void freePixelBytes(void* p);
+void freePixelBytes(void* p, size_t bytes);
+// Bytes of bitmap pixels held right now, by every thread: what pictures cost on the CPU side.
+size_t livePixelBytes();
 
 // Storage for a bitmap's pixels that leaves new pixels unset: a decoder writes every one and a fill states
 // its own value, so clearing tens of megabytes of a character atlas first would be wasted.
@@ -23,7 +25,7 @@ struct PixelAllocator {
         if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
         return static_cast<T*>(allocatePixelBytes(n * sizeof(T)));
     }
-    void deallocate(T* p, size_t) { freePixelBytes(p); }
+    void deallocate(T* p, size_t n) { freePixelBytes(p, n * sizeof(T)); }
 
     template <class U>
     void construct(U* p) {

@@ -6,6 +6,7 @@
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/FPS.h"
+#include "openfl/display/PixelAllocator.h"
 #include "openfl/display/Sprite.h"
 #include "support/HeadlessScope.h"
 #include "support/TestGame.h"
@@ -79,6 +80,22 @@ TEST(BitmapData, DisposeFreesPixelsAndTheTexture) {
     EXPECT_EQ(r.liveTextures(), before);
     EXPECT_TRUE(bmp->pixels().empty());
     EXPECT_EQ(bmp->getPixel32(0, 0), 0u);
+}
+
+// The memory figures of the benchmarks read this count: it must follow every way pixels come and go.
+TEST(BitmapData, ThePixelCountFollowsMakingResizingCloningAndDisposing) {
+    const size_t base = openfl::livePixelBytes();
+    {
+        BitmapData bmp(10, 20);
+        EXPECT_EQ(openfl::livePixelBytes() - base, 10u * 20 * 4);
+        bmp.resize(30, 30);
+        EXPECT_EQ(openfl::livePixelBytes() - base, 30u * 30 * 4);
+        auto copy = bmp.clone();
+        EXPECT_EQ(openfl::livePixelBytes() - base, 2 * 30u * 30 * 4);
+        copy->dispose();
+        EXPECT_EQ(openfl::livePixelBytes() - base, 30u * 30 * 4);
+    }
+    EXPECT_EQ(openfl::livePixelBytes(), base);
 }
 
 TEST(FpsCounter, CountsFramesOfTheLastSecondEvenWhenHidden) {
