@@ -5,9 +5,7 @@
 // (the usual case, events are taken while it waits) and one whose frames are busy for the whole
 // interval (no wait: events are taken only when the next frame polls). Beside the stamps, the main
 // thread's CPU time spent inside the cap's wait, per frame: waiting must not burn the core it waits on.
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,35 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "XTest.h"
 #include "backend/sdl/SdlBackend.h"
 
 namespace {
-
-// libX11 and libXtst are loaded at run time: the build needs neither's development files.
-struct X11 {
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW);
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    Display* (*openDisplay)(const char*) = nullptr;
-    int (*closeDisplay)(Display*) = nullptr;
-    int (*flush)(Display*) = nullptr;
-    KeyCode (*keysymToKeycode)(Display*, KeySym) = nullptr;
-    int (*fakeKey)(Display*, unsigned, int, unsigned long) = nullptr;
-    int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
-
-    template <class F>
-    void bind(F& f, void* lib, const char* name) {
-        f = lib ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr;
-    }
-    bool load() {
-        bind(openDisplay, xlib, "XOpenDisplay");
-        bind(closeDisplay, xlib, "XCloseDisplay");
-        bind(flush, xlib, "XFlush");
-        bind(keysymToKeycode, xlib, "XKeysymToKeycode");
-        bind(fakeKey, xtst, "XTestFakeKeyEvent");
-        bind(fakeMotion, xtst, "XTestFakeMotionEvent");
-        return openDisplay && closeDisplay && flush && keysymToKeycode && fakeKey && fakeMotion;
-    }
-};
 
 struct Figures {
     double mean = 0, p95 = 0, worst = 0;

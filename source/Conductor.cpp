@@ -8,7 +8,6 @@
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "flixel/FlxG.h"
-#include "flixel/sound/FlxSound.h"
 
 double Conductor::bpm = 100;
 double Conductor::crochet = 60.0 / 100 * 1000;
@@ -86,15 +85,4 @@ void Conductor::recalculateTimings() {
     safeFrames = toInt32Safe(Settings::read(Setting::frames).value_or(0));
     safeZoneOffset = std::floor(safeFrames / 60.0 * 1000);
     timeScale = safeZoneOffset / 166;
-}
-
-void Conductor::resyncVocals(FlxSound* vocals) {
-    if (vocals) vocals->pause();
-    if (FlxG::sound.music) {
-        FlxG::sound.music->play();
-        songPosition = FlxG::sound.music->time();
-    }
-    if (!vocals) return;
-    vocals->setTime(songPosition);
-    vocals->play();
 }

@@ -3,8 +3,6 @@
 
 #include "core/Json.h"
 
-class FlxSound;
-
 // A tempo change of the current chart, from its sections.
 struct BpmChangeEntry {
     int stepTime = 0;    // the song's step count where the change takes effect
@@ -12,7 +10,8 @@ struct BpmChangeEntry {
     double songTime = 0; // ms from the song's start, at the tempi before it
 };
 
-// The process-wide song clock. It keeps no time itself: the screen that plays music writes songPosition.
+// The process-wide song clock. It keeps no time itself: the playing screen's SongClock publishes
+// songPosition each frame.
 class Conductor {
 public:
     static double bpm;
@@ -38,6 +37,4 @@ public:
     static void recalculateTimings();
     // Rebuilds bpmChangeMap from the sections of a chart record.
     static void mapBPMChanges(const json::Value& song);
-    // Puts the voices back on the music: the song position is read from the music and the voices follow it.
-    static void resyncVocals(FlxSound* vocals);
 };

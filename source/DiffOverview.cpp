@@ -52,7 +52,7 @@ void DiffOverview::create() {
         close();
         return;
     }
-    Conductor::songPosition = 0;
+    songClock.set(0, SongClock::frameClockNow());
     Conductor::lastSongPos = 0;
 
     camHUD = std::make_shared<FlxCamera>();
@@ -107,7 +107,7 @@ void DiffOverview::create() {
 void DiffOverview::generateSong() {
     Conductor::changeBPM(json::getNumber(SONG, "bpm"));
     const std::string songName = json::getString(SONG, "song");
-    voiced = json::getBool(SONG, "needsVoices");
+    const bool voiced = json::getBool(SONG, "needsVoices");
     vocals = voiced ? FlxG::sound.load(Paths::voices(songName)) : std::make_shared<FlxSound>();
     TRACE("loaded vocals");
     FlxG::sound.list.add(vocals);
@@ -152,6 +152,9 @@ void DiffOverview::update(double elapsed) {
     }
     if (stopDoingShit || !SONG.is_object()) return;
 
+    // The song is where it is heard at this frame's clock, before the steps are counted from it.
+    songClock.setSource(FlxG::sound.music);
+    songClock.frame();
     updateCurStep();
     if (currentStep != oldStep && currentStep > 0) stepHit();
 
@@ -165,10 +168,6 @@ void DiffOverview::update(double elapsed) {
         quit();
     }
     if (stopDoingShit) return;
-
-    // A chart without voices runs on the instrumental, or its notes would never move.
-    const bool clockRuns = voiced ? vocals->playing() : FlxG::sound.music && FlxG::sound.music->playing();
-    if (clockRuns) Conductor::songPosition += elapsed * 1000;
 
     if (!unspawnNotes.empty() && unspawnNotes.front()->strumTime - Conductor::songPosition < 3500) {
         notes->add(unspawnNotes.front());
@@ -220,14 +219,19 @@ void DiffOverview::updateCurStep() {
 }
 
 void DiffOverview::stepHit() {
-    if (FlxG::sound.music && std::fabs(FlxG::sound.music->time() - Conductor::songPosition) > 20) {
+    if (FlxG::sound.music && (std::fabs(FlxG::sound.music->timeAt(songClock.frameClockMs()) -
+                                        Conductor::songPosition) > SongClock::kResyncMs ||
+                              songClock.drifted(vocals.get()))) {
         TRACE("resync");
         resyncVocals();
     }
     oldStep = currentStep;
 }
 
-void DiffOverview::resyncVocals() { Conductor::resyncVocals(vocals.get()); }
+void DiffOverview::resyncVocals() {
+    songClock.setSource(FlxG::sound.music);
+    songClock.resync(vocals.get());
+}
 
 void DiffOverview::quit() {
     FlxTween::tween(blackBox, {{"alpha", 0}}, 1, {.ease = FlxEase::expoInOut});

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "SongClock.h"
 #include "core/Json.h"
 #include "flixel/FlxSubState.h"
 #include "flixel/group/FlxGroup.h"
@@ -47,7 +48,8 @@ public:
     void destroy() override;
 
 private:
-    bool voiced = false;
+    // Follows the instrumental as heard once the warm-up is over.
+    SongClock songClock;
     std::vector<std::shared_ptr<FlxCamera>> ownCameras;
     std::vector<std::shared_ptr<FlxCamera>> previousDefaults;
     // The music whose completion this preview set.

@@ -26,7 +26,7 @@ void GameOverSubstate::create() {
         stageSuffix = "-pixel";
         id = "bf-pixel-dead";
     }
-    Conductor::songPosition = 0;
+    songClock.set(0, SongClock::frameClockNow());
     bf = std::make_shared<Boyfriend>(x, y, id);
     add(bf);
     const FlxPoint mid = bf->getGraphicMidpoint();
@@ -70,8 +70,8 @@ void GameOverSubstate::update(double elapsed) {
         FlxG::sound.playMusic(Paths::music("gameOver" + stageSuffix));
         startVibin = true;
     }
-    if (FlxG::sound.music && FlxG::sound.music->playing())
-        Conductor::songPosition = FlxG::sound.music->time();
+    songClock.setSource(FlxG::sound.music);
+    songClock.frame();
 }
 
 void GameOverSubstate::beatHit() {

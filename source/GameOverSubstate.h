@@ -3,6 +3,7 @@
 #include <string>
 
 #include "MusicBeatSubstate.h"
+#include "SongClock.h"
 
 class Boyfriend;
 class FlxObject;
@@ -26,4 +27,5 @@ public:
 
 private:
     double x, y;
+    SongClock songClock;
 };

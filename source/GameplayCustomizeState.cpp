@@ -144,7 +144,8 @@ void GameplayCustomizeState::create() {
 }
 
 void GameplayCustomizeState::update(double elapsed) {
-    if (FlxG::sound.music) Conductor::songPosition = FlxG::sound.music->time();
+    songClock.setSource(FlxG::sound.music);
+    songClock.frame();
 
     MusicBeatState::update(elapsed);
 

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "MusicBeatState.h"
+#include "SongClock.h"
 #include "flixel/group/FlxGroup.h"
 
 class Boyfriend;
@@ -39,4 +40,8 @@ public:
 
     // One row of four receptors: 0 the opponent's, 1 the player's.
     void generateStaticArrows(int player);
+
+private:
+    // The beat follows the menu music as heard.
+    SongClock songClock;
 };

@@ -257,6 +257,14 @@ int Note::arrowAngle(int index) const {
     return arrowAngles[static_cast<size_t>(index)];
 }
 
+bool Note::inWindowAt(double songTime) const {
+    const double d = strumTime - songTime;
+    const double s = Conductor::timeScale;
+    // Hold pieces open later: half the window early, the whole window late.
+    const double early = isSustainNote ? HIT_WINDOW * s * 0.5 : HIT_WINDOW * s;
+    return d >= -HIT_WINDOW * s && d <= early;
+}
+
 void Note::update(double elapsed) {
     FlxSprite::update(elapsed);
 
@@ -266,11 +274,8 @@ void Note::update(double elapsed) {
     if (!modifiedByLua && !sustainActive) alpha = 0.3;
 
     const double d = strumTime - Conductor::songPosition;
-    const double s = Conductor::timeScale;
     if (mustPress) {
-        // Hold pieces open later: half the window early, the whole window late.
-        const double early = isSustainNote ? HIT_WINDOW * s * 0.5 : HIT_WINDOW * s;
-        canBeHit = d >= -HIT_WINDOW * s && d <= early;
+        canBeHit = inWindowAt(Conductor::songPosition);
         // Too late is judged on the unscaled window.
         if (d < -HIT_WINDOW && !wasGoodHit) tooLate = true;
     } else {

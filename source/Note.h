@@ -87,6 +87,9 @@ public:
     bool sustainActive = true;
 
     void update(double elapsed) override;
+    // Whether a player's note lies in the hit window at a song time: up to the window late, up to the
+    // window early (half of it for hold pieces), the window scaled by the safe frames.
+    bool inWindowAt(double songTime) const;
 
     // The files of the images the chart's notes will decode in their style (none already cached).
     static std::vector<std::string> imageFilesToDecode();

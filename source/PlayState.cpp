@@ -126,8 +126,6 @@ const json::Value* sectionAt(int index) {
     return s.is_object() ? &s : nullptr;
 }
 
-double now() { return FlxG::clockMs(); }
-
 // Player one's actions, or null before the settings have made player one.
 std::shared_ptr<Controls> playerControls() {
     return PlayerSettings::player1 ? PlayerSettings::player1->controls : nullptr;
@@ -295,8 +293,8 @@ int PlayState::laneOfKey(int keyCode) {
 }
 
 double PlayState::songPositionAt(double clockMs) const {
-    if (!songStarted || paused) return Conductor::songPosition;
-    return Conductor::songPosition + std::max(0.0, clockMs - lastFrameClock);
+    if (!startedCountdown || paused) return Conductor::songPosition;
+    return songClock.timeAt(clockMs);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -376,7 +374,7 @@ void PlayState::create() {
         };
     }
 
-    Conductor::songPosition = -5000;
+    songClock.set(-5000, SongClock::frameClockNow());
     buildStrumLine();
 
     TRACE(json::get(SONG, "song").is_null() ? "song is null???" : "song looks gucci");
@@ -398,7 +396,7 @@ void PlayState::create() {
 
     MusicBeatState::create();
     buildTimings();
-    lastFrameClock = now();
+    lastFrameClock = SongClock::frameClockNow();
 }
 
 std::vector<std::string> PlayState::imageFilesToDecode() const {
@@ -952,7 +950,7 @@ void PlayState::startCountdown() {
     }
     talking = false;
     startedCountdown = true;
-    Conductor::songPosition = -5 * Conductor::crochet;
+    songClock.set(-5 * Conductor::crochet, lastFrameClock);
     countdownTick = 0;
     startTimer = startOwnTimer(
         Conductor::crochet / 1000, [](PlayState& s, FlxTimer&) { s.countdownStep(); }, 5);
@@ -1003,9 +1001,6 @@ void PlayState::startSong() {
     previousFrameTime = FlxG::game ? FlxG::game->ticks : 0;
     lastReportedPlayheadPosition = 0;
 
-    if (FlxG::sound.music) FlxG::sound.music->play();
-    vocals->play();
-
     if (useVideo)
         if (auto g = GlobalVideo::get()) g->resume();
 
@@ -1019,9 +1014,10 @@ void PlayState::startSong() {
                                       " | Misses: " + formatNumber(misses),
                                   iconRPC);
 
-    if (FlxG::sound.music) FlxG::sound.music->setTime(startTime);
-    vocals->setTime(startTime);
-    Conductor::songPosition = startTime;
+    // Both tracks start from the start position as of the moment the count-in reached 0, so the song
+    // runs on from the count-in without a jump (the frame is usually a little past 0 by now).
+    songClock.setSource(FlxG::sound.music);
+    songClock.startSource(startTime + std::max(0.0, Conductor::songPosition), vocals.get());
     unspawnNotes.erase(std::remove_if(unspawnNotes.begin(), unspawnNotes.end(),
                                       [](const NotePtr& n) { return n->strumTime < startTime; }),
                        unspawnNotes.end());
@@ -1044,15 +1040,19 @@ void reportPlaying(const PlayState& s, const std::string& lead, std::optional<do
 } // namespace
 
 void PlayState::resyncVocals() {
-    Conductor::resyncVocals(vocals.get());
+    songClock.setSource(FlxG::sound.music);
+    songClock.resync(vocals.get());
     reportPlaying(*this, "\n");
 }
 
 void PlayState::stepHit() {
     MusicBeatState::stepHit();
     if (FlxG::sound.music && songStarted && !paused) {
-        const double t = FlxG::sound.music->time();
-        if (t > Conductor::songPosition + 20 || t < Conductor::songPosition - 20) resyncVocals();
+        // Like with like: the music and the voices as heard at the frame's clock, against the frame.
+        const double t = FlxG::sound.music->timeAt(songClock.frameClockMs());
+        const double p = Conductor::songPosition;
+        if (t > p + SongClock::kResyncMs || t < p - SongClock::kResyncMs || songClock.drifted(vocals.get()))
+            resyncVocals();
     }
     if (executeModchart && luaModchart) {
         luaModchart->setVar("curStep", ScriptValue(curStep));
@@ -1133,6 +1133,7 @@ void PlayState::takeScrollChanges() {
 }
 
 void PlayState::update(double elapsed) {
+    frameSongClock();
     if (generatedMusic) wakeNearNotes();
     followTempoSegment();
     takeScrollChanges();
@@ -1230,11 +1231,11 @@ void PlayState::update(double elapsed) {
 
     if (startingSong) {
         if (startedCountdown) {
-            Conductor::songPosition += FlxG::elapsed * 1000;
+            songClock.set(Conductor::songPosition + FlxG::elapsed * 1000, lastFrameClock);
+            songClock.setRunning(true);
             if (Conductor::songPosition >= 0) startSong();
         }
     } else {
-        Conductor::songPosition += FlxG::elapsed * 1000;
         songPositionBar = Conductor::songPosition;
         if (!paused) {
             const int ticks = FlxG::game ? FlxG::game->ticks : 0;
@@ -1246,12 +1247,11 @@ void PlayState::update(double elapsed) {
             }
         }
     }
-    lastFrameClock = now();
 
+    // Past the chart's last section the song still plays, and its notes stay hittable.
+    if (generatedMusic) collectClosestNotes();
     if (generatedMusic) {
         if (const json::Value* section = sectionAt(curStep / 16)) {
-            collectClosestNotes();
-
             if (allowedToHeadbang) {
                 const std::string ga = gf->currentAnim();
                 if (ga == "danceLeft" || ga == "danceRight" || ga == "idle") {
@@ -1326,6 +1326,26 @@ void PlayState::update(double elapsed) {
 
     if (!inCutscene && songStarted) keyShit();
     flushDestroyed();
+}
+
+void PlayState::frameSongClock() {
+    lastFrameClock = SongClock::frameClockNow();
+    // Once the song has started the frame shows it as heard at its clock; the count-in moves at the
+    // end of the frame, as it always has.
+    if (songStarted) songClock.frame(lastFrameClock);
+}
+
+std::vector<PlayState::NotePtr> PlayState::hittableAt(double songTime) const {
+    std::vector<NotePtr> found;
+    const auto& list = notes->members;
+    for (size_t i = notes->firstAwake(); i < list.size(); ++i)
+        if (const NotePtr& n = list[i]; n && n->exists && n->alive && n->mustPress && !n->tooLate &&
+                                        !n->wasGoodHit && n->inWindowAt(songTime))
+            found.push_back(n);
+    // Exact strum times, ties in group order.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
+    return found;
 }
 
 void PlayState::collectClosestNotes() {
@@ -2115,7 +2135,8 @@ void PlayState::handleInput(const openfl::Event& event) {
 
 void PlayState::pressLane(int lane, double pressPosition) {
     Ana record(pressPosition, std::nullopt, false, "miss", lane);
-    const PressChoice choice = Judgement::choose(closestNotes, lane);
+    // Which notes the press can hit is decided at its own time too, not at the last frame's.
+    const PressChoice choice = Judgement::choose(hittableAt(pressPosition), lane);
     if (choice.note) {
         dropStackedNotes(*choice.note, lane);
         hitAt(choice.note, pressPosition);

@@ -8,6 +8,7 @@
 
 #include "Judgement.h"
 #include "MusicBeatState.h"
+#include "SongClock.h"
 #include "core/Json.h"
 #include "flixel/group/FlxGroup.h"
 #include "openfl/display/DisplayObject.h"
@@ -281,10 +282,15 @@ public:
     const PropertyTable& propertyTable() const override;
     static const PropertyTable& playStateTable();
 
-    // The game-clock ms of the last frame (for judging presses at their own time).
+    // The song as heard: framed at the start of each update, read at each press's own stamp.
+    SongClock songClock;
+    // The game-clock ms at which the current frame's song position holds.
     double lastFrameClock = 0;
-    // Song position at a game-clock time, from the last frame's position.
+    // The song position heard at a game-clock time of this frame or the one before (a press's stamp);
+    // before the song starts and while paused, the frame's position.
     double songPositionAt(double clockMs) const;
+    // The player's notes in the hit window at a song time, by strum time: a press can hit these.
+    std::vector<NotePtr> hittableAt(double songTime) const;
 
 private:
     // The stage's props live in the members above; it builds and moves them.
@@ -339,7 +345,9 @@ private:
     void buildHud();
     void buildTimings();
     void countdownStep();
-    // The frame's first steps: the notes near enough to move, the tempo in force, the scroll changes due.
+    // The frame's first steps: the song as heard at the frame's clock, the notes near enough to move, the
+    // tempo in force, the scroll changes due.
+    void frameSongClock();
     void wakeNearNotes();
     void followTempoSegment();
     void takeScrollChanges();
@@ -350,7 +358,7 @@ private:
     void bounceIcons();
     void playerIdle(const json::Value* section);
     void songBeatEvents();
-    // The frame's note steps after the beat: which notes a press can take, and the pass.
+    // The frame's note steps after the beat: which notes are hittable at the frame, and the pass.
     void collectClosestNotes();
     void passNotes();
     void notePass(const NotePtr& note, const std::array<bool, 4>& held);

@@ -244,7 +244,8 @@ void StoryMenuState::update(double elapsed) {
         movedBack = true;
         FlxG::switchState(std::make_shared<MainMenuState>());
     }
-    if (FlxG::sound.music) Conductor::songPosition = FlxG::sound.music->time();
+    songClock.setSource(FlxG::sound.music);
+    songClock.frame();
     MusicBeatState::update(elapsed);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MusicBeatState.h"
+#include "SongClock.h"
 #include "flixel/group/FlxGroup.h"
 
 class FlxSprite;
@@ -58,6 +59,7 @@ public:
     static int easeScore(int shown, int target, double factor);
 
 private:
+    SongClock songClock;
     // The week's intro film, which opens the song when it ends.
     void playIntroVideo(const std::shared_ptr<MP4Handler>& video);
     void updateItems();

@@ -312,7 +312,8 @@ void TitleState::beatHit() {
 }
 
 void TitleState::update(double elapsed) {
-    if (FlxG::sound.music) Conductor::songPosition = FlxG::sound.music->time();
+    songClock.setSource(FlxG::sound.music);
+    songClock.frame();
     if (FlxG::keys.justPressed(FlxKey::F)) FlxG::setFullscreen(!FlxG::fullscreen());
 
     auto pad = controls();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MusicBeatState.h"
+#include "SongClock.h"
 #include "flixel/group/FlxGroup.h"
 #include "services/HttpClient.h"
 
@@ -76,6 +77,8 @@ private:
     std::shared_ptr<FlxText> makeCreditText(const std::string& text, double y);
     std::string wacky(size_t index) const;
 
+    // The beat follows the title music as heard.
+    SongClock songClock;
     // Shared with the worker, which may outlive the title when a request overruns its deadline.
     struct CheckOutcome {
         std::mutex mutex;

@@ -14,12 +14,23 @@ void Mixer::Slot::reset() {
     pcm = nullptr;
     data = nullptr;
     channels = 2;
-    frames = position = mixStart = mixAdvance = 0;
+    frames = position = runFrame = runMixed = 0;
+    runMs = std::numeric_limits<double>::quiet_NaN();
+    pending = false;
+    last = before = Span{};
     playing = inUse = false;
     serial = 0;
     volume.store(1, std::memory_order_relaxed);
     looped.store(false, std::memory_order_relaxed);
     completions.store(0, std::memory_order_relaxed);
+}
+
+void Mixer::Slot::startRun(double atMs) {
+    runFrame = position;
+    runMs = atMs;
+    runMixed = 0;
+    pending = true;
+    last = before = Span{};
 }
 
 Mixer& Mixer::instance() {
@@ -34,9 +45,6 @@ bool Mixer::deviceLost() {
     forgetGoneBackend();
     if (!device || device->isOpen()) return false;
     TRACE("The audio device went away; sounds go on silently");
-    lock();
-    lastMixMs = std::numeric_limits<double>::quiet_NaN();
-    unlock();
     failedDevice = device;
     device = nullptr;
     return true;
@@ -135,14 +143,19 @@ void Mixer::release(Voice v) {
     // The buffer, if this was its last user, is freed here on the main thread, never in mix().
 }
 
+double Mixer::clockNow() const {
+    if (batchDepth > 0) return batchNowMs;
+    return backend::installed() ? backend::current().nowMs() : std::numeric_limits<double>::quiet_NaN();
+}
+
 void Mixer::setPlaying(Voice v, bool on) {
     ensureDevice();
+    const double now = clockNow();
     lock();
     if (Slot* s = find(v)) {
+        const bool was = s->playing;
         s->playing = on && s->frames > 0;
-        // Until the device takes a buffer with it, the voice reads where it is.
-        s->mixStart = s->position;
-        s->mixAdvance = 0;
+        if (s->playing && !was) s->startRun(now);
     }
     unlock();
 }
@@ -164,11 +177,11 @@ int64_t Mixer::position(Voice v) {
 }
 
 void Mixer::setPosition(Voice v, int64_t frame) {
+    const double now = clockNow();
     lock();
     if (Slot* s = find(v)) {
         s->position = std::clamp<int64_t>(frame, 0, s->frames);
-        s->mixStart = s->position;
-        s->mixAdvance = 0;
+        s->startRun(now);
     }
     unlock();
 }
@@ -192,34 +205,51 @@ int Mixer::takeCompletions(Voice v) {
 }
 
 double Mixer::timeAt(Voice v, double clockMs) {
+    constexpr double perMs = kSampleRate / 1000.0;
     lock();
     const Slot* s = find(v);
     double frame = 0;
     if (s) {
         frame = static_cast<double>(s->position);
-        if (s->mixAdvance > 0 && std::isfinite(clockMs) && std::isfinite(lastMixMs)) {
-            const double since = (clockMs - lastMixMs) * kSampleRate / 1000.0;
-            double at =
-                static_cast<double>(s->mixStart) + std::min(since, static_cast<double>(s->mixAdvance));
-            const auto length = static_cast<double>(s->frames);
-            if (s->looped.load(std::memory_order_relaxed)) {
-                at = std::fmod(at, length);
-                if (at < 0) at += length;
-            } else {
-                at = std::clamp(at, 0.0, length);
+        if (s->playing && std::isfinite(clockMs)) {
+            // Frames since the run began, heard by clockMs; NaN when nothing says.
+            double since = std::numeric_limits<double>::quiet_NaN();
+            if (std::isfinite(s->runMs) && clockMs <= s->runMs) {
+                since = 0;
+            } else if (s->pending) {
+                if (std::isfinite(s->runMs)) since = (clockMs - s->runMs) * perMs;
+            } else if (std::isfinite(s->last.ms)) {
+                // A device has taken nothing past its last buffer yet; voices that run silently without
+                // one go on with the clock until the next frame advances them.
+                const bool silent = device == nullptr;
+                auto heard = [&](const Span& b) {
+                    const double along = (clockMs - b.ms) * perMs;
+                    return static_cast<double>(b.offset) +
+                           (silent ? along : std::min(along, static_cast<double>(b.frames)));
+                };
+                since = heard(s->last);
+                // Before the last buffer, the one before it says more when the device paused between them.
+                if (clockMs < s->last.ms && std::isfinite(s->before.ms))
+                    since = std::max(since, heard(s->before));
+                since = std::max(since, 0.0);
             }
-            frame = at;
+            if (std::isfinite(since)) {
+                double at = static_cast<double>(s->runFrame) + since;
+                const auto length = static_cast<double>(s->frames);
+                if (s->looped.load(std::memory_order_relaxed) && length > 0) {
+                    at = std::fmod(at, length);
+                } else {
+                    at = std::clamp(at, 0.0, length);
+                }
+                frame = at;
+            }
         }
     }
     unlock();
     return frame * 1000.0 / kSampleRate;
 }
 
-double Mixer::time(Voice v) {
-    const double now =
-        backend::installed() ? backend::current().nowMs() : std::numeric_limits<double>::quiet_NaN();
-    return timeAt(v, now);
-}
+double Mixer::time(Voice v) { return timeAt(v, clockNow()); }
 
 void Mixer::setMasterVolume(float volume) {
     master.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
@@ -236,7 +266,6 @@ void Mixer::detachDevice() {
     device = nullptr;
     failedDevice = nullptr;
     pendingFrames = 0;
-    lastMixMs = std::numeric_limits<double>::quiet_NaN();
 }
 
 void Mixer::shutdown() {
@@ -244,7 +273,7 @@ void Mixer::shutdown() {
     slots.clear();
 }
 
-void Mixer::advanceWithoutDevice(double elapsed) {
+void Mixer::advanceWithoutDevice(double elapsed, double endMs) {
     // Voices made before this backend was installed go to its device as soon as there is one.
     if (!device && !slots.empty()) ensureDevice();
     deviceLost();
@@ -255,8 +284,12 @@ void Mixer::advanceWithoutDevice(double elapsed) {
     if (frames <= 0) return;
     scratch.resize(static_cast<size_t>(kBufferFrames) * 2);
     // The frames stand for the elapsed time that ends now; each piece is stamped where it falls in it.
-    const double now =
-        backend::installed() ? backend::current().nowMs() : std::numeric_limits<double>::quiet_NaN();
+    const double now = std::isfinite(endMs) ? endMs : clockNow();
+    const double first = now - static_cast<double>(frames) * 1000.0 / kSampleRate;
+    // Voices started since the last call begin with these frames, whatever the clock said then.
+    for (const auto& slot : slots)
+        if (slot->inUse && slot->pending && std::isfinite(slot->runMs))
+            slot->runMs = std::min(slot->runMs, first);
     for (int64_t done = 0; done < frames;) {
         const int n = static_cast<int>(std::min<int64_t>(kBufferFrames, frames - done));
         mix(scratch.data(), n, now - static_cast<double>(frames - done) * 1000.0 / kSampleRate);
@@ -265,26 +298,49 @@ void Mixer::advanceWithoutDevice(double elapsed) {
 }
 
 Mixer::Batch::Batch() : device(Mixer::instance().ensureDevice()) {
+    Mixer& m = Mixer::instance();
+    outer = m.batchDepth == 0;
+    if (outer) m.batchNowMs = m.clockNow();
+    ++m.batchDepth;
     if (device) device->lock();
 }
 
 Mixer::Batch::~Batch() {
     if (device) device->unlock();
+    --Mixer::instance().batchDepth;
 }
 
 void Mixer::mix(float* out, int frames, double startMs) noexcept {
     std::fill(out, out + static_cast<ptrdiff_t>(frames) * 2, 0.0f);
-    lastMixMs = startMs;
     constexpr float scale = 1.0f / 32768.0f;
+    constexpr double perMs = kSampleRate / 1000.0;
     const float masterGain = master.load(std::memory_order_relaxed);
     for (const auto& slot : slots) {
         Slot& s = *slot;
-        s.mixStart = s.position;
-        s.mixAdvance = 0;
         if (!s.inUse || !s.playing || s.frames <= 0) continue;
-        const float gain = s.volume.load(std::memory_order_relaxed) * masterGain * scale;
         const bool looped = s.looped.load(std::memory_order_relaxed);
-        int done = 0;
+        int begin = 0;
+        if (s.pending) {
+            if (std::isfinite(startMs) && std::isfinite(s.runMs)) {
+                // Where in this buffer the run's first frame falls: later buffers wait, and frames that
+                // a late buffer has missed are skipped so the voice is heard where the clock says.
+                const double lead = (s.runMs - startMs) * perMs;
+                if (lead >= frames) continue;
+                if (lead > 0) {
+                    begin = std::clamp(static_cast<int>(std::lround(lead)), 0, frames - 1);
+                } else {
+                    const int64_t skip = std::llround(-lead);
+                    const int64_t to = s.position + skip;
+                    s.position = looped ? to % s.frames : std::min(to, s.frames);
+                    s.runMixed = skip;
+                }
+            }
+            s.pending = false;
+        }
+        s.before = s.last;
+        s.last = Span{s.runMixed, startMs + begin / perMs, 0};
+        const float gain = s.volume.load(std::memory_order_relaxed) * masterGain * scale;
+        int done = begin;
         while (done < frames) {
             if (s.position >= s.frames) {
                 s.completions.fetch_add(1, std::memory_order_relaxed);
@@ -309,9 +365,10 @@ void Mixer::mix(float* out, int frames, double startMs) noexcept {
                     dst[i] += static_cast<float>(src[i]) * gain;
             }
             s.position += run;
-            s.mixAdvance += run;
+            s.last.frames += run;
             done += run;
         }
+        s.runMixed += s.last.frames;
         // A sound that ends exactly on a buffer boundary completes now, not one buffer late.
         if (s.playing && s.position >= s.frames) {
             s.completions.fetch_add(1, std::memory_order_relaxed);

@@ -52,19 +52,23 @@ public:
     // Ends and loop wraps since the last call.
     int takeCompletions(Voice v);
 
-    // The voice's position in ms as heard at a game-clock time: where the last buffer the device took
-    // started, plus the time since it was taken, never past that buffer's end. Read at the clock's
-    // current time it moves smoothly between buffers and never runs backwards; read at an earlier
-    // time (a key press's stamp) it gives the song position of that moment. A voice that is not
-    // playing, or has not been mixed since it was started or moved, reads its plain position.
+    // The voice's position in ms as heard at a game-clock time. A voice started or moved at clock time T
+    // is heard from its frame at T on: the device starts it inside the buffer that plays at T, or skips
+    // what a later buffer has missed, so music and voices started together stay sample-aligned. After
+    // that the reading follows the buffers the device took and when each is heard: between buffers it
+    // moves with the clock, never past what has been mixed, and while the device takes nothing it holds.
+    // Read at an earlier time (a key press's stamp) it gives the position heard at that moment. Without a
+    // device the voices run silently on the game clock, and a time after the last frame reads on from
+    // it. A voice that is not playing, or without a clock (no backend), reads its plain position.
     double timeAt(Voice v, double clockMs);
     // timeAt the backend clock's current time.
     double time(Voice v);
 
     void setMasterVolume(float volume);
 
-    // Keeps the device from pulling for the life of the guard, so several changes (two voices started
-    // together) land between the same two device buffers.
+    // Keeps the device from pulling for the life of the guard, and reads the clock once for it, so
+    // several changes (two voices started together) land between the same two device buffers and start
+    // on the same frame.
     class Batch {
     public:
         Batch();
@@ -74,16 +78,18 @@ public:
 
     private:
         backend::Audio* device;
+        bool outer;
     };
 
     // Sums the playing voices into out (interleaved stereo). The device's pull; startMs is the
-    // game-clock time the buffer was taken (NaN: unknown, positions then read unsmoothed).
+    // game-clock time the buffer's first frame is heard (NaN: unknown; voices then start at the buffer's
+    // start and positions read unsmoothed).
     void mix(float* out, int frames, double startMs = std::numeric_limits<double>::quiet_NaN()) noexcept;
 
     // Without a device (none could be opened, no backend, or the device went away), the song clock
     // must still run: the frame loop calls this with each frame's elapsed time and the voices advance
-    // silently.
-    void advanceWithoutDevice(double elapsed);
+    // silently, as if heard over the elapsed time that ends at endMs (the frame's clock; NaN: now).
+    void advanceWithoutDevice(double elapsed, double endMs = std::numeric_limits<double>::quiet_NaN());
 
     // Stop pulling from the backend's device and forget it; voices stay. Needs no call when a backend
     // goes: the mixer lets go of a gone backend's device by itself (backend::generation).
@@ -93,15 +99,27 @@ public:
     int activeVoices();
 
 private:
+    // One buffer the device took with a voice: frames since the run began (unwrapped), when the first of
+    // them is heard, and how many.
+    struct Span {
+        int64_t offset = 0;
+        double ms = std::numeric_limits<double>::quiet_NaN();
+        int64_t frames = 0;
+    };
+
     struct Slot {
         std::shared_ptr<const PcmBuffer> pcm; // owned here; mix() reads through data only
         const int16_t* data = nullptr;
         int channels = 2;
         int64_t frames = 0;
         int64_t position = 0;
-        // Where the last mixed buffer started for this voice and how far it moved in it (unwrapped).
-        int64_t mixStart = 0;
-        int64_t mixAdvance = 0;
+        // A run starts where the voice was started or moved: its frame, and the clock time it is heard
+        // (NaN without a clock). Pending until a buffer takes it.
+        int64_t runFrame = 0;
+        double runMs = std::numeric_limits<double>::quiet_NaN();
+        bool pending = false;
+        int64_t runMixed = 0; // frames since the run began, unwrapped, mixed or skipped
+        Span last, before;
         bool playing = false;
         bool inUse = false;
         uint32_t serial = 0;
@@ -110,6 +128,7 @@ private:
         std::atomic<int> completions{0};
 
         void reset();
+        void startRun(double atMs);
     };
 
     // Stable addresses: the list grows outside the device lock and is swapped in under it.
@@ -120,8 +139,11 @@ private:
     backend::Audio* failedDevice = nullptr; // refused or went away; not asked again
     uint64_t deviceBackend = 0;             // backend::generation() the two above belong to
     double pendingFrames = 0;
-    double lastMixMs = std::numeric_limits<double>::quiet_NaN();
+    double batchNowMs = std::numeric_limits<double>::quiet_NaN();
+    int batchDepth = 0;
     std::vector<float> scratch;
+
+    double clockNow() const;
 
     backend::Audio* ensureDevice();
     void forgetGoneBackend();

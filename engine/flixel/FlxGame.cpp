@@ -171,6 +171,7 @@ void FlxGame::onBackendEvent(const backend::Event& e) {
 void FlxGame::step() {
     double now = backend::installed() ? backend::current().nowMs() : lastMs;
     double dt = std::max(0.0, (now - lastMs) / 1000.0);
+    const double clockDt = dt;
     lastMs = now;
     ticks = static_cast<int>(std::min(now - startMs, 2147483647.0));
     if (FlxG::fixedTimestep)
@@ -182,7 +183,7 @@ void FlxGame::step() {
     FlxG::mouse.update();
     if (lostFocus || !current) return;
     FlxG::elapsed = dt;
-    FlxG::sound.update(dt);
+    FlxG::sound.update(dt, clockDt);
     FlxTimer::globalManager.update(dt);
     FlxTween::globalManager.update(dt);
     auto state = current;

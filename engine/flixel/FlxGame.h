@@ -38,6 +38,9 @@ public:
     std::shared_ptr<FlxState> state() const { return current; }
     // Whole ms since the game started.
     int ticks = 0;
+    // The backend clock's time (ms) when this frame's update began: the moment everything a frame
+    // positions (notes, beats) is shown for. Key events delivered this frame are stamped at or before it.
+    double frameClockMs() const { return lastMs; }
     double zoom = 1;
 
     // From FlxG::switchState: consulted at once on the main thread, at the next frame start otherwise.

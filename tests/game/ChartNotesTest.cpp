@@ -8,7 +8,7 @@
 #include "Conductor.h"
 #include "Note.h"
 #include "PlayState.h"
-#include "SongClock.h"
+#include "ConductorScope.h"
 #include "flixel/FlxG.h"
 #include "openfl/utils/Assets.h"
 #include "support/Chart.h"
@@ -17,7 +17,7 @@ namespace {
 
 // Notes over the note fixtures' atlases, at 120 beats a minute (a step of 125 ms).
 struct ChartNotesTest : ::testing::Test {
-    SongClock clock;
+    ConductorScope clock;
 
     void SetUp() override {
         openfl::Assets::setRoot("tests/fixtures/notes");

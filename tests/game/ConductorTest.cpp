@@ -5,7 +5,7 @@
 
 #include "Conductor.h"
 #include "SettingsSlot.h"
-#include "SongClock.h"
+#include "ConductorScope.h"
 #include "core/Json.h"
 
 namespace {
@@ -23,7 +23,7 @@ json::Value change(double bpm, int steps = 16) {
 }
 
 TEST(SongClockTempo, ChangingTheTempoSetsBeatAndStepLengths) {
-    SongClock clock;
+    ConductorScope clock;
     EXPECT_DOUBLE_EQ(Conductor::crochet, 600);
     EXPECT_DOUBLE_EQ(Conductor::stepCrochet, 150);
     Conductor::changeBPM(150);
@@ -33,7 +33,7 @@ TEST(SongClockTempo, ChangingTheTempoSetsBeatAndStepLengths) {
 }
 
 TEST(SongClockTempo, ATempoThatIsNotAPositiveNumberIsIgnoredWithALogLine) {
-    SongClock clock;
+    ConductorScope clock;
     Conductor::changeBPM(150);
     for (double bad : {0.0, -120.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
         Conductor::changeBPM(bad);
@@ -41,11 +41,11 @@ TEST(SongClockTempo, ATempoThatIsNotAPositiveNumberIsIgnoredWithALogLine) {
         EXPECT_DOUBLE_EQ(Conductor::crochet, 400);
         EXPECT_TRUE(std::isfinite(Conductor::stepCrochet));
     }
-    EXPECT_EQ(SongClock::countLogged("ignored the tempo"), 4u);
+    EXPECT_EQ(ConductorScope::countLogged("ignored the tempo"), 4u);
 }
 
 TEST(SongClockTempoMap, OnlySectionsThatChangeToANewTempoMakeEntries) {
-    SongClock clock;
+    ConductorScope clock;
     Conductor::mapBPMChanges(chartWithSections(150, {plain(), plain(), change(180), plain()}));
     ASSERT_EQ(Conductor::bpmChangeMap.size(), 1u);
     EXPECT_EQ(Conductor::bpmChangeMap[0].stepTime, 32);
@@ -59,7 +59,7 @@ TEST(SongClockTempoMap, OnlySectionsThatChangeToANewTempoMakeEntries) {
 }
 
 TEST(SongClockTempoMap, SectionLengthsAndTheNewTempoOfTheChangingSectionCount) {
-    SongClock clock;
+    ConductorScope clock;
     // 12 steps at 100 bpm = 1800 ms; the first section already changes, so it runs at 120.
     Conductor::mapBPMChanges(
         chartWithSections(100, {change(120, 12), plain(12), change(60, 8), change(240)}));
@@ -73,7 +73,7 @@ TEST(SongClockTempoMap, SectionLengthsAndTheNewTempoOfTheChangingSectionCount) {
 }
 
 TEST(SongClockTempoMap, ASectionChangingToAnAbsentOrZeroTempoMakesItsEntryButCannotStopTheClock) {
-    SongClock clock;
+    ConductorScope clock;
     // Absent differs from every tempo, 0 differs from absent: three entries, the sections timed at 150.
     json::Value noBpm = {{"lengthInSteps", 16}, {"changeBPM", true}};
     Conductor::mapBPMChanges(chartWithSections(150, {noBpm, change(0), plain(), change(180), plain()}));
@@ -96,7 +96,7 @@ TEST(SongClockTempoMap, ASectionChangingToAnAbsentOrZeroTempoMakesItsEntryButCan
 struct SongClockSafeZone : SettingsSlot {};
 
 TEST_F(SongClockSafeZone, TheFramesSettingGivesTheWidestWindowAndItsScale) {
-    SongClock clock;
+    ConductorScope clock;
     struct Case {
         double frames;
         int safeFrames;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Song.h"
-#include "SongClock.h"
+#include "ConductorScope.h"
 #include "TimingStruct.h"
 #include "core/Json.h"
 
@@ -28,7 +28,7 @@ std::vector<std::string> eventNames(const json::Value& song) {
 }
 
 TEST(ChartUpgrade, WithNoSegmentsOnlyTheFirstTempoEventIsAdded) {
-    SongClock clock;
+    ConductorScope clock;
     json::Value song = olderChart();
     Song::conversionChecks(song);
     ASSERT_EQ(song["eventObjects"].size(), 1u);
@@ -36,11 +36,11 @@ TEST(ChartUpgrade, WithNoSegmentsOnlyTheFirstTempoEventIsAdded) {
               R"({"name":"Init BPM","position":0,"value":150,"type":"BPM Change"})");
     for (const auto& section : song["notes"])
         EXPECT_EQ(section["sectionNotes"][0].size(), 3u);
-    EXPECT_EQ(SongClock::countLogged("conversion stuff Old 4"), 1u);
+    EXPECT_EQ(ConductorScope::countLogged("conversion stuff Old 4"), 1u);
 }
 
 TEST(ChartUpgrade, WithASegmentFromBeatZeroSectionTempoChangesBecomeEvents) {
-    SongClock clock;
+    ConductorScope clock;
     TimingStruct::addTiming(0, 150, -1, 0);
     json::Value song = olderChart();
     Song::conversionChecks(song);
@@ -55,7 +55,7 @@ TEST(ChartUpgrade, WithASegmentFromBeatZeroSectionTempoChangesBecomeEvents) {
 }
 
 TEST(ChartUpgrade, WhenTheFirstSegmentStartsLaterNoSectionIsConverted) {
-    SongClock clock;
+    ConductorScope clock;
     TimingStruct::addTiming(4, 150, -1, 0);
     json::Value song = olderChart();
     Song::conversionChecks(song);
@@ -65,7 +65,7 @@ TEST(ChartUpgrade, WhenTheFirstSegmentStartsLaterNoSectionIsConverted) {
 }
 
 TEST(ChartUpgrade, ExistingEventsAreRebuiltInOrderAndConvertedOnesFollow) {
-    SongClock clock;
+    ConductorScope clock;
     TimingStruct::addTiming(0, 150, -1, 0);
     json::Value song = olderChart();
     song["notes"][1]["changeBPM"] = true; // same tempo as the chart: no event
@@ -85,7 +85,7 @@ TEST(ChartUpgrade, ExistingEventsAreRebuiltInOrderAndConvertedOnesFollow) {
 }
 
 TEST(ChartUpgrade, ASectionChangingToAnAbsentOrZeroTempoCountsAsAChangeAndKeepsTheRoundTrip) {
-    SongClock clock;
+    ConductorScope clock;
     TimingStruct::addTiming(0, 150, -1, 0);
     json::Value song = olderChart();
     song["notes"][0]["changeBPM"] = true;
@@ -117,7 +117,7 @@ TEST(ChartUpgrade, ASectionChangingToAnAbsentOrZeroTempoCountsAsAChangeAndKeepsT
 }
 
 TEST(ChartUpgrade, ShortNotesGainTheFourthItemAndLongerOnesKeepTheirs) {
-    SongClock clock;
+    ConductorScope clock;
     TimingStruct::addTiming(0, 120, -1, 0);
     json::Value song = Song::parseJSONshit(R"({"song": {"song": "N", "bpm": 120, "notes": [
         {"sectionNotes": [[1000, 1], [1000, 2, 0, null], [1000, 3, 0, true, "x"], "not a note"]}]}})");
@@ -127,7 +127,7 @@ TEST(ChartUpgrade, ShortNotesGainTheFourthItemAndLongerOnesKeepTheirs) {
 }
 
 TEST(ChartUpgrade, ARecordWithoutSectionsOnlyGetsItsEvents) {
-    SongClock clock;
+    ConductorScope clock;
     TimingStruct::addTiming(0, 120, -1, 0);
     json::Value song = {{"song", "Empty"}, {"bpm", 120}};
     Song::conversionChecks(song);

@@ -7,7 +7,7 @@
 #include "FreeplayState.h"
 #include "Note.h"
 #include "SettingsSlot.h"
-#include "SongClock.h"
+#include "ConductorScope.h"
 #include "audio/SoundCache.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
@@ -59,7 +59,7 @@ protected:
         return preview;
     }
 
-    SongClock clock;
+    ConductorScope clock;
     std::unique_ptr<TestGame> game;
 };
 

@@ -14,7 +14,7 @@
 #include "PlayState.h"
 #include "PlayerSettings.h"
 #include "Replay.h"
-#include "SongClock.h"
+#include "ConductorScope.h"
 #include "audio/SoundCache.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxG.h"
@@ -130,7 +130,7 @@ protected:
                    : LoadReplayState::Refusal{};
     }
 
-    SongClock clock;
+    ConductorScope clock;
     HeadlessScope headless;
     TempFolder tree;
     fs::path previousCwd;

@@ -8,7 +8,7 @@
 #include "PlayerSettings.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxG.h"
-#include "game/SongClock.h"
+#include "game/ConductorScope.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
 #include "openfl/utils/Assets.h"
@@ -31,7 +31,7 @@ struct BeatScreens : ::testing::Test {
     TempFolder saves;
     TempFolder emptyAssets;
     ScopedEnv saveDir{"MIREFANG_SAVE_DIR", saves.str()};
-    SongClock clock;
+    ConductorScope clock;
     HeadlessScope be;
     std::shared_ptr<Probe> probe;
 
@@ -78,7 +78,7 @@ TEST_F(BeatScreens, GoingBackLogsOnceAndCallsOneStepHit) {
     frame();
     EXPECT_EQ(probe->hits, (std::vector<std::string>{"s10"}));
     EXPECT_EQ(probe->curBeat, 2);
-    EXPECT_EQ(SongClock::countLogged("(no bpm change) reset steps for some reason?? at 1250"), 1u);
+    EXPECT_EQ(ConductorScope::countLogged("(no bpm change) reset steps for some reason?? at 1250"), 1u);
 
     Conductor::songPosition = -500;
     frame();

@@ -8,7 +8,7 @@
 #include "Note.h"
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
-#include "SongClock.h"
+#include "ConductorScope.h"
 #include "core/Log.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxCamera.h"
@@ -22,7 +22,7 @@ namespace {
 // Notes read their atlases from the note fixtures (small atlases of our own, see make_fixtures.py there),
 // with clean settings and gameplay statics.
 struct Notes : ::testing::Test {
-    SongClock clock;
+    ConductorScope clock;
 
     void SetUp() override {
         openfl::Assets::setRoot("tests/fixtures/notes");

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "Paths.h"
-#include "SongClock.h"
+#include "ConductorScope.h"
 #include "core/Json.h"
 #include "engine/TempFolder.h"
 #include "openfl/utils/Assets.h"
@@ -14,7 +14,7 @@
 namespace {
 
 struct ChartFiles : ::testing::Test {
-    SongClock clock;
+    ConductorScope clock;
     void SetUp() override { openfl::Assets::setRoot("tests/fixtures/song"); }
     void TearDown() override { openfl::Assets::setRoot(""); }
 };
@@ -84,7 +84,7 @@ TEST_F(ChartFiles, AMissingChartOrAFolderNameThatLeavesItsFolderFailsWithALoadEr
 
 // Charts in a throw-away asset tree, to see which library serves them.
 struct ChartLibraries : ::testing::Test {
-    SongClock clock;
+    ConductorScope clock;
     TempFolder tree;
     void SetUp() override {
         openfl::Assets::setRoot(tree.str());

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "Event.h"
-#include "SongClock.h"
+#include "ConductorScope.h"
 #include "TimingStruct.h"
 
 namespace {
@@ -16,7 +16,7 @@ std::vector<Event> twoTempi() {
 }
 
 TEST(TempoSegments, TwoTempoEventsGiveTwoGapFreeSegments) {
-    SongClock clock;
+    ConductorScope clock;
     TimingStruct::buildFromEvents(twoTempi());
     ASSERT_EQ(TimingStruct::AllTimings.size(), 2u);
     const TimingStruct& a = TimingStruct::AllTimings[0];
@@ -36,7 +36,7 @@ TEST(TempoSegments, TwoTempoEventsGiveTwoGapFreeSegments) {
 }
 
 TEST(TempoSegments, BoundaryBeatsGoToTheEarlierSegmentAndBoundaryTimesToTheLater) {
-    SongClock clock;
+    ConductorScope clock;
     TimingStruct::buildFromEvents(twoTempi());
     const TimingStruct* first = &TimingStruct::AllTimings[0];
     const TimingStruct* second = &TimingStruct::AllTimings[1];
@@ -58,15 +58,15 @@ TEST(TempoSegments, BoundaryBeatsGoToTheEarlierSegmentAndBoundaryTimesToTheLater
 }
 
 TEST(TempoSegments, AnEmptyListFindsNothingAndTheTimeLookupLogsEachCall) {
-    SongClock clock;
+    ConductorScope clock;
     EXPECT_EQ(TimingStruct::getTimingAtBeat(0), nullptr);
     EXPECT_EQ(TimingStruct::getTimingAtTimestamp(0), nullptr);
     EXPECT_EQ(TimingStruct::getTimingAtTimestamp(500), nullptr);
-    EXPECT_EQ(SongClock::countLogged("is out of any segs"), 2u);
+    EXPECT_EQ(ConductorScope::countLogged("is out of any segs"), 2u);
 }
 
 TEST(TempoSegments, OneEventMakesASegmentThatNeverEndsAndOtherEventTypesMakeNone) {
-    SongClock clock;
+    ConductorScope clock;
     TimingStruct::buildFromEvents(
         {Event("Init BPM", 0, 120, "BPM Change"), Event("speed", 16, 2.2, "Scroll Speed Change")});
     ASSERT_EQ(TimingStruct::AllTimings.size(), 1u);
@@ -80,7 +80,7 @@ TEST(TempoSegments, OneEventMakesASegmentThatNeverEndsAndOtherEventTypesMakeNone
 }
 
 TEST(TempoSegments, EventsSavedOutOfOrderGiveTheSameSegmentsAsOrderedOnes) {
-    SongClock clock;
+    ConductorScope clock;
     TimingStruct::buildFromEvents({Event("c", 96, 90, "BPM Change"), Event("Init BPM", 0, 150, "BPM Change"),
                                    Event("b", 64, 180, "BPM Change")});
     const std::vector<TimingStruct> shuffled = TimingStruct::AllTimings;
@@ -99,7 +99,7 @@ TEST(TempoSegments, EventsSavedOutOfOrderGiveTheSameSegmentsAsOrderedOnes) {
 }
 
 TEST(TempoSegments, ChangesAtTheSamePositionKeepTheirSavedOrder) {
-    SongClock clock;
+    ConductorScope clock;
     TimingStruct::buildFromEvents({Event("Init BPM", 0, 150, "BPM Change"), Event("x", 32, 200, "BPM Change"),
                                    Event("y", 32, 100, "BPM Change")});
     ASSERT_EQ(TimingStruct::AllTimings.size(), 3u);
@@ -109,17 +109,17 @@ TEST(TempoSegments, ChangesAtTheSamePositionKeepTheirSavedOrder) {
 }
 
 TEST(TempoSegments, ChangesToATempoThatIsNotAPositiveNumberAreLeftOutWithALogLine) {
-    SongClock clock;
+    ConductorScope clock;
     TimingStruct::buildFromEvents(
         {Event("Init BPM", 0, 150, "BPM Change"), Event("zero", 16, 0, "BPM Change"),
          Event("nan", 20, std::nan(""), "BPM Change"), Event("neg", 24, -60, "BPM Change")});
     ASSERT_EQ(TimingStruct::AllTimings.size(), 1u);
     EXPECT_EQ(TimingStruct::AllTimings[0].length, inf);
-    EXPECT_EQ(SongClock::countLogged("ignored the BPM Change"), 3u);
+    EXPECT_EQ(ConductorScope::countLogged("ignored the BPM Change"), 3u);
 }
 
 TEST(TempoSegments, AChartsEventObjectsBuildTheSameWayAndAFirstChangeAfterBeatZeroStartsAtTimeZero) {
-    SongClock clock;
+    ConductorScope clock;
     const json::Value events = json::Value::array(
         {{{"name", "late"}, {"position", 8}, {"value", 120}, {"type", "BPM Change"}, {"extra", 1}},
          {{"name", "scroll"}, {"position", 0}, {"value", 2}, {"type", "Scroll Speed Change"}}});
@@ -143,7 +143,7 @@ const TimingStruct* firstAtTime(double ms) {
 }
 
 TEST(TempoSegments, LookupsFindTheFirstSegmentInListOrderOnEveryKindOfList) {
-    SongClock clock;
+    ConductorScope clock;
     struct Case {
         const char* what;
         std::function<void()> build;

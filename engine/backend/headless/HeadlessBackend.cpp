@@ -27,7 +27,8 @@ void HeadlessAudio::unplug() { close(); }
 
 void HeadlessAudio::setBufferFrames(int frames) {
     buffer = std::max(0, frames);
-    if (scratch.size() < static_cast<size_t>(buffer) * 2) scratch.assign(static_cast<size_t>(buffer) * 2, 0.0f);
+    if (scratch.size() < static_cast<size_t>(buffer) * 2)
+        scratch.assign(static_cast<size_t>(buffer) * 2, 0.0f);
 }
 
 void HeadlessAudio::stall(double ms) {
@@ -50,10 +51,11 @@ void HeadlessAudio::advanceTo(double ms) {
         }
         return;
     }
-    // A buffer is taken when its first frame is due to play.
+    // A buffer is taken when its first frame is due to play, or as many buffers sooner as are queued.
+    const double ahead = static_cast<double>(queued) * buffer * frameMs;
     for (;;) {
         const double due = originMs + static_cast<double>(framesPulled) * frameMs;
-        if (due > ms + 1e-9) return;
+        if (due - ahead > ms + 1e-9) return;
         pull(scratch.data(), buffer, due);
         framesPulled += buffer;
         ++taken;

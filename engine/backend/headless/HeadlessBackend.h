@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include "backend/Backend.h"
@@ -39,6 +40,10 @@ public:
 
     // 0: exact frames per step (the default); otherwise frames per device buffer.
     void setBufferFrames(int frames);
+    // With whole buffers: how many the device holds queued ahead of the one it plays, as SDL's does
+    // (it asks for the next buffer while the last plays). Each is still stamped with the time it will be
+    // heard; the mixed position then runs that many buffers further ahead. 0 by default.
+    void setQueuedBuffers(int buffers) { queued = std::max(0, buffers); }
     // The device takes nothing for the next ms of clock time (a stalled card): afterwards the song runs
     // that much behind the clock.
     void stall(double ms);
@@ -50,6 +55,7 @@ private:
     AudioPull pull;
     int rate = 44100;
     int buffer = 0;
+    int queued = 0;
     long long framesPulled = 0;
     double originMs = 0; // clock time of frame 0, moved on by stalls
     double nowMs = 0;

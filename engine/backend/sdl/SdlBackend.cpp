@@ -1,5 +1,7 @@
 #include "backend/sdl/SdlBackend.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -31,8 +33,27 @@ bool SdlAudio::open(int sampleRate, int bufferFrames, AudioPull p) {
     }
     rate = have.freq;
     granted = have.samples;
+    locked = false;
     SDL_PauseAudioDevice(device, 0);
     return true;
+}
+
+double SdlAudio::stampFor(double callbackMs, int frames) {
+    const double bufferMs = std::max(1, frames) * 1000.0 / std::max(1, rate);
+    if (!locked || std::abs(callbackMs - nextCallback) > 200) {
+        lastCallback = callbackMs;
+        period = bufferMs;
+        nextCallback = callbackMs + period;
+        locked = true;
+    } else {
+        constexpr double bandwidthHz = 1;
+        const double w = 2 * 3.14159265358979323846 * bandwidthHz * bufferMs / 1000;
+        const double error = callbackMs - nextCallback;
+        lastCallback = nextCallback;
+        nextCallback += std::sqrt(2.0) * w * error + period;
+        period += w * w * error;
+    }
+    return lastCallback + latencyMs();
 }
 
 void SdlAudio::close() {
@@ -60,7 +81,7 @@ void SdlAudio::callback(void* self, Uint8* stream, int len) {
     if (audio->pull) {
         const double at =
             static_cast<double>(SDL_GetPerformanceCounter() - audio->origin) * audio->counterToMs;
-        audio->pull(out, frames, at);
+        audio->pull(out, frames, audio->stampFor(at, frames));
     } else {
         std::memset(stream, 0, static_cast<size_t>(len));
     }
@@ -73,6 +94,9 @@ SdlBackend::SdlBackend() {
     startCounter = SDL_GetPerformanceCounter();
     counterToMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     audioDevice.setClockOrigin(startCounter);
+    // The window system's own stamps of key presses, where it has them (X11), date a press that comes
+    // in while a frame is busy to when it happened rather than when the frame takes it.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 SdlBackend::~SdlBackend() {
@@ -213,11 +237,42 @@ DisplayMode SdlBackend::displayMode() const {
 }
 
 void SdlBackend::take(const SDL_Event& e, double at) {
+    if (e.type == SDL_SYSWMEVENT) {
+        noteWindowSystemKey(e, at);
+        return;
+    }
     Event ev;
     if (translate(e, ev)) {
         ev.timestamp = at;
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && std::isfinite(keyHappenedAt)) {
+            ev.timestamp = std::min(at, keyHappenedAt);
+            keyHappenedAt = std::nan("");
+        }
         pending.push_back(std::move(ev));
     }
+}
+
+void SdlBackend::noteWindowSystemKey(const SDL_Event& e, double at) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const SDL_SysWMmsg* msg = e.syswm.msg;
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = msg->msg.x11.event;
+    if (x.type != KeyPress && x.type != KeyRelease) return;
+    // The X server stamps a key with its own ms clock when the key happens. Its distance to ours is
+    // the least delay seen, as no key is taken before it happens; a distance far off (another server,
+    // the 32-bit clock wrapping) starts it again.
+    const double server = static_cast<double>(x.xkey.time);
+    const double distance = at - server;
+    if (!std::isfinite(serverClockOffset) || std::abs(distance - serverClockOffset) > 1000)
+        serverClockOffset = distance;
+    else
+        serverClockOffset = std::min(serverClockOffset, distance);
+    // The middle of the server's ms.
+    keyHappenedAt = server + serverClockOffset + 0.5;
+#else
+    (void)e;
+    (void)at;
+#endif
 }
 
 void SdlBackend::pumpEvents() {

@@ -1,5 +1,7 @@
 #pragma once
 #include <SDL.h>
+#include <algorithm>
+#include <limits>
 
 #include "backend/Backend.h"
 #include "backend/sdl/SdlPads.h"
@@ -17,6 +19,16 @@ public:
     SDL_AudioDeviceID id() const { return device; }
     // Frames per device buffer that SDL granted.
     int bufferFrames() const { return granted; }
+    // The output latency we know of and take off: SDL asks for a buffer while the one before it plays,
+    // so a buffer is heard one granted buffer after it is filled. Whatever the system's sound server
+    // and the card hold beyond that is not reported by SDL and stays uncompensated.
+    double latencyMs() const { return granted * 1000.0 / std::max(1, rate); }
+    // When the buffer filled at callbackMs will be heard. Callbacks come late by the audio thread's
+    // wake-up jitter, and a sound server may ask for several at once; what is heard runs steadily at the
+    // card's rate. So the stamps follow a line of one buffer per (measured) buffer length, eased towards
+    // the callbacks by a second-order loop of about 1 Hz, and start again from the callback after a
+    // gap of more than a fifth of a second (an underrun, a stalled or restarted device).
+    double stampFor(double callbackMs, int frames);
     void lock() override;
     void unlock() override;
 
@@ -32,6 +44,9 @@ private:
     int rate = 44100;
     int granted = 0;
     Uint64 origin = SDL_GetPerformanceCounter();
+    // The loop's state: the filtered time of the last callback, the one expected next, and the period.
+    double lastCallback = 0, nextCallback = 0, period = 0;
+    bool locked = false;
     double counterToMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
 };
 
@@ -76,8 +91,14 @@ private:
     SdlPads pads;
     std::vector<Event> pending;
 
+    // The clock time the window system says the next key event happened (NaN: it says nothing), and
+    // how far its clock is behind ours.
+    double keyHappenedAt = std::numeric_limits<double>::quiet_NaN();
+    double serverClockOffset = std::numeric_limits<double>::quiet_NaN();
+
     bool translate(const SDL_Event& e, Event& out);
     void take(const SDL_Event& e, double at);
+    void noteWindowSystemKey(const SDL_Event& e, double at);
     SdlVideo videoDevice;
     SdlAudio audioDevice;
 };

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <random>
 #include <thread>
 
 #include "audio/Mixer.h"
@@ -48,6 +51,31 @@ TEST(SdlAudioDevice, OpensWithTheMixersFormatAndPullsUntilClosed) {
     }
     EXPECT_FALSE(wrongSize.load());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+} // namespace
+
+namespace {
+
+// Buffers are stamped with when they will be heard: the callbacks' wake-up jitter is smoothed out, a
+// device that runs a little off its nominal rate is followed, and after a gap the stamps start again.
+TEST(SdlAudioStamps, JitteredCallbacksGiveSteadyStampsAndAGapStartsThemAgain) {
+    backend::SdlAudio device; // not opened: no latency to add, the stamps are the heard times themselves
+    const int frames = 256;
+    const double nominal = frames * 1000.0 / 44100;
+    const double actual = nominal * 1.001; // a card a little slower than it says
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> late(0, 2); // callbacks come late, never early
+    double worst = 0;
+    for (int k = 0; k < 2000; ++k) {
+        const double stamp = device.stampFor(100 + k * actual + late(random), frames);
+        if (k >= 1000) worst = std::max(worst, std::abs(stamp - (100 + k * actual + 1.0)));
+    }
+    EXPECT_LT(worst, 0.5) << "within half a millisecond of the steady line (the mean lateness is a constant)";
+
+    const double resumed = 100 + 2000 * actual + 300;
+    EXPECT_DOUBLE_EQ(device.stampFor(resumed, frames), resumed)
+        << "a gap starts the line again from the callback";
 }
 
 } // namespace

@@ -132,6 +132,19 @@ TEST_F(SongClock, SeekingAndPausingReadThePositionTheyLeave) {
     EXPECT_DOUBLE_EQ(song->timeAt(headless->nowMs() - 100), paused);
 }
 
+TEST_F(SongClock, WithoutADeviceAPressAfterTheLastFrameReadsOnWithTheClock) {
+    auto song = started(kLong);
+    stepFrames(10);
+    headless->headlessAudio().unplug();
+    stepFrames(10);
+    const double frameAt = headless->nowMs();
+    const double atFrame = song->time();
+    // Key events come in before the next frame moves the silent voices on.
+    headless->advance(0.012);
+    EXPECT_NEAR(song->timeAt(frameAt + 7), atFrame + 7, 1e-6);
+    EXPECT_NEAR(song->time(), atFrame + 12, 1e-6);
+}
+
 TEST_F(SongClock, AnUnpluggedDeviceLeavesTheClockRunningByElapsedTime) {
     auto song = started(kLong);
     stepFrames(30);

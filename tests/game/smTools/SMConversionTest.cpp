@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "../../engine/TempFolder.h"
-#include "../SongClock.h"
+#include "../ConductorScope.h"
 #include "Paths.h"
 #include "Song.h"
 #include "core/Json.h"
@@ -23,7 +23,7 @@ std::string smText(const std::string& tempo, const std::string& body,
 }
 
 struct StepManiaConversion : ::testing::Test {
-    SongClock clock;
+    ConductorScope clock;
     TempFolder folder;
     HeadlessScope headless;
 

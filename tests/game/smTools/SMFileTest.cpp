@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "../SongClock.h"
+#include "../ConductorScope.h"
 #include "TimingStruct.h"
 #include "core/Strings.h"
 #include "smTools/SMFile.h"
@@ -25,7 +25,7 @@ std::string smText(const std::string& header, const std::string& body = "1000\n0
 const std::string goodHeader = "#TITLE:Song;\n#MUSIC:song.ogg;\n#OFFSET:0;\n#BPMS:0=120;";
 
 struct StepManiaReader : ::testing::Test {
-    SongClock clock;
+    ConductorScope clock;
     HeadlessScope be;
 
     void expectRejected(const SMFile& file, const std::string& message, const std::string& title,

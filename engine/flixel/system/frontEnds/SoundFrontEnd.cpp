@@ -5,6 +5,8 @@
 
 #include "audio/Mixer.h"
 #include "audio/SoundCache.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxGame.h"
 
 void SoundFrontEnd::applyMasterVolume() {
     const double v = muted || !std::isfinite(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
@@ -65,9 +67,12 @@ void SoundFrontEnd::resume() {
         if (s) s->resume();
 }
 
-void SoundFrontEnd::update(double elapsed) {
+void SoundFrontEnd::update(double elapsed, double clockElapsed) {
     applyMasterVolume();
-    audio::Mixer::instance().advanceWithoutDevice(elapsed);
+    if (clockElapsed >= 0 && FlxG::game)
+        audio::Mixer::instance().advanceWithoutDevice(clockElapsed, FlxG::game->frameClockMs());
+    else
+        audio::Mixer::instance().advanceWithoutDevice(elapsed);
     if (music) {
         auto m = music;
         if (m->exists && m->active) m->update(elapsed);

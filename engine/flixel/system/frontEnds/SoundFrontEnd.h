@@ -38,7 +38,9 @@ public:
     void resume();
 
     // Frame step 4: sounds, music and fades.
-    void update(double elapsed);
+    // elapsed is the frame's (capped) time for fades; clockElapsed, when given, is the real time that
+    // passed, by which silent voices advance when there is no device, so a long frame loses no song time.
+    void update(double elapsed, double clockElapsed = -1);
     // Unfocused with autoPause: playing sounds pause, and resume on focus.
     void onFocusLost();
     void onFocusGained();

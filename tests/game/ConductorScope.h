@@ -5,20 +5,20 @@
 
 // Puts the process-wide song clock and tempo segments back to their start values around a test, and
 // records log lines.
-class SongClock {
+class ConductorScope {
 public:
-    SongClock() {
+    ConductorScope() {
         reset();
         logging::clearRecorded();
         logging::startRecording();
     }
-    ~SongClock() {
+    ~ConductorScope() {
         logging::stopRecording();
         logging::clearRecorded();
         reset();
     }
-    SongClock(const SongClock&) = delete;
-    SongClock& operator=(const SongClock&) = delete;
+    ConductorScope(const ConductorScope&) = delete;
+    ConductorScope& operator=(const ConductorScope&) = delete;
 
     static void reset() {
         Conductor::changeBPM(100);

@@ -1,0 +1,254 @@
+// Presses judged in a real window: the play screen on the SDL backend under an X display (run it under a
+// virtual one: xvfb-run -a build/bench/bench-windowtiming), its frame loop capped at 60 and then 120 fps,
+// while a second thread presses every note through the X test extension at strum + d (d within +-100 ms,
+// fixed seed) of the song as heard, noting the game-clock time just before each key goes out. Sound goes
+// to no device (SDL_AUDIODRIVER unset or "none": the mixer runs on the game clock, as a null sink that
+// plays in real time would), or to the SDL driver named in SDL_AUDIODRIVER. Each recorded timing minus
+// its d differs by a constant (where 0 is heard, read once from the music); what the spread of the
+// residuals shows is what the clock and the key stamps add. Also printed: the largest change of the
+// residual from one press to the next (a step at a resync would show there).
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "BrylEngineData.h"
+#include "Conductor.h"
+#include "Paths.h"
+#include "PlayState.h"
+#include "PlayerSettings.h"
+#include "XTest.h"
+#include "backend/Backend.h"
+#include "backend/sdl/SdlBackend.h"
+#include "flixel/FlxG.h"
+#include "flixel/FlxGame.h"
+#include "flixel/sound/FlxSound.h"
+#include "lime/app/Application.h"
+#include "openfl/Lib.h"
+#include "openfl/events/Event.h"
+
+namespace {
+
+constexpr double FIRST = 2000, SPACING = 300;
+constexpr int NOTES = 100;
+const KeySym laneKeys[4] = {XK_Left, XK_Down, XK_Up, XK_Right};
+
+json::Value makeChart(const std::vector<int>& lanes) {
+    json::Value list = json::Value::array();
+    for (int i = 0; i < NOTES; ++i)
+        list.push_back(json::Value::array({FIRST + SPACING * i, lanes[i], 0}));
+    json::Value sections = json::Value::array();
+    sections.push_back(
+        json::Value::object({{"lengthInSteps", 16}, {"mustHitSection", true}, {"sectionNotes", list}}));
+    for (int i = 0; i < 14; ++i)
+        sections.push_back(json::Value::object(
+            {{"lengthInSteps", 16}, {"mustHitSection", true}, {"sectionNotes", json::Value::array()}}));
+    return json::Value::object({{"song", "Tutorial"},
+                                {"notes", sections},
+                                {"bpm", 100},
+                                {"speed", 1},
+                                {"needsVoices", true},
+                                {"player1", "bf"},
+                                {"player2", "dad"},
+                                {"stage", "stage"},
+                                {"validScore", false}});
+}
+
+struct Spread {
+    double mean = 0, sd = 0, worst = 0; // worst: largest distance from the mean
+    static Spread of(const std::vector<double>& v) {
+        Spread s;
+        if (v.empty()) return s;
+        for (double x : v)
+            s.mean += x / static_cast<double>(v.size());
+        double sq = 0;
+        for (double x : v) {
+            sq += (x - s.mean) * (x - s.mean);
+            s.worst = std::max(s.worst, std::abs(x - s.mean));
+        }
+        s.sd = std::sqrt(sq / static_cast<double>(v.size()));
+        return s;
+    }
+};
+
+struct Figures {
+    int sent = 0, judged = 0;
+    Spread judgedTiming; // recorded - d
+    double largestStep = 0;
+    Spread stampDelay; // key event stamp - time sent
+    Spread frameClock; // each frame's song position - (frame clock - where 0 is heard)
+};
+
+Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, const std::vector<int>& lanes,
+            const std::vector<double>& offsets) {
+    openfl::Lib::reset();
+    openfl::Lib::stage().stageWidth = 1280;
+    openfl::Lib::stage().stageHeight = 720;
+    PlayState::SONG = makeChart(lanes);
+    auto game = std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<PlayState>(), 1, 60, 60, true);
+    openfl::Lib::current()->addChild(game);
+    auto* ps = PlayState::instance;
+
+    std::atomic<double> zeroAt{std::nan("")};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::vector<double> sentAt(NOTES, std::nan(""));
+    std::thread sender([&] {
+        while (!stop && std::isnan(zeroAt.load()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < NOTES && !stop; ++i) {
+            const double target = zeroAt + FIRST + SPACING * i + offsets[static_cast<size_t>(i)];
+            while (!stop && be.nowMs() < target - 2)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            while (!stop && be.nowMs() < target) {
+            }
+            const KeyCode key = x.keysymToKeycode(display, laneKeys[lanes[static_cast<size_t>(i)]]);
+            {
+                std::lock_guard lock(mutex);
+                sentAt[static_cast<size_t>(i)] = be.nowMs();
+            }
+            x.fakeKey(display, key, True, 0);
+            x.flush(display);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            x.fakeKey(display, key, False, 0);
+            x.flush(display);
+        }
+    });
+
+    std::vector<double> stamps;
+    auto keyListener = openfl::Lib::stage().addEventListener(
+        openfl::KeyboardEvent::KEY_DOWN, [&](const openfl::Event& e) { stamps.push_back(e.timestamp); });
+    std::vector<double> framePositions;
+    const double interval = 1000.0 / fps;
+    double next = be.nowMs();
+    std::vector<std::array<double, 2>> judged; // strum time, recorded timing
+    size_t seen = 0;
+    const double endAt = FIRST + SPACING * NOTES + 800;
+    while (true) {
+        be.sleepUntil(next);
+        lime::Application::current().frame();
+        next += interval;
+        if (next < be.nowMs() - interval) next = be.nowMs();
+        if (!ps || PlayState::instance != ps) break;
+        for (; seen < ps->saveNotes.size(); ++seen)
+            judged.push_back({ps->saveNotes[seen][0], ps->saveNotes[seen][3]});
+        if (ps->songStarted && std::isnan(zeroAt.load()) && Conductor::songPosition > 500)
+            zeroAt = be.nowMs() - FlxG::sound.music->time();
+        if (!std::isnan(zeroAt.load()))
+            framePositions.push_back(Conductor::songPosition - (ps->songClock.frameClockMs() - zeroAt));
+        if (ps->songStarted && Conductor::songPosition > endAt) break;
+    }
+    stop = true;
+    sender.join();
+    openfl::Lib::stage().removeEventListener(keyListener);
+
+    Figures f;
+    {
+        std::vector<double> delays;
+        size_t k = 0;
+        for (double s : stamps) {
+            while (k < sentAt.size() && (std::isnan(sentAt[k]) || sentAt[k] > s))
+                ++k;
+            if (k < sentAt.size()) delays.push_back(s - sentAt[k++]);
+        }
+        f.stampDelay = Spread::of(delays);
+    }
+    f.frameClock = Spread::of(framePositions);
+    std::vector<double> residuals;
+    for (const auto& j : judged) {
+        const int i = static_cast<int>(std::lround((j[0] - FIRST) / SPACING));
+        if (i < 0 || i >= NOTES || std::isnan(sentAt[static_cast<size_t>(i)])) continue;
+        const double d = sentAt[static_cast<size_t>(i)] - zeroAt - j[0];
+        residuals.push_back(j[1] - d);
+    }
+    f.sent = NOTES;
+    f.judged = static_cast<int>(residuals.size());
+    f.judgedTiming = Spread::of(residuals);
+    for (size_t k = 1; k < residuals.size(); ++k)
+        f.largestStep = std::max(f.largestStep, std::abs(residuals[k] - residuals[k - 1]));
+    openfl::Lib::reset();
+    game.reset();
+    return f;
+}
+
+} // namespace
+
+int main() {
+    X11 x;
+    if (!x.load()) {
+        std::fprintf(stderr, "needs libX11.so.6 and libXtst.so.6\n");
+        return 1;
+    }
+    Display* display = x.openDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "no X display (run under xvfb-run)\n");
+        return 1;
+    }
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (!driver) setenv("SDL_AUDIODRIVER", "none", 1);
+    char saveDir[] = "/tmp/windowtiming-bench-XXXXXX";
+    if (!mkdtemp(saveDir)) return 1;
+    setenv("MIREFANG_SAVE_DIR", saveDir, 1);
+
+    auto owned = std::make_unique<backend::SdlBackend>();
+    auto* be = owned.get();
+    backend::install(std::move(owned));
+    backend::WindowAttributes window;
+    window.title = "window timing";
+    // A small window keeps the software renderer of a virtual display from filling the frames.
+    window.width = 320;
+    window.height = 180;
+    if (!be->openWindow(window)) {
+        std::fprintf(stderr, "could not open a window\n");
+        return 1;
+    }
+    FlxG::save.bind("grooba", "wrenfield88");
+    PlayerSettings::init();
+    BrylEngineData::initSave();
+    FlxG::save.set("ghost", true);
+    FlxG::save.set("missSounds", false);
+    Paths::setCurrentLevel("week0");
+    // Without a window manager the key focus follows the pointer: put it on the window.
+    x.fakeMotion(display, -1, be->windowX() + 160, be->windowY() + 90, 0);
+    x.flush(display);
+
+    std::mt19937 rng(2026);
+    std::uniform_real_distribution<double> spread(-100, 100);
+    std::vector<int> lanes;
+    std::vector<double> offsets;
+    for (int i = 0; i < NOTES; ++i) {
+        lanes.push_back(static_cast<int>(rng() % 4));
+        offsets.push_back(spread(rng));
+    }
+    std::printf("sound: %s; %d presses per run at strum + d, d within +-100 ms\n",
+                driver ? driver : "no device (the mixer on the game clock)", NOTES);
+    std::printf("goal: residual sd at most 1 ms after the constant, no step between presses\n");
+    for (double fps : {60.0, 120.0}) {
+        const Figures f = run(*be, x, display, fps, lanes, offsets);
+        std::printf("%3.0f fps: judged %3d of %3d; recorded - d: constant %+.3f ms, residual sd %.3f ms, "
+                    "largest %.3f "
+                    "ms, largest change from one press to the next %.3f ms\n",
+                    fps, f.judged, f.sent, f.judgedTiming.mean, f.judgedTiming.sd, f.judgedTiming.worst,
+                    f.largestStep);
+        std::printf("         of which the key stamps: stamp - sent mean %.3f ms, sd %.3f ms, largest off "
+                    "the mean %.3f ms\n",
+                    f.stampDelay.mean, f.stampDelay.sd, f.stampDelay.worst);
+        std::printf(
+            "         and the song clock: frame position - heard time, sd %.3f ms, largest off the mean %.3f "
+            "ms\n",
+            f.frameClock.sd, f.frameClock.worst);
+    }
+    be->closeWindow();
+    x.closeDisplay(display);
+    backend::uninstall();
+    return 0;
+}
