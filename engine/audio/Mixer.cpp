@@ -57,7 +57,6 @@ void Mixer::forgetGoneBackend() {
     device = nullptr;
     failedDevice = nullptr;
     pendingFrames = 0;
-    lastMixMs = std::numeric_limits<double>::quiet_NaN();
 }
 
 backend::Audio* Mixer::ensureDevice() {
