@@ -2,7 +2,6 @@
 
 #include "Boyfriend.h"
 #include "Character.h"
-#include "Conductor.h"
 #include "Controls.h"
 #include "DiscordClient.h"
 #include "OptionsMenu.h"
