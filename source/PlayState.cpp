@@ -1427,8 +1427,8 @@ void PlayState::confirmStrum(const std::shared_ptr<FlxSprite>& strum, const Note
 void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held) {
     // A note not yet near the screen stays hidden where it is until it comes into the window.
     if (!daNote->active && daNote->strumTime - Conductor::songPosition >= kNoteWindowMs) return;
-    showUnlessLate(*daNote);
     FlxSprite* refStrum = receptorAt(daNote->mustPress ? *playerStrums : *strumLineNotes, *daNote);
+    showNote(*daNote, refStrum);
     if (!refStrum) return;
     if (!daNote->modifiedByLua) {
         scrollToReceptor(*daNote, *refStrum);
@@ -1452,7 +1452,14 @@ FlxSprite* PlayState::receptorAt(const SpriteGroup& row, const Note& note) {
     return lane < row.members.size() ? row.members[lane].get() : nullptr;
 }
 
-void PlayState::showUnlessLate(Note& note) { note.active = note.visible = !note.tooLate; }
+void PlayState::showNote(Note& note, const FlxSprite* strum) {
+    note.active = !note.tooLate;
+    note.visible = strum && followsReceptor(note) ? strum->visible : !note.tooLate;
+}
+
+bool PlayState::followsReceptor(const Note& note) {
+    return (note.mustPress || !note.wasGoodHit) && !note.modifiedByLua;
+}
 
 void PlayState::scrollToReceptor(Note& note, const FlxSprite& strum) {
     const double travel = 0.45 * (Conductor::songPosition - note.strumTime) * passSpeed;
@@ -1523,8 +1530,7 @@ void PlayState::opponentHits(const NotePtr& daNote) {
 }
 
 void PlayState::followReceptor(Note& note, const FlxSprite& strum) {
-    if ((note.mustPress || !note.wasGoodHit) && !note.modifiedByLua) {
-        note.visible = strum.visible;
+    if (followsReceptor(note)) {
         note.x = strum.x;
         if (note.sustainActive && executeModchart) note.alpha = static_cast<double>(strum.alpha);
         note.modAngle = strum.angle;
