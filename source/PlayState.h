@@ -70,6 +70,8 @@ public:
     // The StepMania song's music file, one plain name in pathToSm, as its .sm file gives it; set with
     // pathToSm and empty for every other song.
     static std::string smMusic;
+    // The StepMania song's music from its own folder, or null when the file is refused, missing or no sound.
+    static std::shared_ptr<FlxSound> loadStepManiaMusic();
     static bool offsetTesting;
     static double startTime;
     static double songOffset;
@@ -364,7 +366,9 @@ private:
     void notePass(const NotePtr& note, const std::array<bool, 4>& held);
     // The steps of the note pass.
     static FlxSprite* receptorAt(const SpriteGroup& row, const Note& note);
-    static void showUnlessLate(Note& note);
+    // Once a frame: a note shows unless it is late, or as its receptor does while it follows it.
+    static void showNote(Note& note, const FlxSprite* strum);
+    static bool followsReceptor(const Note& note);
     void scrollToReceptor(Note& note, const FlxSprite& strum);
     // A hold piece is cut at the receptor line once it is played or left to be.
     void clipHoldPiece(Note& note, const std::array<bool, 4>& held);
