@@ -145,6 +145,30 @@ std::string letterRank(double accuracy) {
     return Ratings::GenerateLetterRank(accuracy, counts(), PlayState::loadRep);
 }
 
+// The health bar and the song's bar: a bar filled 4 px inside the health bar's picture, both centred
+// across the screen at y and added to it.
+struct FramedBar {
+    std::shared_ptr<FlxSprite> frame;
+    std::shared_ptr<FlxBar> bar;
+};
+
+FramedBar addFramedBar(FlxState& screen, double y, FlxBarFillDirection direction,
+                       std::function<double()> value, double max, uint32_t empty, uint32_t fill,
+                       int divisions = 100) {
+    auto frame = std::make_shared<FlxSprite>(0, y);
+    frame->loadGraphic(Paths::image("healthBar"));
+    frame->screenCenter(FlxAxes::X);
+    frame->scrollFactor.set(0, 0);
+    screen.add(frame);
+    auto bar = std::make_shared<FlxBar>(frame->x + 4, frame->y + 4, direction, toInt32Safe(frame->width - 8),
+                                        toInt32Safe(frame->height - 8), std::move(value), 0, max);
+    bar->numDivisions = divisions;
+    bar->scrollFactor.set(0, 0);
+    bar->createFilledBar(empty, fill);
+    screen.add(bar);
+    return {frame, bar};
+}
+
 } // namespace
 
 PlayState::PlayState() : MusicBeatState(), stageProps(std::make_unique<StageProps>(*this)) {
@@ -179,13 +203,7 @@ std::shared_ptr<FlxTimer> PlayState::startOwnTimer(double seconds,
             fn(*screen, t);
         },
         loops);
-    ownTimers.push_back(timer);
     return timer;
-}
-
-std::shared_ptr<FlxTween> PlayState::ownTween(std::shared_ptr<FlxTween> tween) {
-    if (tween) ownTweens.push_back(tween);
-    return tween;
 }
 
 void PlayState::destroyLater(std::shared_ptr<FlxBasic> object) {
@@ -197,8 +215,6 @@ void PlayState::flushDestroyed() {
     pendingDestroy.clear();
     for (auto& o : list)
         o->destroy();
-    std::erase_if(ownTweens, [](const std::shared_ptr<FlxTween>& t) { return t->finished; });
-    std::erase_if(ownTimers, [](const std::shared_ptr<FlxTimer>& t) { return t->finished; });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -676,8 +692,6 @@ void PlayState::generateStaticArrows(int player) {
     o.towardsCentre = PlayStateChangeables::Optimize;
     o.centreOffsets = player == 0;
     const StrumLine row(o);
-    for (const auto& tween : row.tweens)
-        ownTween(tween);
     row.addTo(player == 0 ? *cpuStrums : *playerStrums);
     row.addTo(*strumLineNotes);
 }
@@ -702,23 +716,14 @@ void PlayState::buildHud() {
 
     const bool down = PlayStateChangeables::useDownscroll;
     const std::string font = Paths::font("vcr.ttf");
-    healthBarBG = std::make_shared<FlxSprite>(0, FlxG::height * 0.9);
-    healthBarBG->loadGraphic(Paths::image("healthBar"));
-    if (down) healthBarBG->y = 50;
-    healthBarBG->screenCenter(FlxAxes::X);
-    healthBarBG->scrollFactor.set(0, 0);
-    add(healthBarBG);
-
     {
         auto self = this;
-        healthBar = std::make_shared<FlxBar>(
-            healthBarBG->x + 4, healthBarBG->y + 4, FlxBarFillDirection::RIGHT_TO_LEFT,
-            toInt32Safe(healthBarBG->width - 8), toInt32Safe(healthBarBG->height - 8),
-            [self] { return self->health; }, 0, 2);
+        auto [frame, bar] = addFramedBar(
+            *this, down ? 50 : FlxG::height * 0.9, FlxBarFillDirection::RIGHT_TO_LEFT,
+            [self] { return self->health; }, 2, 0xFFFF0000, 0xFF66FF33);
+        healthBarBG = frame;
+        healthBar = bar;
     }
-    healthBar->scrollFactor.set(0, 0);
-    healthBar->createFilledBar(0xFFFF0000, 0xFF66FF33);
-    add(healthBar);
 
     std::string mark =
         json::getString(SONG, "song") + " - " + CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
@@ -799,10 +804,8 @@ void PlayState::buildHud() {
 // ---------------------------------------------------------------------------------------------------------
 // Notes and audio
 
-namespace {
-
 // The StepMania song's music from its own folder, or null when the file is refused, missing or no sound.
-std::shared_ptr<FlxSound> stepManiaMusic() {
+std::shared_ptr<FlxSound> PlayState::loadStepManiaMusic() {
     std::string folder = PlayState::pathToSm;
     while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
@@ -829,8 +832,6 @@ std::shared_ptr<FlxSound> stepManiaMusic() {
     return sound;
 }
 
-} // namespace
-
 void PlayState::generateSong(const std::string&) {
     Conductor::changeBPM(json::getNumber(SONG, "bpm", 100));
     curSong = json::getString(SONG, "song");
@@ -843,7 +844,7 @@ void PlayState::generateSong(const std::string&) {
     if (!paused) {
         if (isStoryMode || !isSM) {
             FlxG::sound.playMusic(Paths::inst(curSong), 1, false);
-        } else if (auto music = stepManiaMusic()) {
+        } else if (auto music = loadStepManiaMusic()) {
             FlxG::sound.playMusic(music, 1, false);
         } else {
             // Silent and never completing: the song plays on with no end of its own.
@@ -881,21 +882,12 @@ void PlayState::buildSongPositionBar() {
     remove(songPosBar);
     remove(songName);
     const bool down = PlayStateChangeables::useDownscroll;
-    songPosBG = std::make_shared<FlxSprite>(0, 10);
-    songPosBG->loadGraphic(Paths::image("healthBar"));
-    if (down) songPosBG->y = FlxG::height * 0.9 + 45;
-    songPosBG->screenCenter(FlxAxes::X);
-    songPosBG->scrollFactor.set(0, 0);
-    add(songPosBG);
     auto self = this;
-    songPosBar = std::make_shared<FlxBar>(
-        songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
-        toInt32Safe(songPosBG->width - 8), toInt32Safe(songPosBG->height - 8),
-        [self] { return self->songPositionBar; }, 0, songLength - 1000);
-    songPosBar->numDivisions = 1000;
-    songPosBar->scrollFactor.set(0, 0);
-    songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
-    add(songPosBar);
+    auto [frame, bar] = addFramedBar(
+        *this, down ? FlxG::height * 0.9 + 45 : 10, FlxBarFillDirection::LEFT_TO_RIGHT,
+        [self] { return self->songPositionBar; }, songLength - 1000, 0xFF808080, 0xFF00FF00, 1000);
+    songPosBG = frame;
+    songPosBar = bar;
     const std::string name = json::getString(SONG, "song");
     songName = std::make_shared<FlxText>(songPosBG->x + songPosBG->width / 2 - name.size() * 5.0,
                                          songPosBG->y, 0, name, 16);
@@ -991,7 +983,7 @@ void PlayState::countdownStep() {
             auto screen = self.lock();
             if (s && screen) screen->destroyLater(s);
         };
-        ownTween(FlxTween::tween(sprite, {{"alpha", 0}, {"y", sprite->y}}, Conductor::crochet / 1000, o));
+        FlxTween::tween(sprite, {{"alpha", 0}, {"y", sprite->y}}, Conductor::crochet / 1000, o);
     }
     if (tick <= 3) FlxG::sound.play(Paths::sound(sounds[tick] + suffix), 0.6);
     ++countdownTick;
@@ -1152,6 +1144,7 @@ void PlayState::update(double elapsed) {
         luaModchart->setVar("curBeat", ScriptValue(HelperFunctions::truncateFloat(curDecimalBeat, 3)));
         luaModchart->setVar("cameraZoom", ScriptValue(camGame->zoom));
         luaModchart->executeState("update", {ScriptValue(elapsed)});
+        if (!luaModchart->closed()) applyScriptFrame(elapsed);
         camNotes->zoom = camSustains->zoom = camHUD->zoom;
         camNotes->x = camSustains->x = camHUD->x;
         camNotes->y = camSustains->y = camHUD->y;
@@ -1370,16 +1363,43 @@ void PlayState::passNotes() {
     eachLivingNote([this, &held](const NotePtr& n) { notePass(n, held); });
 }
 
+void PlayState::applyScriptFrame(double elapsed) {
+    for (const auto& [id, wiggle] : luaModchart->luaWiggles) {
+        TRACE("wiggle le gaming");
+        if (wiggle) wiggle->update(elapsed);
+    }
+    auto angle = [this](const char* name) {
+        return luaModchart->getFrameVar(name, "float").number().value_or(0);
+    };
+    camGame->angle = angle("cameraAngle");
+    camHUD->angle = angle("camHudAngle");
+    const bool hudShown = !ModchartState::isSet(luaModchart->getFrameVar("showOnlyStrums", "bool"));
+    for (FlxBasic* piece :
+         std::initializer_list<FlxBasic*>{healthBarBG.get(), healthBar.get(), iconP1.get(), iconP2.get(),
+                                          brylEngineWatermark.get(), scoreTxt.get()})
+        if (piece) piece->visible = hudShown;
+    const bool first = ModchartState::isSet(luaModchart->getFrameVar("strumLine1Visible", "bool"));
+    const bool second = ModchartState::isSet(luaModchart->getFrameVar("strumLine2Visible", "bool"));
+    for (int i = 0; i < 4; ++i) {
+        if (strumLineNotes)
+            if (auto arrow = (*strumLineNotes)[i]) arrow->visible = first;
+        if (playerStrums)
+            if (auto arrow = (*playerStrums)[i]) arrow->visible = second;
+    }
+}
+
 void PlayState::followSinger() {
     const json::Value* section = sectionAt(curStep / 16);
     if (!section) return;
     const bool mustHit = json::getBool(*section, "mustHitSection");
     double ox = 0, oy = 0;
-    if (luaModchart) {
-        ox = toInt32Safe(luaModchart->getVar("followXOffset", "float").number().value_or(0));
-        oy = toInt32Safe(luaModchart->getVar("followYOffset", "float").number().value_or(0));
-    }
+    auto readOffsets = [this, &ox, &oy] {
+        if (!luaModchart) return;
+        ox = toInt32Safe(luaModchart->getFrameVar("followXOffset", "float").number().value_or(0));
+        oy = toInt32Safe(luaModchart->getFrameVar("followYOffset", "float").number().value_or(0));
+    };
     if (!mustHit && camFollow->x != dad->getMidpoint().x + 150) {
+        readOffsets();
         const FlxPoint mid = dad->getMidpoint();
         camFollow->setPosition(mid.x + 150 + ox, mid.y - 100 + oy);
         if (luaModchart) luaModchart->executeState("playerTwoTurn", {});
@@ -1391,6 +1411,7 @@ void PlayState::followSinger() {
         }
     }
     if (mustHit && camFollow->x != boyfriend->getMidpoint().x - 100) {
+        readOffsets();
         const FlxPoint mid = boyfriend->getMidpoint();
         camFollow->setPosition(mid.x - 100 + ox, mid.y - 100 + oy);
         if (luaModchart) luaModchart->executeState("playerOneTurn", {});
@@ -1439,8 +1460,8 @@ void PlayState::confirmStrum(const std::shared_ptr<FlxSprite>& strum, const Note
 void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held) {
     // A note not yet near the screen stays hidden where it is until it comes into the window.
     if (!daNote->active && daNote->strumTime - Conductor::songPosition >= kNoteWindowMs) return;
-    showUnlessLate(*daNote);
     FlxSprite* refStrum = receptorAt(daNote->mustPress ? *playerStrums : *strumLineNotes, *daNote);
+    showNote(*daNote, refStrum);
     if (!refStrum) return;
     if (!daNote->modifiedByLua) {
         scrollToReceptor(*daNote, *refStrum);
@@ -1464,7 +1485,14 @@ FlxSprite* PlayState::receptorAt(const SpriteGroup& row, const Note& note) {
     return lane < row.members.size() ? row.members[lane].get() : nullptr;
 }
 
-void PlayState::showUnlessLate(Note& note) { note.active = note.visible = !note.tooLate; }
+void PlayState::showNote(Note& note, const FlxSprite* strum) {
+    note.active = !note.tooLate;
+    note.visible = strum && followsReceptor(note) ? strum->visible : !note.tooLate;
+}
+
+bool PlayState::followsReceptor(const Note& note) {
+    return (note.mustPress || !note.wasGoodHit) && !note.modifiedByLua;
+}
 
 void PlayState::scrollToReceptor(Note& note, const FlxSprite& strum) {
     const double travel = 0.45 * (Conductor::songPosition - note.strumTime) * passSpeed;
@@ -1535,8 +1563,7 @@ void PlayState::opponentHits(const NotePtr& daNote) {
 }
 
 void PlayState::followReceptor(Note& note, const FlxSprite& strum) {
-    if ((note.mustPress || !note.wasGoodHit) && !note.modifiedByLua) {
-        note.visible = strum.visible;
+    if (followsReceptor(note)) {
         note.x = strum.x;
         if (note.sustainActive && executeModchart) note.alpha = static_cast<double>(strum.alpha);
         note.modAngle = strum.angle;
@@ -1824,7 +1851,7 @@ void PlayState::quenlorVanish() {
 void PlayState::tweenCamIn() {
     TweenOptions o;
     o.ease = FlxEase::elasticInOut;
-    ownTween(FlxTween::tween(camGame, {{"zoom", 1.3}}, Conductor::crochet * 4 / 1000, o));
+    FlxTween::tween(camGame, {{"zoom", 1.3}}, Conductor::crochet * 4 / 1000, o);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1915,7 +1942,7 @@ void PlayState::lightsIntro(std::shared_ptr<FlxSprite> blackScreen) {
         o.onComplete = [self](FlxTween&) {
             if (auto sc = self.lock(); sc && !sc->isDestroyed()) sc->startCountdown();
         };
-        s.ownTween(FlxTween::tween(s.camGame, {{"zoom", s.defaultCamZoom}}, 2.5, o));
+        FlxTween::tween(s.camGame, {{"zoom", s.defaultCamZoom}}, 2.5, o);
     });
 }
 
@@ -2085,16 +2112,12 @@ void PlayState::endSong() {
 }
 
 void PlayState::destroy() {
+    // Script sprites belong to this screen; no id may reach them once it is gone.
+    ModchartState::luaSprites.clear();
     for (auto h : stageListeners)
         openfl::Lib::stage().removeEventListener(h);
     stageListeners.clear();
     removeFocusHandlers();
-    for (auto& t : ownTimers)
-        t->cancel();
-    ownTimers.clear();
-    for (auto& t : ownTweens)
-        t->cancel();
-    ownTweens.clear();
     if (FlxG::sound.music) FlxG::sound.music->onComplete = nullptr;
     if (dialogueBox) dialogueBox->finishThing = [] {};
     flushDestroyed();
@@ -2468,7 +2491,6 @@ std::shared_ptr<RatingPopup> PlayState::makeRatingPopup() {
     screen.add = [this](const std::shared_ptr<FlxBasic>& o) { add(o); };
     screen.remove = [this](const std::shared_ptr<FlxBasic>& o, bool splice) { remove(o, splice); };
     screen.destroyLater = [this](const std::shared_ptr<FlxBasic>& o) { destroyLater(o); };
-    screen.ownTween = [this](const std::shared_ptr<FlxTween>& t) { ownTween(t); };
     return std::make_shared<RatingPopup>(chartStyleIsPixel(), std::move(screen),
                                          RatingPopup::Slots{visibleCombos, currentTimingShown, timeShown});
 }
@@ -2503,6 +2525,64 @@ ScriptValue boolList(const std::array<bool, 4>& v) {
     for (bool b : v)
         l.emplace_back(b);
     return ScriptValue(std::move(l));
+}
+
+// Chart data (events, the song record) as values: objects as records, arrays as lists.
+ScriptValue jsonValue(const json::Value& v, int depth = 0) {
+    if (depth > 32) return {};
+    if (v.is_boolean()) return ScriptValue(v.get<bool>());
+    if (v.is_number_integer() || v.is_number_unsigned()) return ScriptValue(v.get<double>());
+    if (v.is_number()) return ScriptValue(v.get<double>());
+    if (v.is_string()) return ScriptValue(v.get<std::string>());
+    if (v.is_array()) {
+        ScriptValue::List l;
+        for (const auto& e : v)
+            l.push_back(jsonValue(e, depth + 1));
+        return ScriptValue(std::move(l));
+    }
+    if (v.is_object()) {
+        ScriptValue::Record r;
+        for (auto it = v.begin(); it != v.end(); ++it)
+            r.emplace_back(it.key(), jsonValue(it.value(), depth + 1));
+        return ScriptValue(std::move(r));
+    }
+    return {};
+}
+
+std::optional<json::Value> toJson(const ScriptValue& v, int depth = 0) {
+    if (depth > 32) return std::nullopt;
+    if (v.isNone()) return json::Value();
+    if (auto n = v.number()) return json::Value(*n);
+    if (auto b = v.boolean()) return json::Value(*b);
+    if (auto* s = v.string()) return json::Value(*s);
+    if (auto* l = v.list()) {
+        json::Value out = json::Value::array();
+        for (const auto& e : *l) {
+            auto j = toJson(e, depth + 1);
+            if (!j) return std::nullopt;
+            out.push_back(std::move(*j));
+        }
+        return out;
+    }
+    if (auto* r = v.record()) {
+        json::Value out = json::Value::object();
+        for (const auto& [k, e] : *r) {
+            auto j = toJson(e, depth + 1);
+            if (!j) return std::nullopt;
+            out[k] = std::move(*j);
+        }
+        return out;
+    }
+    return std::nullopt;
+}
+
+// An argument of an operation called by name, of the kind it takes, or null.
+template <class T>
+std::shared_ptr<T> objectArg(const std::vector<ScriptValue>& args, size_t i) {
+    return i < args.size() ? std::dynamic_pointer_cast<T>(args[i].object()) : nullptr;
+}
+double numberArg(const std::vector<ScriptValue>& args, size_t i, double fallback = 0) {
+    return i < args.size() ? args[i].number().value_or(fallback) : fallback;
 }
 
 } // namespace
@@ -2602,7 +2682,7 @@ const PropertyTable& PlayState::playStateTable() {
         PS_OBJ(santa);
         PS_BOOL(fc);
         PS_OBJ(bgGirls);
-        t.define("wiggleShit", {[](PropertyHolder&) { return ScriptValue(); }, {}, {}});
+        PS_OBJ(wiggleShit);
         PS_BOOL(talking);
         PS_INT(songScore);
         PS_INT(songScoreDef);
@@ -2627,13 +2707,13 @@ const PropertyTable& PlayState::playStateTable() {
                                {}});
         t.define("saveJudge",
                  {[](PropertyHolder& h) { return textList(static_cast<P&>(h).saveJudge); }, {}, {}});
-        t.define("replayAna", {[](PropertyHolder&) { return ScriptValue(); }, {}, {}});
+        PS_OBJ(replayAna);
         PS_BOOL(executeModchart);
         t.define("dataSuffix",
                  {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dataSuffix); }, {}, {}});
         t.define("dataColor",
                  {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dataColor); }, {}, {}});
-        t.define("startTimer", {[](PropertyHolder&) { return ScriptValue(); }, {}, {}});
+        PS_OBJ(startTimer);
         PS_BOOL(perfectMode);
         t.define("luaWiggles", {[](PropertyHolder&) { return ScriptValue(ScriptValue::List{}); }, {}, {}});
         PS_INT(previousFrameTime);
@@ -2659,12 +2739,14 @@ const PropertyTable& PlayState::playStateTable() {
         PS_BOOL(removedVideo);
         PS_INT(currentBPM);
         PS_INT(updateFrame);
-        t.define("pastScrollChanges",
-                 {[](PropertyHolder& h) {
-                      return ScriptValue(static_cast<int>(static_cast<P&>(h).pastScrollChanges.size()));
-                  },
-                  {},
-                  {}});
+        t.define("pastScrollChanges", {[](PropertyHolder& h) {
+                                           ScriptValue::List l;
+                                           for (const auto& e : static_cast<P&>(h).pastScrollChanges)
+                                               l.push_back(jsonValue(e));
+                                           return ScriptValue(std::move(l));
+                                       },
+                                       {},
+                                       {}});
         PS_BOOL(endingSong);
         t.define("hits", {[](PropertyHolder& h) { return numberList(static_cast<P&>(h).hits); }, {}, {}});
         PS_NUM(offsetTest);
@@ -2739,6 +2821,83 @@ const PropertyTable& PlayState::playStateTable() {
             if (path) o.backgroundVideo(*path);
             return ScriptValue();
         });
+        // The operations taking objects check each argument's kind; a wrong one does nothing.
+        auto refused = [](const char* name) {
+            TRACE(std::string(name) + ": an argument of the wrong kind; nothing done");
+            return ScriptValue();
+        };
+        t.method<P>("addObject", [refused](P& o, const std::vector<ScriptValue>& args) {
+            auto object = objectArg<FlxBasic>(args, 0);
+            if (!object) return refused("addObject");
+            o.addObject(std::move(object));
+            return ScriptValue();
+        });
+        t.method<P>("removeObject", [refused](P& o, const std::vector<ScriptValue>& args) {
+            auto object = objectArg<FlxBasic>(args, 0);
+            if (!object) return refused("removeObject");
+            o.removeObject(std::move(object));
+            return ScriptValue();
+        });
+        t.method<P>("findByTime", [](P& o, const std::vector<ScriptValue>& args) {
+            const std::vector<double>* entry = o.findByTime(numberArg(args, 0));
+            return entry ? numberList(*entry) : ScriptValue();
+        });
+        t.method<P>("findByTimeIndex", [](P& o, const std::vector<ScriptValue>& args) {
+            return ScriptValue(o.findByTimeIndex(numberArg(args, 0)));
+        });
+        t.method<P>("generateSong", [](P& o, const std::vector<ScriptValue>& args) {
+            const std::string* path = args.empty() ? nullptr : args[0].string();
+            o.generateSong(path ? *path : std::string());
+            return ScriptValue();
+        });
+        t.method<P>("generateStaticArrows", [](P& o, const std::vector<ScriptValue>& args) {
+            o.generateStaticArrows(toInt32Safe(numberArg(args, 0)));
+            return ScriptValue();
+        });
+        t.method<P>("getKey", [](P&, const std::vector<ScriptValue>& args) {
+            return ScriptValue(P::laneOfKey(toInt32Safe(numberArg(args, 0, -1))));
+        });
+        t.method<P>("goodNoteHit", [refused](P& o, const std::vector<ScriptValue>& args) {
+            auto note = objectArg<Note>(args, 0);
+            if (!note) return refused("goodNoteHit");
+            const bool reset = args.size() < 2 || args[1].boolean().value_or(true);
+            o.goodNoteHit(note, reset);
+            return ScriptValue();
+        });
+        // Key events do not travel by name.
+        t.method<P>("handleInput",
+                    [refused](P&, const std::vector<ScriptValue>&) { return refused("handleInput"); });
+        t.method<P>("releaseInput",
+                    [refused](P&, const std::vector<ScriptValue>&) { return refused("releaseInput"); });
+        t.method<P>("popUpScore", [refused](P& o, const std::vector<ScriptValue>& args) {
+            auto note = objectArg<Note>(args, 0);
+            if (!note) return refused("popUpScore");
+            o.popUpScore(note);
+            return ScriptValue();
+        });
+        t.method<P>("schoolIntro", [refused](P& o, const std::vector<ScriptValue>& args) {
+            auto box = objectArg<DialogueBox>(args, 0);
+            if (!box) return refused("schoolIntro");
+            o.schoolIntro(std::move(box));
+            return ScriptValue();
+        });
+        t.method<P>("sortByShit", [refused](P&, const std::vector<ScriptValue>& args) {
+            auto a = objectArg<Note>(args, 0), b = objectArg<Note>(args, 1);
+            if (!a || !b) return refused("sortByShit");
+            return ScriptValue(P::sortByShit(a, b));
+        });
+        op("create", [](P& o) { o.create(); });
+        t.method<P>("update", [](P& o, const std::vector<ScriptValue>& args) {
+            o.update(numberArg(args, 0));
+            return ScriptValue();
+        });
+        t.method<P>("openSubState", [refused](P& o, const std::vector<ScriptValue>& args) {
+            auto sub = objectArg<FlxSubState>(args, 0);
+            if (!sub) return refused("openSubState");
+            o.openSubState(std::move(sub));
+            return ScriptValue();
+        });
+        op("closeSubState", [](P& o) { o.closeSubState(); });
         return t;
     }();
     return table;
@@ -2788,9 +2947,74 @@ StaticField staticText(std::string* field) {
             }};
 }
 
+// An object static: read as the object, written only with an object of its own kind.
+template <class T>
+StaticField staticObject(std::shared_ptr<T>* field) {
+    return {[field] { return objectValue(*field); },
+            [field](const ScriptValue& v) {
+                auto typed = std::dynamic_pointer_cast<T>(v.object());
+                if (!typed) return false;
+                *field = std::move(typed);
+                return true;
+            }};
+}
+
 const std::map<std::string, StaticField, std::less<>>& staticFields() {
     using P = PlayState;
     static const std::map<std::string, StaticField, std::less<>> fields = {
+        {"instance",
+         {[] {
+              return P::instance ? ScriptValue(std::static_pointer_cast<PropertyHolder>(
+                                       P::instance->shared_from_this()))
+                                 : ScriptValue();
+          },
+          {}}},
+        {"SONG",
+         {[] { return jsonValue(P::SONG); },
+          [](const ScriptValue& v) {
+              if (!v.record()) return false;
+              auto j = toJson(v);
+              if (!j) return false;
+              P::SONG = std::move(*j);
+              return true;
+          }}},
+        {"storyPlaylist",
+         {[] { return textList(P::storyPlaylist); },
+          [](const ScriptValue& v) {
+              const auto* l = v.list();
+              if (!l) return false;
+              std::vector<std::string> songs;
+              for (const auto& e : *l) {
+                  if (!e.string()) return false;
+                  songs.push_back(*e.string());
+              }
+              P::storyPlaylist = std::move(songs);
+              return true;
+          }}},
+        {"noteBools",
+         {[] { return boolList(P::noteBools); },
+          [](const ScriptValue& v) {
+              const auto* l = v.list();
+              if (!l || l->size() != P::noteBools.size()) return false;
+              std::array<bool, 4> bools{};
+              for (size_t i = 0; i < bools.size(); ++i) {
+                  auto b = (*l)[i].boolean();
+                  if (!b) return false;
+                  bools[i] = *b;
+              }
+              P::noteBools = bools;
+              return true;
+          }}},
+        {"rep", staticObject(&P::rep)},
+        {"strumLineNotes", staticObject(&P::strumLineNotes)},
+        {"playerStrums", staticObject(&P::playerStrums)},
+        {"cpuStrums", staticObject(&P::cpuStrums)},
+        {"boyfriend", staticObject(&P::boyfriend)},
+        {"dad", staticObject(&P::dad)},
+        {"gf", staticObject(&P::gf)},
+        {"prevCamFollow", staticObject(&P::prevCamFollow)},
+        {"songPosBG", staticObject(&P::songPosBG)},
+        {"songPosBar", staticObject(&P::songPosBar)},
         {"curStage", staticText(&P::curStage)},
         {"isStoryMode", staticBool(&P::isStoryMode)},
         {"storyWeek", staticNumber(&P::storyWeek)},
@@ -2836,5 +3060,13 @@ ScriptValue PlayState::getStatic(std::string_view name) {
 
 bool PlayState::setStatic(std::string_view name, const ScriptValue& value) {
     auto it = staticFields().find(name);
-    return it != staticFields().end() && it->second.set(value);
+    if (it == staticFields().end()) {
+        TRACE("PlayState has no static " + std::string(name) + "; nothing written");
+        return false;
+    }
+    if (!it->second.set || !it->second.set(value)) {
+        TRACE("PlayState." + std::string(name) + " takes no value of that kind; nothing written");
+        return false;
+    }
+    return true;
 }

@@ -70,6 +70,8 @@ public:
     // The StepMania song's music file, one plain name in pathToSm, as its .sm file gives it; set with
     // pathToSm and empty for every other song.
     static std::string smMusic;
+    // The StepMania song's music from its own folder, or null when the file is refused, missing or no sound.
+    static std::shared_ptr<FlxSound> loadStepManiaMusic();
     static bool offsetTesting;
     static double startTime;
     static double songOffset;
@@ -301,8 +303,6 @@ private:
     // Each signal numbers its own handlers.
     uint64_t focusOutHandle = 0, focusInHandle = 0;
     void removeFocusHandlers();
-    std::vector<std::shared_ptr<FlxTimer>> ownTimers;
-    std::vector<std::shared_ptr<FlxTween>> ownTweens;
     // Notes and pop-up pieces to destroy at the end of the frame, once no list refers to them.
     std::vector<std::shared_ptr<FlxBasic>> pendingDestroy;
     int countdownTick = 0;
@@ -332,9 +332,11 @@ private:
     void listenToKeys();
 
     std::weak_ptr<PlayState> weakSelf();
+    // Timers and tweens started while the screen runs are its own and die with it. This one also does
+    // nothing once the screen is gone, for the end of the song starts one from the music's callback,
+    // which runs as no screen.
     std::shared_ptr<FlxTimer> startOwnTimer(double seconds, std::function<void(PlayState&, FlxTimer&)> fn,
                                             int loops = 1);
-    std::shared_ptr<FlxTween> ownTween(std::shared_ptr<FlxTween> tween);
     void destroyLater(std::shared_ptr<FlxBasic> object);
     void flushDestroyed();
 
@@ -364,7 +366,9 @@ private:
     void notePass(const NotePtr& note, const std::array<bool, 4>& held);
     // The steps of the note pass.
     static FlxSprite* receptorAt(const SpriteGroup& row, const Note& note);
-    static void showUnlessLate(Note& note);
+    // Once a frame: a note shows unless it is late, or as its receptor does while it follows it.
+    static void showNote(Note& note, const FlxSprite* strum);
+    static bool followsReceptor(const Note& note);
     void scrollToReceptor(Note& note, const FlxSprite& strum);
     // A hold piece is cut at the receptor line once it is played or left to be.
     void clipHoldPiece(Note& note, const std::array<bool, 4>& held);
@@ -378,6 +382,8 @@ private:
     template <class Fn>
     void eachLivingNote(Fn&& fn);
     void followSinger();
+    // The script's per-frame results after its "update": wiggles, camera angles, HUD and strum visibility.
+    void applyScriptFrame(double elapsed);
     void lightsIntro(std::shared_ptr<FlxSprite> blackScreen);
     void openDeath();
     void applyStageOffsets();

@@ -40,6 +40,7 @@
 #include "flixel/input/gamepad/FlxGamepadInputID.h"
 #include "flixel/sound/FlxSound.h"
 #include "flixel/text/FlxText.h"
+#include "flixel/tweens/FlxTween.h"
 #include "flixel/ui/FlxBar.h"
 #include "flixel/util/FlxTimer.h"
 #include "lime/app/Application.h"
@@ -422,6 +423,35 @@ TEST_F(PlayScreen, AtASlowScrollSpeedNotesAreShownAsSoonAsTheyComeIntoView) {
     }
 }
 
+TEST_F(PlayScreen, ANoteShowsAsItsReceptorDoesUnlessAScriptHasTakenItOver) {
+    // Player lanes 0 and 2, the opponent's lane 1 (chart lane 5); the receptors of 0 and 1 hidden.
+    auto ps = start(chart({section(true, {{2000, 0, 0}, {2000, 5, 0}, {2000, 2, 0}, {2000, 3, 0}})}));
+    PlayState::playerStrums->members[0]->visible = false;
+    PlayState::playerStrums->members[2]->visible = false;
+    PlayState::strumLineNotes->members[1]->visible = false;
+    auto note = [&](int lane) {
+        for (const auto& n : ps->notes->members)
+            if (n && n->noteData == lane % 4 && n->mustPress == (lane < 4)) return n;
+        return std::shared_ptr<Note>();
+    };
+    ASSERT_TRUE(note(2));
+    note(2)->modifiedByLua = true;
+    for (int frame = 0; frame < 2; ++frame) {
+        Conductor::songPosition = 1000;
+        game->step(1.0 / 64);
+    }
+    struct Case {
+        int lane;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, false}, Case{5, false}, Case{2, true}, Case{3, true}}) {
+        SCOPED_TRACE(c.lane);
+        ASSERT_TRUE(note(c.lane));
+        EXPECT_EQ(note(c.lane)->visible, c.shown);
+        EXPECT_TRUE(note(c.lane)->active);
+    }
+}
+
 TEST_F(PlayScreen, APlayerNoteThatGoesByCostsAMissAndHealth) {
     FlxG::save.set("ghost", true);
     auto ps = start(chart({section(true, {{300, 0, 0}})}));
@@ -584,6 +614,33 @@ TEST_F(PlayScreen, ClosingTheScreenLeavesNoListenerOrTimerThatCallsIt) {
     game->keyDown(FlxKey::LEFT, game->nowMs());
     game->stepFor(3, 60);
     EXPECT_EQ(PlayState::instance, nullptr);
+}
+
+TEST_F(PlayScreen, TheScreensTimersAndTweensDieWithItWithoutASwitch) {
+    // During the count-in (its timer, the receptors' fade-in, the tick pictures) and after a hit (the
+    // pop-up's fades, started from the key listener).
+    for (bool afterHit : {false, true}) {
+        SCOPED_TRACE(afterHit);
+        auto ps = start(chart({section(true, {{1000, 0, 0}})}));
+        game->step(1.0 / 60);
+        if (afterHit) {
+            playToStart(*ps);
+            while (Conductor::songPosition < 1000)
+                game->step(1.0 / 60);
+            game->keyDown(FlxKey::LEFT, ps->lastFrameClock);
+            game->step(1.0 / 60);
+            ASSERT_EQ(ps->saveNotes.size(), 1u);
+        }
+        ASSERT_GT(FlxTween::globalManager.count(), 0u);
+        ASSERT_TRUE(afterHit || FlxTimer::globalManager.count() > 0);
+        const auto countIn = ps->startTimer;
+        ps->destroy();
+        EXPECT_EQ(FlxTimer::globalManager.count(), 0u);
+        EXPECT_EQ(FlxTween::globalManager.count(), 0u);
+        EXPECT_TRUE(countIn->finished);
+        game->stepFor(1, 60);
+        game.reset();
+    }
 }
 
 TEST_F(PlayScreen, BeatsPulseTheCameraAndBounceTheIcons) {
