@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "ModchartActorCallbacks.h"
 #include "ModchartState.h"
 #include "PlayState.h"
 #include "core/Numbers.h"
@@ -18,7 +19,21 @@ int dispatch(lua_State* L) {
     const int count = lua_gettop(L);
     if (count > maxArguments) return luaL_error(L, "> 5 arguments is not supported");
     if (!entry || !entry->call || !entry->host || ModchartState::lua == nullptr) return 0;
-    return entry->call(*entry->host, CallbackArgs(L, count));
+    int results = 0;
+    bool failed = false;
+    {
+        const CallbackArgs args(L, count);
+        results = entry->call(*entry->host, args);
+        if (const auto& error = args.failure()) {
+            lua_settop(L, count);
+            luaL_where(L, 1);
+            lua_pushlstring(L, error->data(), error->size());
+            lua_concat(L, 2);
+            failed = true;
+        }
+    }
+    if (failed) return lua_error(L);
+    return results;
 }
 
 int pushNumber(lua_State* L, double v) {
@@ -123,11 +138,46 @@ void ModchartCallbacks::add(lua_State* L, const std::string& name, Callable call
 }
 
 void ModchartCallbacks::registerAll(lua_State* L, ModchartState& host) {
+    namespace actors = ModchartActorCallbacks;
+    // The script-facing order; each family adds its own rows in place.
     const std::pair<const char*, Callable> table[] = {
-        {"setHudAngle", setHudAngle}, {"setHealth", setHealth},   {"setHudPosition", setHudPosition},
-        {"getHudX", getHudX},         {"getHudY", getHudY},       {"setCamPosition", setCamPosition},
-        {"getCameraX", getCameraX},   {"getCameraY", getCameraY}, {"setCamZoom", setCamZoom},
-        {"setHudZoom", setHudZoom}};
+        {"makeSprite", actors::makeSprite},
+        {"changeDadCharacter", actors::changeDadCharacter},
+        {"changeBoyfriendCharacter", actors::changeBoyfriendCharacter},
+        {"getProperty", actors::getProperty},
+        {"destroySprite", actors::destroySprite},
+        {"setHudAngle", setHudAngle},
+        {"setHealth", setHealth},
+        {"setHudPosition", setHudPosition},
+        {"getHudX", getHudX},
+        {"getHudY", getHudY},
+        {"setCamPosition", setCamPosition},
+        {"getCameraX", getCameraX},
+        {"getCameraY", getCameraY},
+        {"setCamZoom", setCamZoom},
+        {"setHudZoom", setHudZoom},
+        {"setActorX", actors::setActorX},
+        {"setActorAccelerationX", actors::setActorAccelerationX},
+        {"setActorDragX", actors::setActorDragX},
+        {"setActorVelocityX", actors::setActorVelocityX},
+        {"playActorAnimation", actors::playActorAnimation},
+        {"setActorAlpha", actors::setActorAlpha},
+        {"setActorY", actors::setActorY},
+        {"setActorAccelerationY", actors::setActorAccelerationY},
+        {"setActorDragY", actors::setActorDragY},
+        {"setActorVelocityY", actors::setActorVelocityY},
+        {"setActorAngle", actors::setActorAngle},
+        {"setActorScale", actors::setActorScale},
+        {"setActorScaleXY", actors::setActorScaleXY},
+        {"setActorFlipX", actors::setActorFlipX},
+        {"setActorFlipY", actors::setActorFlipY},
+        {"getActorWidth", actors::getActorWidth},
+        {"getActorHeight", actors::getActorHeight},
+        {"getActorAlpha", actors::getActorAlpha},
+        {"getActorAngle", actors::getActorAngle},
+        {"getActorX", actors::getActorX},
+        {"getActorY", actors::getActorY},
+    };
     for (const auto& [name, call] : table)
         add(L, name, call, host);
 }

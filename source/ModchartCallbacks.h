@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -19,10 +20,16 @@ public:
     std::string text(int i) const;
     int size() const { return count; }
 
+    // Ends the script's call with this error once the callable has returned (raising it from inside
+    // would skip the callable's own clean-up).
+    void fail(std::string message) const { error = std::move(message); }
+    const std::optional<std::string>& failure() const { return error; }
+
     lua_State* const L;
 
 private:
     int count;
+    mutable std::optional<std::string> error;
 };
 
 // The process-wide callback registry. Each entry's callable is resolved when it is registered; the Lua

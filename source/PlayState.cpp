@@ -179,13 +179,7 @@ std::shared_ptr<FlxTimer> PlayState::startOwnTimer(double seconds,
             fn(*screen, t);
         },
         loops);
-    ownTimers.push_back(timer);
     return timer;
-}
-
-std::shared_ptr<FlxTween> PlayState::ownTween(std::shared_ptr<FlxTween> tween) {
-    if (tween) ownTweens.push_back(tween);
-    return tween;
 }
 
 void PlayState::destroyLater(std::shared_ptr<FlxBasic> object) {
@@ -197,8 +191,6 @@ void PlayState::flushDestroyed() {
     pendingDestroy.clear();
     for (auto& o : list)
         o->destroy();
-    std::erase_if(ownTweens, [](const std::shared_ptr<FlxTween>& t) { return t->finished; });
-    std::erase_if(ownTimers, [](const std::shared_ptr<FlxTimer>& t) { return t->finished; });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -676,8 +668,6 @@ void PlayState::generateStaticArrows(int player) {
     o.towardsCentre = PlayStateChangeables::Optimize;
     o.centreOffsets = player == 0;
     const StrumLine row(o);
-    for (const auto& tween : row.tweens)
-        ownTween(tween);
     row.addTo(player == 0 ? *cpuStrums : *playerStrums);
     row.addTo(*strumLineNotes);
 }
@@ -989,7 +979,7 @@ void PlayState::countdownStep() {
             auto screen = self.lock();
             if (s && screen) screen->destroyLater(s);
         };
-        ownTween(FlxTween::tween(sprite, {{"alpha", 0}, {"y", sprite->y}}, Conductor::crochet / 1000, o));
+        FlxTween::tween(sprite, {{"alpha", 0}, {"y", sprite->y}}, Conductor::crochet / 1000, o);
     }
     if (tick <= 3) FlxG::sound.play(Paths::sound(sounds[tick] + suffix), 0.6);
     ++countdownTick;
@@ -1150,6 +1140,7 @@ void PlayState::update(double elapsed) {
         luaModchart->setVar("curBeat", ScriptValue(HelperFunctions::truncateFloat(curDecimalBeat, 3)));
         luaModchart->setVar("cameraZoom", ScriptValue(camGame->zoom));
         luaModchart->executeState("update", {ScriptValue(elapsed)});
+        if (!luaModchart->closed()) applyScriptFrame(elapsed);
         camNotes->zoom = camSustains->zoom = camHUD->zoom;
         camNotes->x = camSustains->x = camHUD->x;
         camNotes->y = camSustains->y = camHUD->y;
@@ -1368,16 +1359,43 @@ void PlayState::passNotes() {
     eachLivingNote([this, &held](const NotePtr& n) { notePass(n, held); });
 }
 
+void PlayState::applyScriptFrame(double elapsed) {
+    for (const auto& [id, wiggle] : luaModchart->luaWiggles) {
+        TRACE("wiggle le gaming");
+        if (wiggle) wiggle->update(elapsed);
+    }
+    auto angle = [this](const char* name) {
+        return luaModchart->getFrameVar(name, "float").number().value_or(0);
+    };
+    camGame->angle = angle("cameraAngle");
+    camHUD->angle = angle("camHudAngle");
+    const bool hudShown = !ModchartState::isSet(luaModchart->getFrameVar("showOnlyStrums", "bool"));
+    for (FlxBasic* piece :
+         std::initializer_list<FlxBasic*>{healthBarBG.get(), healthBar.get(), iconP1.get(), iconP2.get(),
+                                          brylEngineWatermark.get(), scoreTxt.get()})
+        if (piece) piece->visible = hudShown;
+    const bool first = ModchartState::isSet(luaModchart->getFrameVar("strumLine1Visible", "bool"));
+    const bool second = ModchartState::isSet(luaModchart->getFrameVar("strumLine2Visible", "bool"));
+    for (int i = 0; i < 4; ++i) {
+        if (strumLineNotes)
+            if (auto arrow = (*strumLineNotes)[i]) arrow->visible = first;
+        if (playerStrums)
+            if (auto arrow = (*playerStrums)[i]) arrow->visible = second;
+    }
+}
+
 void PlayState::followSinger() {
     const json::Value* section = sectionAt(curStep / 16);
     if (!section) return;
     const bool mustHit = json::getBool(*section, "mustHitSection");
     double ox = 0, oy = 0;
-    if (luaModchart) {
-        ox = toInt32Safe(luaModchart->getVar("followXOffset", "float").number().value_or(0));
-        oy = toInt32Safe(luaModchart->getVar("followYOffset", "float").number().value_or(0));
-    }
+    auto readOffsets = [this, &ox, &oy] {
+        if (!luaModchart) return;
+        ox = toInt32Safe(luaModchart->getFrameVar("followXOffset", "float").number().value_or(0));
+        oy = toInt32Safe(luaModchart->getFrameVar("followYOffset", "float").number().value_or(0));
+    };
     if (!mustHit && camFollow->x != dad->getMidpoint().x + 150) {
+        readOffsets();
         const FlxPoint mid = dad->getMidpoint();
         camFollow->setPosition(mid.x + 150 + ox, mid.y - 100 + oy);
         if (luaModchart) luaModchart->executeState("playerTwoTurn", {});
@@ -1389,6 +1407,7 @@ void PlayState::followSinger() {
         }
     }
     if (mustHit && camFollow->x != boyfriend->getMidpoint().x - 100) {
+        readOffsets();
         const FlxPoint mid = boyfriend->getMidpoint();
         camFollow->setPosition(mid.x - 100 + ox, mid.y - 100 + oy);
         if (luaModchart) luaModchart->executeState("playerOneTurn", {});
@@ -1822,7 +1841,7 @@ void PlayState::quenlorVanish() {
 void PlayState::tweenCamIn() {
     TweenOptions o;
     o.ease = FlxEase::elasticInOut;
-    ownTween(FlxTween::tween(camGame, {{"zoom", 1.3}}, Conductor::crochet * 4 / 1000, o));
+    FlxTween::tween(camGame, {{"zoom", 1.3}}, Conductor::crochet * 4 / 1000, o);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1913,7 +1932,7 @@ void PlayState::lightsIntro(std::shared_ptr<FlxSprite> blackScreen) {
         o.onComplete = [self](FlxTween&) {
             if (auto sc = self.lock(); sc && !sc->isDestroyed()) sc->startCountdown();
         };
-        s.ownTween(FlxTween::tween(s.camGame, {{"zoom", s.defaultCamZoom}}, 2.5, o));
+        FlxTween::tween(s.camGame, {{"zoom", s.defaultCamZoom}}, 2.5, o);
     });
 }
 
@@ -2083,16 +2102,12 @@ void PlayState::endSong() {
 }
 
 void PlayState::destroy() {
+    // Script sprites belong to this screen; no id may reach them once it is gone.
+    ModchartState::luaSprites.clear();
     for (auto h : stageListeners)
         openfl::Lib::stage().removeEventListener(h);
     stageListeners.clear();
     removeFocusHandlers();
-    for (auto& t : ownTimers)
-        t->cancel();
-    ownTimers.clear();
-    for (auto& t : ownTweens)
-        t->cancel();
-    ownTweens.clear();
     if (FlxG::sound.music) FlxG::sound.music->onComplete = nullptr;
     if (dialogueBox) dialogueBox->finishThing = [] {};
     flushDestroyed();
@@ -2466,7 +2481,6 @@ std::shared_ptr<RatingPopup> PlayState::makeRatingPopup() {
     screen.add = [this](const std::shared_ptr<FlxBasic>& o) { add(o); };
     screen.remove = [this](const std::shared_ptr<FlxBasic>& o, bool splice) { remove(o, splice); };
     screen.destroyLater = [this](const std::shared_ptr<FlxBasic>& o) { destroyLater(o); };
-    screen.ownTween = [this](const std::shared_ptr<FlxTween>& t) { ownTween(t); };
     return std::make_shared<RatingPopup>(chartStyleIsPixel(), std::move(screen),
                                          RatingPopup::Slots{visibleCombos, currentTimingShown, timeShown});
 }
