@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/ui/WidgetTestSupport.h"
 #include "flixel/addons/ui/FlxUICheckBox.h"
 #include "flixel/addons/ui/FlxUINumericStepper.h"
@@ -89,6 +91,17 @@ TEST_F(Stepper, ATypedNumberCountsOnEnterAndTextThatIsNoNumberIsDropped) {
     EXPECT_DOUBLE_EQ(s->value(), 12.345);
     EXPECT_EQ(screen->events.size(), 1u);
     EXPECT_FALSE(ui().textFieldHasFocus());
+}
+
+TEST_F(Stepper, TheStartingValueIsClampedToo) {
+    const double nan = std::nan("");
+    struct Case {
+        double start, min, max, shown;
+    } cases[] = {{nan, 0.1, 10, 0.1}, {0.05, 0.1, 10, 0.1}, {6000, 1, 5000, 5000}, {120, 1, 5000, 120}};
+    for (const auto& c : cases) {
+        FlxUINumericStepper s(0, 0, 0.1, c.start, c.min, c.max, 1);
+        EXPECT_DOUBLE_EQ(s.value(), c.shown);
+    }
 }
 
 TEST_F(Stepper, NamesMayRepeat) {

@@ -38,7 +38,7 @@ FlxUINumericStepper::FlxUINumericStepper(double x, double y, double step, double
 }
 
 double FlxUINumericStepper::clampValue(double v) const {
-    if (std::isnan(v)) return current;
+    if (std::isnan(v)) return min;
     return std::clamp(v, min, max);
 }
 
