@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "backend/Backend.h"
+#include "backend/SaveDialog.h"
 #include "core/Log.h"
 #include "core/Owner.h"
 #include "openfl/Lib.h"
-#include "services/SaveDialog.h"
 #include "sys/File.h"
 #include "sys/FileSystem.h"
 
@@ -19,10 +19,10 @@ FileReference::DialogFactory& factorySlot() {
     return factory;
 }
 
-std::unique_ptr<services::SaveDialog> makeDialog() {
+std::unique_ptr<backend::SaveDialog> makeDialog() {
     if (auto& f = factorySlot()) return f();
     if (backend::installed() && !backend::current().showsDialogs()) return nullptr;
-    return services::makeZenityDialog();
+    return backend::makeZenityDialog();
 }
 
 const char* writeOut(const std::string& path, const std::string& text) {
@@ -38,7 +38,7 @@ const char* writeOut(const std::string& path, const std::string& text) {
 // confirms is written even when the FileReference has gone; the outcome only goes to a live one.
 struct FileReference::Pending {
     FileReference* target = nullptr;
-    std::unique_ptr<services::SaveDialog> dialog;
+    std::unique_ptr<backend::SaveDialog> dialog;
     std::string text;
     const char* outcome = nullptr;
     std::weak_ptr<DisplayObject> stage;
@@ -47,15 +47,15 @@ struct FileReference::Pending {
     void frame() {
         if (!outcome && dialog) {
             switch (dialog->poll()) {
-            case services::SaveDialog::State::Running:
+            case backend::SaveDialog::State::Running:
                 return;
-            case services::SaveDialog::State::Chosen:
+            case backend::SaveDialog::State::Chosen:
                 outcome = writeOut(dialog->path(), text);
                 break;
-            case services::SaveDialog::State::Cancelled:
+            case backend::SaveDialog::State::Cancelled:
                 outcome = Event::CANCEL;
                 break;
-            case services::SaveDialog::State::Failed:
+            case backend::SaveDialog::State::Failed:
                 TRACE("the save dialog failed");
                 outcome = Event::IO_ERROR;
                 break;

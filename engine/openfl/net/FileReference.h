@@ -8,7 +8,7 @@
 #include "core/Properties.h"
 #include "openfl/events/Event.h"
 
-namespace services {
+namespace backend {
 class SaveDialog;
 }
 
@@ -45,7 +45,7 @@ public:
     static std::string fallbackFolder();
 
     // Tests put a fake dialog in (null: the system's again).
-    using DialogFactory = std::function<std::unique_ptr<services::SaveDialog>()>;
+    using DialogFactory = std::function<std::unique_ptr<backend::SaveDialog>()>;
     static void setDialogFactory(DialogFactory factory);
 
 private:

@@ -7,16 +7,16 @@
 #include <sstream>
 #include <thread>
 
+#include "backend/SaveDialog.h"
 #include "flixel/FlxState.h"
 #include "openfl/net/FileReference.h"
-#include "services/SaveDialog.h"
 #include "support/TestGame.h"
 #include "support/WorkingFolder.h"
 
 namespace {
 
 using openfl::FileReference;
-using State = services::SaveDialog::State;
+using State = backend::SaveDialog::State;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
@@ -26,7 +26,7 @@ std::string readFile(const std::string& path) {
 }
 
 // A dialog the test answers by hand.
-struct FakeDialog : services::SaveDialog {
+struct FakeDialog : backend::SaveDialog {
     struct Script {
         bool starts = true;
         State answer = State::Running;
@@ -180,7 +180,7 @@ struct ZenityStandIn : ::testing::Test {
         setenv("PATH", (folder / "bin").c_str(), 1);
     }
     void TearDown() override { setenv("PATH", oldPath.c_str(), 1); }
-    State wait(services::SaveDialog& d) {
+    State wait(backend::SaveDialog& d) {
         for (int i = 0; i < 500; ++i) {
             State s = d.poll();
             if (s != State::Running) return s;
@@ -192,7 +192,7 @@ struct ZenityStandIn : ::testing::Test {
 
 TEST_F(ZenityStandIn, ArgumentsGoAsTheyAreAndExitCodesMapToOutcomes) {
     program("echo /tmp/picked.json; exit 0");
-    auto d = services::makeZenityDialog();
+    auto d = backend::makeZenityDialog();
     ASSERT_TRUE(d);
     ASSERT_TRUE(d->start("$(touch pwned);x.json"));
     EXPECT_EQ(wait(*d), State::Chosen);
@@ -202,24 +202,24 @@ TEST_F(ZenityStandIn, ArgumentsGoAsTheyAreAndExitCodesMapToOutcomes) {
     EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
 
     program("exit 1");
-    d = services::makeZenityDialog();
+    d = backend::makeZenityDialog();
     ASSERT_TRUE(d->start("x.json"));
     EXPECT_EQ(wait(*d), State::Cancelled);
 
     program("exit 5");
-    d = services::makeZenityDialog();
+    d = backend::makeZenityDialog();
     ASSERT_TRUE(d->start("x.json"));
     EXPECT_EQ(wait(*d), State::Failed);
 
     program("exit 0"); // no path printed
-    d = services::makeZenityDialog();
+    d = backend::makeZenityDialog();
     ASSERT_TRUE(d->start("x.json"));
     EXPECT_EQ(wait(*d), State::Failed);
 }
 
 TEST_F(ZenityStandIn, NoProgramNoDialog) {
     setenv("PATH", (folder / "empty").c_str(), 1);
-    EXPECT_EQ(services::makeZenityDialog(), nullptr);
+    EXPECT_EQ(backend::makeZenityDialog(), nullptr);
 }
 #endif
 

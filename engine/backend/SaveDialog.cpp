@@ -1,4 +1,4 @@
-#include "services/SaveDialog.h"
+#include "backend/SaveDialog.h"
 
 #include <cstdlib>
 #include <string>
@@ -16,7 +16,7 @@ extern char** environ;
 
 #include "core/Log.h"
 
-namespace services {
+namespace backend {
 
 #ifndef _WIN32
 namespace {
@@ -138,4 +138,4 @@ std::unique_ptr<SaveDialog> makeZenityDialog() {
 std::unique_ptr<SaveDialog> makeZenityDialog() { return nullptr; }
 #endif
 
-} // namespace services
+} // namespace backend

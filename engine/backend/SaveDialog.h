@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-namespace services {
+namespace backend {
 
 // A save-file dialog running beside the game: started once, then polled each frame until it answers.
 class SaveDialog {
@@ -20,4 +20,4 @@ public:
 // cannot run it. Exit 0 with a path: Chosen; exit 1: Cancelled; anything else: Failed.
 std::unique_ptr<SaveDialog> makeZenityDialog();
 
-} // namespace services
+} // namespace backend
