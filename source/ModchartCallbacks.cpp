@@ -2,15 +2,24 @@
 
 #include <lua.hpp>
 
+#include <unordered_set>
+
+#include "ModchartCameraCallbacks.h"
+#include "ModchartNoteCallbacks.h"
 #include "ModchartState.h"
-#include "PlayState.h"
+#include "ModchartTweenCallbacks.h"
+#include "ModchartVideoCallbacks.h"
+#include "core/Log.h"
 #include "core/Numbers.h"
-#include "flixel/FlxCamera.h"
-#include "flixel/FlxG.h"
 
 namespace {
 
 constexpr int maxArguments = 5;
+
+std::unordered_set<std::string>& refused() {
+    static std::unordered_set<std::string> names;
+    return names;
+}
 
 int dispatch(lua_State* L) {
     // The entry's address is the bound value: node addresses of the registry never move.
@@ -19,61 +28,6 @@ int dispatch(lua_State* L) {
     if (count > maxArguments) return luaL_error(L, "> 5 arguments is not supported");
     if (!entry || !entry->call || !entry->host || ModchartState::lua == nullptr) return 0;
     return entry->call(*entry->host, CallbackArgs(L, count));
-}
-
-int pushNumber(lua_State* L, double v) {
-    lua_pushnumber(L, v);
-    return 1;
-}
-
-FlxCamera* hud() {
-    PlayState* ps = PlayState::instance;
-    return ps && ps->camHUD ? ps->camHUD.get() : nullptr;
-}
-
-int setHudAngle(ModchartState&, const CallbackArgs& a) {
-    if (auto* c = hud()) c->angle = a.number(1);
-    return 0;
-}
-int setHealth(ModchartState&, const CallbackArgs& a) {
-    if (PlayState::instance) PlayState::instance->health = a.number(1);
-    return 0;
-}
-int setHudPosition(ModchartState&, const CallbackArgs& a) {
-    if (auto* c = hud()) {
-        c->x = a.whole(1);
-        c->y = a.whole(2);
-    }
-    return 0;
-}
-int getHudX(ModchartState&, const CallbackArgs& a) {
-    auto* c = hud();
-    return c ? pushNumber(a.L, c->x) : 0;
-}
-int getHudY(ModchartState&, const CallbackArgs& a) {
-    auto* c = hud();
-    return c ? pushNumber(a.L, c->y) : 0;
-}
-int setCamPosition(ModchartState&, const CallbackArgs& a) {
-    if (FlxG::camera) {
-        FlxG::camera->x = a.whole(1);
-        FlxG::camera->y = a.whole(2);
-    }
-    return 0;
-}
-int getCameraX(ModchartState&, const CallbackArgs& a) {
-    return FlxG::camera ? pushNumber(a.L, FlxG::camera->x) : 0;
-}
-int getCameraY(ModchartState&, const CallbackArgs& a) {
-    return FlxG::camera ? pushNumber(a.L, FlxG::camera->y) : 0;
-}
-int setCamZoom(ModchartState&, const CallbackArgs& a) {
-    if (FlxG::camera) FlxG::camera->zoom = a.number(1);
-    return 0;
-}
-int setHudZoom(ModchartState&, const CallbackArgs& a) {
-    if (auto* c = hud()) c->zoom = a.number(1);
-    return 0;
 }
 
 } // namespace
@@ -109,6 +63,21 @@ std::string CallbackArgs::text(int i) const {
     }
 }
 
+int CallbackArgs::returnNumber(double v) const {
+    lua_pushnumber(L, v);
+    return 1;
+}
+
+int CallbackArgs::returnBool(bool v) const {
+    lua_pushboolean(L, v);
+    return 1;
+}
+
+int CallbackArgs::returnText(const std::string& v) const {
+    lua_pushlstring(L, v.data(), v.size());
+    return 1;
+}
+
 std::unordered_map<std::string, ModchartCallbacks::Entry>& ModchartCallbacks::entries() {
     static std::unordered_map<std::string, Entry> all;
     return all;
@@ -123,16 +92,100 @@ void ModchartCallbacks::add(lua_State* L, const std::string& name, Callable call
 }
 
 void ModchartCallbacks::registerAll(lua_State* L, ModchartState& host) {
+    using namespace modchart;
     const std::pair<const char*, Callable> table[] = {
-        {"setHudAngle", setHudAngle}, {"setHealth", setHealth},   {"setHudPosition", setHudPosition},
-        {"getHudX", getHudX},         {"getHudY", getHudY},       {"setCamPosition", setCamPosition},
-        {"getCameraX", getCameraX},   {"getCameraY", getCameraY}, {"setCamZoom", setCamZoom},
-        {"setHudZoom", setHudZoom}};
+        {"setNoteWiggle", setNoteWiggle},
+        {"setSustainWiggle", setSustainWiggle},
+        {"createWiggle", createWiggle},
+        {"setWiggleTime", setWiggleTime},
+        {"setWiggleAmplitude", setWiggleAmplitude},
+        {"initBackgroundVideo", initBackgroundVideo},
+        {"pauseVideo", pauseVideo},
+        {"resumeVideo", resumeVideo},
+        {"restartVideo", restartVideo},
+        {"getVideoSpriteX", getVideoSpriteX},
+        {"getVideoSpriteY", getVideoSpriteY},
+        {"setVideoSpritePos", setVideoSpritePos},
+        {"setVideoSpriteScale", setVideoSpriteScale},
+        {"setHudAngle", setHudAngle},
+        {"setHealth", setHealth},
+        {"setHudPosition", setHudPosition},
+        {"getHudX", getHudX},
+        {"getHudY", getHudY},
+        {"setCamPosition", setCamPosition},
+        {"getCameraX", getCameraX},
+        {"getCameraY", getCameraY},
+        {"setCamZoom", setCamZoom},
+        {"setHudZoom", setHudZoom},
+        {"setStrumlineY", setStrumlineY},
+        {"getRenderedNotes", getRenderedNotes},
+        {"getRenderedNoteX", getRenderedNoteX},
+        {"getRenderedNoteY", getRenderedNoteY},
+        {"getRenderedNoteType", getRenderedNoteType},
+        {"isSustain", isSustain},
+        {"isParentSustain", isParentSustain},
+        {"getRenderedNoteParentX", getRenderedNoteParentX},
+        {"getRenderedNoteParentY", getRenderedNoteParentY},
+        {"getRenderedNoteHit", getRenderedNoteHit},
+        {"getRenderedNoteCalcX", getRenderedNoteCalcX},
+        {"anyNotes", anyNotes},
+        {"getRenderedNoteStrumtime", getRenderedNoteStrumtime},
+        {"getRenderedNoteScaleX", getRenderedNoteScaleX},
+        {"setRenderedNotePos", setRenderedNotePos},
+        {"setRenderedNoteAlpha", setRenderedNoteAlpha},
+        {"setRenderedNoteScale", setRenderedNoteScale},
+        {"getRenderedNoteWidth", getRenderedNoteWidth},
+        {"setRenderedNoteAngle", setRenderedNoteAngle},
+        {"setWindowPos", setWindowPos},
+        {"getWindowX", getWindowX},
+        {"getWindowY", getWindowY},
+        {"resizeWindow", resizeWindow},
+        {"getScreenWidth", getScreenWidth},
+        {"getScreenHeight", getScreenHeight},
+        {"getWindowWidth", getWindowWidth},
+        {"getWindowHeight", getWindowHeight},
+        {"tweenCameraPos", tweenCameraPos},
+        {"tweenCameraAngle", tweenCameraAngle},
+        {"tweenCameraZoom", tweenCameraZoom},
+        {"tweenHudPos", tweenHudPos},
+        {"tweenHudAngle", tweenHudAngle},
+        {"tweenHudZoom", tweenHudZoom},
+        {"tweenPos", tweenPos},
+        {"tweenPosXAngle", tweenPosXAngle},
+        {"tweenPosYAngle", tweenPosYAngle},
+        {"tweenAngle", tweenAngle},
+        {"tweenCameraPosOut", tweenCameraPosOut},
+        {"tweenCameraAngleOut", tweenCameraAngleOut},
+        {"tweenCameraZoomOut", tweenCameraZoomOut},
+        {"tweenHudPosOut", tweenHudPosOut},
+        {"tweenHudAngleOut", tweenHudAngleOut},
+        {"tweenHudZoomOut", tweenHudZoomOut},
+        {"tweenPosOut", tweenPosOut},
+        {"tweenPosXAngleOut", tweenPosXAngleOut},
+        {"tweenPosYAngleOut", tweenPosYAngleOut},
+        {"tweenAngleOut", tweenAngleOut},
+        {"tweenCameraPosIn", tweenCameraPosIn},
+        {"tweenCameraAngleIn", tweenCameraAngleIn},
+        {"tweenCameraZoomIn", tweenCameraZoomIn},
+        {"tweenHudPosIn", tweenHudPosIn},
+        {"tweenHudAngleIn", tweenHudAngleIn},
+        {"tweenHudZoomIn", tweenHudZoomIn},
+        {"tweenPosIn", tweenPosIn},
+        {"tweenPosXAngleIn", tweenPosXAngleIn},
+        {"tweenPosYAngleIn", tweenPosYAngleIn},
+        {"tweenAngleIn", tweenAngleIn},
+        {"tweenFadeIn", tweenFadeIn},
+        {"tweenFadeOut", tweenFadeOut},
+    };
+    ++serial;
+    newest = &host;
+    refused().clear();
     for (const auto& [name, call] : table)
         add(L, name, call, host);
 }
 
 void ModchartCallbacks::forget(const ModchartState& host) {
+    if (newest == &host) newest = nullptr;
     for (auto& [name, entry] : entries())
         if (entry.host == &host) entry = Entry{};
 }
@@ -140,4 +193,12 @@ void ModchartCallbacks::forget(const ModchartState& host) {
 const ModchartCallbacks::Entry* ModchartCallbacks::find(const std::string& name) {
     auto it = entries().find(name);
     return it == entries().end() ? nullptr : &it->second;
+}
+
+bool ModchartCallbacks::serves(const ModchartState* host, uint64_t registration) {
+    return host && host == newest && registration == serial && ModchartState::lua != nullptr;
+}
+
+void ModchartCallbacks::refuse(const char* callback, const std::string& why) {
+    if (refused().insert(callback).second) TRACE(std::string(callback) + ": " + why);
 }

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Boyfriend.h"
+#include "Character.h"
 #include "LoadingState.h"
 #include "MainMenuState.h"
 #include "ModchartCallbacks.h"
@@ -698,4 +700,15 @@ ScriptValue ModchartState::convert(const ScriptValue& value, const std::optional
     }
     if (*type == "bool") return ScriptValue(*text == "true");
     return value;
+}
+
+// A stand-in until the full actor look-up lands: the characters and the strum arrows by index.
+std::shared_ptr<PropertyHolder> ModchartState::getActorByName(const std::string& id) {
+    if (id == "boyfriend") return PlayState::boyfriend;
+    if (id == "dad") return PlayState::dad;
+    if (id == "girlfriend") return PlayState::gf;
+    if (auto n = parseInt(id); n && PlayState::strumLineNotes && *n >= 0 &&
+                               static_cast<size_t>(*n) < PlayState::strumLineNotes->members.size())
+        return PlayState::strumLineNotes->members[static_cast<size_t>(*n)];
+    return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,8 @@
 #include "core/ScriptValue.h"
 
 struct lua_State;
+class FlxSprite;
+class WiggleEffect;
 
 // The host of a song's script: one sandboxed LuaJIT state for the whole process. Scripts come with
 // downloaded song packs, so the state opens only base, table, string, math and bit, loads text chunks
@@ -38,6 +41,13 @@ public:
     void die();
 
     bool closed() const { return lua == nullptr; }
+
+    // Wave effects by id; the play screen advances each one every frame.
+    std::map<std::string, std::shared_ptr<WiggleEffect>> luaWiggles;
+
+    // An actor by id: the three characters, a script sprite, a strum arrow by its index, else the play
+    // screen's object of that name. Null when nothing answers.
+    std::shared_ptr<PropertyHolder> getActorByName(const std::string& id);
 
     // Only a text with a type name changes: "float", "int", "bool", "array", "arrayfloat", "arrayint".
     static ScriptValue convert(const ScriptValue& value, const std::optional<std::string>& type);

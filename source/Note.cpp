@@ -268,7 +268,8 @@ bool Note::inWindowAt(double songTime) const {
 void Note::update(double elapsed) {
     FlxSprite::update(elapsed);
 
-    angle = modAngle + localAngle;
+    // A note a script took over keeps the angle the script gave it.
+    if (!modifiedByLua) angle = modAngle + localAngle;
 
     // A hold whose head was dropped stays dimmed; a modchart that took the note over keeps its alpha.
     if (!modifiedByLua && !sustainActive) alpha = 0.3;
