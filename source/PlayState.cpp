@@ -179,13 +179,7 @@ std::shared_ptr<FlxTimer> PlayState::startOwnTimer(double seconds,
             fn(*screen, t);
         },
         loops);
-    ownTimers.push_back(timer);
     return timer;
-}
-
-std::shared_ptr<FlxTween> PlayState::ownTween(std::shared_ptr<FlxTween> tween) {
-    if (tween) ownTweens.push_back(tween);
-    return tween;
 }
 
 void PlayState::destroyLater(std::shared_ptr<FlxBasic> object) {
@@ -197,8 +191,6 @@ void PlayState::flushDestroyed() {
     pendingDestroy.clear();
     for (auto& o : list)
         o->destroy();
-    std::erase_if(ownTweens, [](const std::shared_ptr<FlxTween>& t) { return t->finished; });
-    std::erase_if(ownTimers, [](const std::shared_ptr<FlxTimer>& t) { return t->finished; });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -676,8 +668,6 @@ void PlayState::generateStaticArrows(int player) {
     o.towardsCentre = PlayStateChangeables::Optimize;
     o.centreOffsets = player == 0;
     const StrumLine row(o);
-    for (const auto& tween : row.tweens)
-        ownTween(tween);
     row.addTo(player == 0 ? *cpuStrums : *playerStrums);
     row.addTo(*strumLineNotes);
 }
@@ -989,7 +979,7 @@ void PlayState::countdownStep() {
             auto screen = self.lock();
             if (s && screen) screen->destroyLater(s);
         };
-        ownTween(FlxTween::tween(sprite, {{"alpha", 0}, {"y", sprite->y}}, Conductor::crochet / 1000, o));
+        FlxTween::tween(sprite, {{"alpha", 0}, {"y", sprite->y}}, Conductor::crochet / 1000, o);
     }
     if (tick <= 3) FlxG::sound.play(Paths::sound(sounds[tick] + suffix), 0.6);
     ++countdownTick;
@@ -1864,7 +1854,7 @@ void PlayState::quenlorVanish() {
 void PlayState::tweenCamIn() {
     TweenOptions o;
     o.ease = FlxEase::elasticInOut;
-    ownTween(FlxTween::tween(camGame, {{"zoom", 1.3}}, Conductor::crochet * 4 / 1000, o));
+    FlxTween::tween(camGame, {{"zoom", 1.3}}, Conductor::crochet * 4 / 1000, o);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1955,7 +1945,7 @@ void PlayState::lightsIntro(std::shared_ptr<FlxSprite> blackScreen) {
         o.onComplete = [self](FlxTween&) {
             if (auto sc = self.lock(); sc && !sc->isDestroyed()) sc->startCountdown();
         };
-        s.ownTween(FlxTween::tween(s.camGame, {{"zoom", s.defaultCamZoom}}, 2.5, o));
+        FlxTween::tween(s.camGame, {{"zoom", s.defaultCamZoom}}, 2.5, o);
     });
 }
 
@@ -2129,12 +2119,6 @@ void PlayState::destroy() {
         openfl::Lib::stage().removeEventListener(h);
     stageListeners.clear();
     removeFocusHandlers();
-    for (auto& t : ownTimers)
-        t->cancel();
-    ownTimers.clear();
-    for (auto& t : ownTweens)
-        t->cancel();
-    ownTweens.clear();
     if (FlxG::sound.music) FlxG::sound.music->onComplete = nullptr;
     if (dialogueBox) dialogueBox->finishThing = [] {};
     flushDestroyed();
@@ -2508,7 +2492,6 @@ std::shared_ptr<RatingPopup> PlayState::makeRatingPopup() {
     screen.add = [this](const std::shared_ptr<FlxBasic>& o) { add(o); };
     screen.remove = [this](const std::shared_ptr<FlxBasic>& o, bool splice) { remove(o, splice); };
     screen.destroyLater = [this](const std::shared_ptr<FlxBasic>& o) { destroyLater(o); };
-    screen.ownTween = [this](const std::shared_ptr<FlxTween>& t) { ownTween(t); };
     return std::make_shared<RatingPopup>(chartStyleIsPixel(), std::move(screen),
                                          RatingPopup::Slots{visibleCombos, currentTimingShown, timeShown});
 }

@@ -311,8 +311,6 @@ private:
     // Each signal numbers its own handlers.
     uint64_t focusOutHandle = 0, focusInHandle = 0;
     void removeFocusHandlers();
-    std::vector<std::shared_ptr<FlxTimer>> ownTimers;
-    std::vector<std::shared_ptr<FlxTween>> ownTweens;
     // Notes and pop-up pieces to destroy at the end of the frame, once no list refers to them.
     std::vector<std::shared_ptr<FlxBasic>> pendingDestroy;
     int countdownTick = 0;
@@ -342,9 +340,11 @@ private:
     void listenToKeys();
 
     std::weak_ptr<PlayState> weakSelf();
+    // Timers and tweens started while the screen runs are its own and die with it. This one also does
+    // nothing once the screen is gone, for the end of the song starts one from the music's callback,
+    // which runs as no screen.
     std::shared_ptr<FlxTimer> startOwnTimer(double seconds, std::function<void(PlayState&, FlxTimer&)> fn,
                                             int loops = 1);
-    std::shared_ptr<FlxTween> ownTween(std::shared_ptr<FlxTween> tween);
     void destroyLater(std::shared_ptr<FlxBasic> object);
     void flushDestroyed();
 

@@ -172,7 +172,7 @@ void RatingPopup::digits(int combo, const FlxSprite& judgement, const std::share
             p->screen.remove(n, true);
             p->screen.destroyLater(n);
         };
-        screen.ownTween(FlxTween::tween(num, {{"alpha", 0}}, 0.2, o));
+        FlxTween::tween(num, {{"alpha", 0}}, 0.2, o);
 
         auto& visible = slots.visibleCombos;
         if (visible.size() > written.size() + 20)
@@ -192,7 +192,7 @@ void RatingPopup::fadeAfterOneBeat(const std::shared_ptr<FlxSprite>& judgement,
         if (p->slots.currentTimingShown) p->slots.currentTimingShown->alpha -= 0.02;
         p->slots.timeShown++;
     };
-    screen.ownTween(FlxTween::tween(judgement, {{"alpha", 0}}, 0.2, ro));
+    FlxTween::tween(judgement, {{"alpha", 0}}, 0.2, ro);
 
     TweenOptions co;
     co.startDelay = Conductor::crochet * 0.001;
@@ -212,5 +212,5 @@ void RatingPopup::fadeAfterOneBeat(const std::shared_ptr<FlxSprite>& judgement,
             p->screen.destroyLater(j);
         }
     };
-    screen.ownTween(FlxTween::tween(combo, {{"alpha", 0}}, 0.2, co));
+    FlxTween::tween(combo, {{"alpha", 0}}, 0.2, co);
 }

@@ -9,7 +9,6 @@ class FlxBasic;
 class FlxCamera;
 class FlxSprite;
 class FlxText;
-class FlxTween;
 
 // The pop-up of a judged hit on the HUD camera: the judgement picture, the combo digits and the timing
 // text, which fly up and fade. Its pictures are found once, for the song's note style, when it is made.
@@ -28,7 +27,6 @@ public:
         std::function<void(const std::shared_ptr<FlxBasic>&)> add;
         std::function<void(const std::shared_ptr<FlxBasic>&, bool splice)> remove;
         std::function<void(const std::shared_ptr<FlxBasic>&)> destroyLater;
-        std::function<void(const std::shared_ptr<FlxTween>&)> ownTween;
     };
     struct Hit {
         std::string rating;

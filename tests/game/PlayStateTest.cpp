@@ -40,6 +40,7 @@
 #include "flixel/input/gamepad/FlxGamepadInputID.h"
 #include "flixel/sound/FlxSound.h"
 #include "flixel/text/FlxText.h"
+#include "flixel/tweens/FlxTween.h"
 #include "flixel/ui/FlxBar.h"
 #include "flixel/util/FlxTimer.h"
 #include "lime/app/Application.h"
@@ -584,6 +585,33 @@ TEST_F(PlayScreen, ClosingTheScreenLeavesNoListenerOrTimerThatCallsIt) {
     game->keyDown(FlxKey::LEFT, game->nowMs());
     game->stepFor(3, 60);
     EXPECT_EQ(PlayState::instance, nullptr);
+}
+
+TEST_F(PlayScreen, TheScreensTimersAndTweensDieWithItWithoutASwitch) {
+    // During the count-in (its timer, the receptors' fade-in, the tick pictures) and after a hit (the
+    // pop-up's fades, started from the key listener).
+    for (bool afterHit : {false, true}) {
+        SCOPED_TRACE(afterHit);
+        auto ps = start(chart({section(true, {{1000, 0, 0}})}));
+        game->step(1.0 / 60);
+        if (afterHit) {
+            playToStart(*ps);
+            while (Conductor::songPosition < 1000)
+                game->step(1.0 / 60);
+            game->keyDown(FlxKey::LEFT, ps->lastFrameClock);
+            game->step(1.0 / 60);
+            ASSERT_EQ(ps->saveNotes.size(), 1u);
+        }
+        ASSERT_GT(FlxTween::globalManager.count(), 0u);
+        ASSERT_TRUE(afterHit || FlxTimer::globalManager.count() > 0);
+        const auto countIn = ps->startTimer;
+        ps->destroy();
+        EXPECT_EQ(FlxTimer::globalManager.count(), 0u);
+        EXPECT_EQ(FlxTween::globalManager.count(), 0u);
+        EXPECT_TRUE(countIn->finished);
+        game->stepFor(1, 60);
+        game.reset();
+    }
 }
 
 TEST_F(PlayScreen, BeatsPulseTheCameraAndBounceTheIcons) {
