@@ -159,7 +159,11 @@ int setRenderedNoteScale(ModchartState&, const CallbackArgs& a) {
 }
 
 int setRenderedNoteAngle(ModchartState&, const CallbackArgs& a) {
-    if (Note* n = takeNote("setRenderedNoteAngle", a, 2)) n->angle = a.number(1);
+    if (Note* n = takeNote("setRenderedNoteAngle", a, 2)) {
+        // The note's own update turns it to modAngle + localAngle each frame: the script's angle goes there.
+        n->angle = a.number(1);
+        n->modAngle = n->angle - n->localAngle;
+    }
     return 0;
 }
 

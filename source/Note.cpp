@@ -268,8 +268,7 @@ bool Note::inWindowAt(double songTime) const {
 void Note::update(double elapsed) {
     FlxSprite::update(elapsed);
 
-    // A note a script took over keeps the angle the script gave it.
-    if (!modifiedByLua) angle = modAngle + localAngle;
+    angle = modAngle + localAngle;
 
     // A hold whose head was dropped stays dimmed; a modchart that took the note over keeps its alpha.
     if (!modifiedByLua && !sustainActive) alpha = 0.3;
