@@ -241,3 +241,27 @@ void Character::update(double elapsed) {
     if (curCharacter == "gf" && currentAnim() == "hairFall" && animation.finished()) playAnim("danceRight");
     FlxSprite::update(elapsed);
 }
+
+const PropertyTable& Character::propertyTable() const {
+    static const PropertyTable table = [] {
+        PropertyTable t(&FlxSprite::spriteTable());
+        auto text = [](const std::vector<ScriptValue>& args, size_t i) {
+            const std::string* s = i < args.size() ? args[i].string() : nullptr;
+            return s ? *s : std::string();
+        };
+        auto flag = [](const std::vector<ScriptValue>& args, size_t i) {
+            return i < args.size() && args[i].boolean().value_or(false);
+        };
+        t.method<Character>("playAnim", [text, flag](Character& c, const std::vector<ScriptValue>& args) {
+            const double frame = args.size() > 3 ? args[3].number().value_or(0) : 0;
+            c.playAnim(text(args, 0), flag(args, 1), flag(args, 2), toInt32Safe(frame));
+            return ScriptValue();
+        });
+        t.method<Character>("dance", [flag](Character& c, const std::vector<ScriptValue>& args) {
+            c.dance(flag(args, 0), flag(args, 1));
+            return ScriptValue();
+        });
+        return t;
+    }();
+    return table;
+}

@@ -40,6 +40,9 @@ public:
     // Offsets from the text of an offset file: "name x y" per line, non-numbers read as 0.
     static std::map<std::string, std::array<double, 2>> parseOffsets(const std::string& text);
 
+    // A sprite's, with playAnim and dance by name.
+    const PropertyTable& propertyTable() const override;
+
 private:
     void buildFromTable();
     void swapFrames(const std::string& a, const std::string& b);

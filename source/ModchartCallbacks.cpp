@@ -4,6 +4,7 @@
 
 #include <unordered_set>
 
+#include "ModchartActorCallbacks.h"
 #include "ModchartCameraCallbacks.h"
 #include "ModchartNoteCallbacks.h"
 #include "ModchartState.h"
@@ -27,7 +28,21 @@ int dispatch(lua_State* L) {
     const int count = lua_gettop(L);
     if (count > maxArguments) return luaL_error(L, "> 5 arguments is not supported");
     if (!entry || !entry->call || !entry->host || ModchartState::lua == nullptr) return 0;
-    return entry->call(*entry->host, CallbackArgs(L, count));
+    int results = 0;
+    bool failed = false;
+    {
+        const CallbackArgs args(L, count);
+        results = entry->call(*entry->host, args);
+        if (const auto& error = args.failure()) {
+            lua_settop(L, count);
+            luaL_where(L, 1);
+            lua_pushlstring(L, error->data(), error->size());
+            lua_concat(L, 2);
+            failed = true;
+        }
+    }
+    if (failed) return lua_error(L);
+    return results;
 }
 
 } // namespace
@@ -92,13 +107,20 @@ void ModchartCallbacks::add(lua_State* L, const std::string& name, Callable call
 }
 
 void ModchartCallbacks::registerAll(lua_State* L, ModchartState& host) {
+    namespace actors = ModchartActorCallbacks;
     using namespace modchart;
+    // The script-facing order; each family adds its own rows in place.
     const std::pair<const char*, Callable> table[] = {
+        {"makeSprite", actors::makeSprite},
+        {"changeDadCharacter", actors::changeDadCharacter},
+        {"changeBoyfriendCharacter", actors::changeBoyfriendCharacter},
+        {"getProperty", actors::getProperty},
         {"setNoteWiggle", setNoteWiggle},
         {"setSustainWiggle", setSustainWiggle},
         {"createWiggle", createWiggle},
         {"setWiggleTime", setWiggleTime},
         {"setWiggleAmplitude", setWiggleAmplitude},
+        {"destroySprite", actors::destroySprite},
         {"initBackgroundVideo", initBackgroundVideo},
         {"pauseVideo", pauseVideo},
         {"resumeVideo", resumeVideo},
@@ -136,6 +158,27 @@ void ModchartCallbacks::registerAll(lua_State* L, ModchartState& host) {
         {"setRenderedNoteScale", setRenderedNoteScale},
         {"getRenderedNoteWidth", getRenderedNoteWidth},
         {"setRenderedNoteAngle", setRenderedNoteAngle},
+        {"setActorX", actors::setActorX},
+        {"setActorAccelerationX", actors::setActorAccelerationX},
+        {"setActorDragX", actors::setActorDragX},
+        {"setActorVelocityX", actors::setActorVelocityX},
+        {"playActorAnimation", actors::playActorAnimation},
+        {"setActorAlpha", actors::setActorAlpha},
+        {"setActorY", actors::setActorY},
+        {"setActorAccelerationY", actors::setActorAccelerationY},
+        {"setActorDragY", actors::setActorDragY},
+        {"setActorVelocityY", actors::setActorVelocityY},
+        {"setActorAngle", actors::setActorAngle},
+        {"setActorScale", actors::setActorScale},
+        {"setActorScaleXY", actors::setActorScaleXY},
+        {"setActorFlipX", actors::setActorFlipX},
+        {"setActorFlipY", actors::setActorFlipY},
+        {"getActorWidth", actors::getActorWidth},
+        {"getActorHeight", actors::getActorHeight},
+        {"getActorAlpha", actors::getActorAlpha},
+        {"getActorAngle", actors::getActorAngle},
+        {"getActorX", actors::getActorX},
+        {"getActorY", actors::getActorY},
         {"setWindowPos", setWindowPos},
         {"getWindowX", getWindowX},
         {"getWindowY", getWindowY},

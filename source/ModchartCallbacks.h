@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -24,11 +25,16 @@ public:
     int returnNumber(double v) const;
     int returnBool(bool v) const;
     int returnText(const std::string& v) const;
+    // Ends the script's call with this error once the callable has returned (raising it from inside
+    // would skip the callable's own clean-up).
+    void fail(std::string message) const { error = std::move(message); }
+    const std::optional<std::string>& failure() const { return error; }
 
     lua_State* const L;
 
 private:
     int count;
+    mutable std::optional<std::string> error;
 };
 
 // The process-wide callback registry. Each entry's callable is resolved when it is registered; the Lua

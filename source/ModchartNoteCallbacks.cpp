@@ -1,8 +1,7 @@
 #include "ModchartNoteCallbacks.h"
 
-#include <lua.hpp>
-
 #include <cstdlib>
+#include <string>
 
 #include "Note.h"
 #include "NoteGroup.h"
@@ -140,9 +139,11 @@ int setRenderedNotePos(ModchartState&, const CallbackArgs& a) {
     PlayState* ps = PlayState::instance;
     const int id = a.whole(3);
     Note* n = ps ? ps->takeOverNote(id) : nullptr;
-    if (!n)
-        return luaL_error(a.L, "error! you cannot set a rendered notes position when it doesnt exist! ID: %d",
-                          id);
+    if (!n) {
+        a.fail("error! you cannot set a rendered notes position when it doesnt exist! ID: " +
+               std::to_string(id));
+        return 0;
+    }
     n->x = a.number(1);
     n->y = a.number(2);
     return 0;

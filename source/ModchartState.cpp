@@ -7,24 +7,38 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "Boyfriend.h"
 #include "Character.h"
+#include "Conductor.h"
+#include "HealthIcon.h"
 #include "LoadingState.h"
 #include "MainMenuState.h"
 #include "ModchartCallbacks.h"
 #include "Paths.h"
 #include "PlayState.h"
+#include "Settings.h"
+#include "WiggleEffect.h"
 #include "core/Json.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
+#include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
+#include "flixel/FlxSprite.h"
+#include "flixel/graphics/FlxGraphic.h"
+#include "flixel/graphics/frames/FlxAtlasFrames.h"
 #include "lime/app/Application.h"
+#include "openfl/display/BitmapData.h"
+#include "openfl/geom/Matrix.h"
 #include "openfl/utils/Assets.h"
+#include "sys/AssetIds.h"
+#include "sys/FileSystem.h"
 
 lua_State* ModchartState::lua = nullptr;
+std::map<std::string, std::shared_ptr<FlxSprite>> ModchartState::luaSprites;
 size_t ModchartState::memoryCap = size_t(256) << 20;
 double ModchartState::callBudgetMs = 2000;
 
@@ -387,11 +401,14 @@ int callHelper(lua_State* L) {
 struct GetFrame {
     const std::string* name;
     ScriptValue result;
+    bool scalarsOnly = false;
 };
 int getHelper(lua_State* L) {
     auto* f = static_cast<GetFrame*>(lua_touserdata(L, 1));
     lua_getfield(L, LUA_GLOBALSINDEX, f->name->c_str());
-    f->result = readValue(L, -1, 0);
+    const int t = lua_type(L, -1);
+    if (!f->scalarsOnly || t == LUA_TNIL || t == LUA_TBOOLEAN || t == LUA_TNUMBER || t == LUA_TSTRING)
+        f->result = readValue(L, -1, 0);
     return 0;
 }
 
@@ -433,6 +450,8 @@ ModchartState::ModchartState(const std::string& path) {
     // A state still open from an earlier screen (a restart) is replaced; it closes once no call runs.
     if (lua) dropState();
     closeDropped();
+    // Ids of an earlier song's sprites must not reach into a screen that is gone.
+    luaSprites.clear();
     TRACE("opening a lua state (because we are cool :))");
     auto rt = std::make_unique<Runtime>();
     lua_State* L = luaL_newstate();
@@ -491,6 +510,8 @@ ModchartState::ModchartState(const std::string& path) {
     current()->enforce = false;
     lua_checkstack(L, LUA_MINSTACK);
     current()->enforce = true;
+    publishStartGlobals();
+    if (!lua) return;
     // A script's own metatable on _G may refuse new globals; that must not end the game.
     entered = enter();
     RegisterFrame frame{this};
@@ -502,6 +523,65 @@ ModchartState::ModchartState(const std::string& path) {
     if (lua_pcall(L, 1, 0, 0) != 0) TRACE("Registering the callbacks failed: " + errorText(L, -1));
     lua_settop(L, top);
     leave(entered);
+    if (lua) publishStrumGlobals();
+}
+
+void ModchartState::publishStartGlobals() {
+    PlayState* ps = PlayState::instance;
+    FlxCamera* hudCam = ps && ps->camHUD ? ps->camHUD.get() : nullptr;
+    FlxCamera* game = FlxG::camera.get();
+    const double scrollSetting = Settings::read(Setting::scrollSpeed).value_or(1);
+    const auto number = [](auto v) { return ScriptValue(static_cast<double>(v)); };
+    const std::pair<const char*, ScriptValue> globals[] = {
+        {"difficulty", ScriptValue(PlayState::storyDifficulty)},
+        {"bpm", ScriptValue(Conductor::bpm)},
+        {"scrollspeed",
+         ScriptValue(scrollSetting != 1 ? scrollSetting : json::getNumber(PlayState::SONG, "speed", 1))},
+        {"fpsCap", ScriptValue(Settings::read(Setting::fpsCap).value_or(120))},
+        {"downscroll", ScriptValue(Settings::read(Setting::downscroll))},
+        {"flashing", ScriptValue(Settings::read(Setting::flashing))},
+        {"distractions", ScriptValue(Settings::read(Setting::distractions))},
+        {"curStep", ScriptValue(0)},
+        {"curBeat", ScriptValue(0)},
+        {"crochet", ScriptValue(Conductor::crochet)},
+        {"safeZoneOffset", ScriptValue(Conductor::safeZoneOffset)},
+        {"hudZoom", hudCam ? number(hudCam->zoom) : ScriptValue()},
+        {"cameraZoom", game ? number(game->zoom) : ScriptValue()},
+        {"cameraAngle", game ? number(game->angle) : ScriptValue()},
+        {"camHudAngle", hudCam ? number(hudCam->angle) : ScriptValue()},
+        {"followXOffset", ScriptValue(0)},
+        {"followYOffset", ScriptValue(0)},
+        {"showOnlyStrums", ScriptValue(false)},
+        {"strumLine1Visible", ScriptValue(true)},
+        {"strumLine2Visible", ScriptValue(true)},
+        {"screenWidth", ScriptValue(FlxG::width)},
+        {"screenHeight", ScriptValue(FlxG::height)},
+        // The game's size, as the screen's: scripts have always read it so.
+        {"windowWidth", ScriptValue(FlxG::width)},
+        {"windowHeight", ScriptValue(FlxG::height)},
+        {"hudWidth", hudCam ? ScriptValue(hudCam->width) : ScriptValue()},
+        {"hudHeight", hudCam ? ScriptValue(hudCam->height) : ScriptValue()},
+        {"mustHit", ScriptValue(false)},
+        {"strumLineY", ps && ps->strumLine ? number(ps->strumLine->y) : ScriptValue()},
+    };
+    for (const auto& [name, value] : globals)
+        setVar(name, value);
+}
+
+void ModchartState::publishStrumGlobals() {
+    const auto& strums = PlayState::strumLineNotes;
+    if (!strums) return;
+    for (int i = 0; i < strums->length(); ++i) {
+        const auto& arrow = strums->members[static_cast<size_t>(i)];
+        if (!arrow) continue;
+        const std::string n = std::to_string(i);
+        TRACE(formatNumber(arrow->x) + " " + formatNumber(arrow->y) + " " + formatNumber(arrow->angle) +
+              " | strum" + n);
+        setVar("defaultStrum" + n + "X", ScriptValue(std::floor(arrow->x)));
+        setVar("defaultStrum" + n + "Y", ScriptValue(std::floor(arrow->y)));
+        setVar("defaultStrum" + n + "Angle", ScriptValue(std::floor(arrow->angle)));
+        TRACE("Adding strum" + n);
+    }
 }
 
 ModchartState::~ModchartState() { ModchartCallbacks::forget(*this); }
@@ -597,6 +677,28 @@ ScriptValue ModchartState::getVar(const std::string& name, const std::string& ty
     leave(rt);
     if (frame.result.isNone()) return {};
     return convert(frame.result, type);
+}
+
+ScriptValue ModchartState::getFrameVar(const std::string& name, const std::string& type) {
+    Runtime* rt = lua ? enter() : nullptr;
+    if (!rt) return {};
+    GetFrame frame{&name, {}, true};
+    const int top = lua_gettop(lua);
+    const int status = runProtected(rt, rt->getRef, &frame, 0);
+    if (status > 0) {
+        TRACE("Reading the script global " + name + " failed: " + errorText(lua, -1));
+        frame.result = {};
+    }
+    lua_settop(rt->L, top);
+    leave(rt);
+    if (frame.result.isNone()) return {};
+    return convert(frame.result, type);
+}
+
+bool ModchartState::isSet(const ScriptValue& value) {
+    if (auto b = value.boolean()) return *b;
+    if (auto n = value.number()) return toInt32Safe(*n) != 0;
+    return false;
 }
 
 void ModchartState::setVar(const std::string& name, const ScriptValue& value) {
@@ -702,13 +804,139 @@ ScriptValue ModchartState::convert(const ScriptValue& value, const std::optional
     return value;
 }
 
-// A stand-in until the full actor look-up lands: the characters and the strum arrows by index.
+// ---------------------------------------------------------------------------------------------------------
+// Actors and script sprites
+
+std::optional<std::string> ModchartState::fileUnder(const std::string& folder, const std::string& relative) {
+    namespace fs = std::filesystem;
+    if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = relative.find('/', start);
+        const std::string part =
+            relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        // Also refuses an empty part: a leading "/" (a root) or "//".
+        if (!sys::FileSystem::isSafeName(part)) return std::nullopt;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    const std::string joined = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + relative;
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(sys::FileSystem::toPath(folder), ec);
+    if (ec) return std::nullopt;
+    const fs::path resolved = fs::weakly_canonical(sys::FileSystem::toPath(joined), ec);
+    if (ec) return std::nullopt;
+    if (!sys::FileSystem::staysUnder(sys::FileSystem::fromPath(base), sys::FileSystem::fromPath(resolved)))
+        return std::nullopt;
+    return joined;
+}
+
 std::shared_ptr<PropertyHolder> ModchartState::getActorByName(const std::string& id) {
-    if (id == "boyfriend") return PlayState::boyfriend;
-    if (id == "dad") return PlayState::dad;
-    if (id == "girlfriend") return PlayState::gf;
-    if (auto n = parseInt(id); n && PlayState::strumLineNotes && *n >= 0 &&
-                               static_cast<size_t>(*n) < PlayState::strumLineNotes->members.size())
-        return PlayState::strumLineNotes->members[static_cast<size_t>(*n)];
-    return nullptr;
+    const auto live = [](std::shared_ptr<PropertyHolder> p) -> std::shared_ptr<PropertyHolder> {
+        return p && !p->isDestroyed() ? p : nullptr;
+    };
+    if (id == "boyfriend") return live(PlayState::boyfriend);
+    if (id == "dad") return live(PlayState::dad);
+    if (id == "girlfriend") return live(PlayState::gf);
+    if (auto it = luaSprites.find(id); it != luaSprites.end()) return live(it->second);
+    if (auto index = parseInt(id)) {
+        const auto& strums = PlayState::strumLineNotes;
+        if (!strums || *index < 0 || *index >= strums->length()) return nullptr;
+        return live(strums->members[static_cast<size_t>(*index)]);
+    }
+    PlayState* ps = PlayState::instance;
+    if (!ps) return nullptr;
+    if (auto member = ps->get(id).object()) return live(member);
+    return live(PlayState::getStatic(id).object());
+}
+
+ScriptValue ModchartState::getPropertyByName(const std::string& name) {
+    PlayState* ps = PlayState::instance;
+    if (!ps) return {};
+    if (ps->has(name)) return ps->get(name);
+    return PlayState::getStatic(name);
+}
+
+std::string ModchartState::makeLuaSprite(const std::string& image, const std::string& id, bool behind,
+                                         std::string& error) {
+    PlayState* ps = PlayState::instance;
+    if (!ps) {
+        error = "makeSprite: no song is playing";
+        return id;
+    }
+    const std::string folder = PlayState::isSM
+                                   ? PlayState::pathToSm + "/"
+                                   : sys::AssetIds::root() + "assets/data/" +
+                                         Paths::songFolder(json::getString(PlayState::SONG, "song")) + "/";
+    const auto file = fileUnder(folder, image + ".png");
+    if (!file) {
+        error = "makeSprite: the image \"" + image + "\" must name a file inside the song's folder";
+        return id;
+    }
+    std::string problem;
+    auto bitmap = openfl::BitmapData::decodeFile(*file, problem);
+    if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) {
+        error = "makeSprite: cannot load " + *file + (problem.empty() ? "" : ": " + problem);
+        return id;
+    }
+    const double scale = std::min({1.0, static_cast<double>(FlxG::width) / bitmap->width(),
+                                   static_cast<double>(FlxG::height) / bitmap->height()});
+    auto sprite = std::make_shared<FlxSprite>(0, 0);
+    sprite->makeGraphic(std::max(1, toInt32Safe(bitmap->width() * scale)),
+                        std::max(1, toInt32Safe(bitmap->height() * scale)), 0x00000000, true);
+    auto pixels = sprite->getPixels();
+    if (pixels) {
+        pixels->fillRect(openfl::Rectangle(0, 0, pixels->width(), pixels->height()), 0x00000000);
+        openfl::Matrix matrix;
+        matrix.scale(scale, scale);
+        pixels->draw(*bitmap, matrix, true);
+        sprite->setPixels(pixels);
+    }
+    luaSprites[id] = sprite;
+    if (behind) {
+        ps->removeObject(PlayState::gf);
+        ps->removeObject(PlayState::boyfriend);
+        ps->removeObject(PlayState::dad);
+    }
+    ps->addObject(sprite);
+    if (behind) {
+        ps->addObject(PlayState::gf);
+        ps->addObject(PlayState::boyfriend);
+        ps->addObject(PlayState::dad);
+    }
+    return id;
+}
+
+namespace {
+
+// An icon name becomes part of an asset path; a character id itself is only a key of the character table.
+void changeIconIfSafe(const std::shared_ptr<HealthIcon>& icon, const std::string& id) {
+    if (!icon) return;
+    if (!sys::FileSystem::isSafeName("icon-" + id)) {
+        TRACE("The health icon stays: \"" + id + "\" is no icon name");
+        return;
+    }
+    icon->changeIcon(id);
+}
+
+} // namespace
+
+void ModchartState::changeDadCharacter(const std::string& id) {
+    PlayState* ps = PlayState::instance;
+    if (!ps || !PlayState::dad) return;
+    const double x = PlayState::dad->x, y = PlayState::dad->y;
+    ps->removeObject(PlayState::dad);
+    PlayState::dad = std::make_shared<Character>(x, y, id, false);
+    ps->addObject(PlayState::dad);
+    changeIconIfSafe(ps->iconP2, id);
+}
+
+void ModchartState::changeBoyfriendCharacter(const std::string& id) {
+    PlayState* ps = PlayState::instance;
+    if (!ps || !PlayState::boyfriend) return;
+    const double x = PlayState::boyfriend->x, y = PlayState::boyfriend->y;
+    ps->removeObject(PlayState::boyfriend);
+    PlayState::boyfriend = std::make_shared<Boyfriend>(x, y, id);
+    ps->addObject(PlayState::boyfriend);
+    changeIconIfSafe(ps->iconP1, id);
 }

@@ -35,19 +35,40 @@ public:
     // callLua, then the text at the stack position named by the status (none for a success).
     ScriptValue executeState(const std::string& name, const std::vector<ScriptValue>& args);
     ScriptValue getVar(const std::string& name, const std::string& type);
+    // getVar for the values the play screen reads back every frame: only nil, booleans, numbers and
+    // texts; anything else (a table) reads as none without being converted.
+    ScriptValue getFrameVar(const std::string& name, const std::string& type);
+    // A value read with the type "bool" counts as set when true or a number whose whole part is not 0.
+    static bool isSet(const ScriptValue& value);
     // Every published global is a number: true 1, false and none 0.
     void setVar(const std::string& name, const ScriptValue& value);
     // Closes the open state (later, if a script call is still running).
-    void die();
+    static void die();
 
     bool closed() const { return lua == nullptr; }
 
+    // Script sprites by id. Emptied when a host opens and when the play screen goes, so an id can never
+    // reach a sprite of a destroyed screen.
+    static std::map<std::string, std::shared_ptr<FlxSprite>> luaSprites;
     // Wave effects by id; the play screen advances each one every frame.
     std::map<std::string, std::shared_ptr<WiggleEffect>> luaWiggles;
 
     // An actor by id: the three characters, a script sprite, a strum arrow by its index, else the play
     // screen's object of that name. Null when nothing answers.
     std::shared_ptr<PropertyHolder> getActorByName(const std::string& id);
+    // A sprite from the song folder's image (shrunk to fit the game), kept under the id and added to the
+    // play screen (behind the characters when asked). Gives the id; on a refused or unreadable image it
+    // builds nothing and gives the reason in error.
+    std::string makeLuaSprite(const std::string& image, const std::string& id, bool behind,
+                              std::string& error);
+    // A field of the play screen (or a static of it) by name; none for an unknown name.
+    ScriptValue getPropertyByName(const std::string& name);
+    void changeDadCharacter(const std::string& id);
+    void changeBoyfriendCharacter(const std::string& id);
+
+    // The file a script names under a folder: "/" subfolders allowed; empty, ".", ".." parts, a root, a
+    // drive, "\\", ":" and NUL refused, and the resolved file (links followed) must stay inside the folder.
+    static std::optional<std::string> fileUnder(const std::string& folder, const std::string& relative);
 
     // Only a text with a type name changes: "float", "int", "bool", "array", "arrayfloat", "arrayint".
     static ScriptValue convert(const ScriptValue& value, const std::optional<std::string>& type);
@@ -69,6 +90,8 @@ public:
 
 private:
     static void report(const std::string& title, const std::string& text);
+    void publishStartGlobals();
+    void publishStrumGlobals();
     static void dropState();
     static void closeDropped();
     static Runtime* enter();

@@ -1,8 +1,6 @@
 #include "ModchartVideoCallbacks.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "GlobalVideo.h"
 #include "ModchartState.h"
@@ -14,7 +12,6 @@
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxSprite.h"
 #include "openfl/filters/ShaderFilter.h"
-#include "sys/FileSystem.h"
 
 namespace modchart {
 
@@ -86,32 +83,10 @@ int setWiggleAmplitude(ModchartState& host, const CallbackArgs& a) {
     return 0;
 }
 
-std::optional<std::string> scriptVideoPath(const std::string& name) {
-    // One or more plain names joined by "/": no root, drive, "..", "\\", ":" or NUL.
-    if (name.empty()) return std::nullopt;
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = name.find('/', start);
-        const std::string_view part = std::string_view(name).substr(
-            start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!sys::FileSystem::isSafeName(part)) return std::nullopt;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    const std::string path = "assets/videos/" + name + ".webm";
-    // A link inside the folder may lead out of it: the resolved file must stay in the resolved folder.
-    std::error_code ec;
-    const auto base = std::filesystem::weakly_canonical(sys::FileSystem::toPath("assets/videos"), ec);
-    if (ec) return std::nullopt;
-    const auto file = std::filesystem::weakly_canonical(sys::FileSystem::toPath(path), ec);
-    if (ec || !sys::FileSystem::staysUnder(sys::FileSystem::fromPath(base), sys::FileSystem::fromPath(file)))
-        return std::nullopt;
-    return path;
-}
-
 int initBackgroundVideo(ModchartState&, const CallbackArgs& a) {
     const std::string name = a.text(1);
-    const auto path = scriptVideoPath(name);
+    // A plain name ("/" subfolders allowed) that stays under the folder, links followed.
+    const auto path = ModchartState::fileUnder("assets/videos", name + ".webm");
     PlayState* ps = PlayState::instance;
     if (!path) {
         TRACE("initBackgroundVideo: refused the video name " + name);

@@ -1,7 +1,4 @@
 #pragma once
-#include <optional>
-#include <string>
-
 #include "ModchartCallbacks.h"
 
 // The script's background video behind the characters, and its wave effects on the cameras that draw the
@@ -25,8 +22,5 @@ int getVideoSpriteX(ModchartState& host, const CallbackArgs& args);
 int getVideoSpriteY(ModchartState& host, const CallbackArgs& args);
 int setVideoSpritePos(ModchartState& host, const CallbackArgs& args);
 int setVideoSpriteScale(ModchartState& host, const CallbackArgs& args);
-
-// "assets/videos/" + name + ".webm" when the name stays inside that folder (links followed), else nothing.
-std::optional<std::string> scriptVideoPath(const std::string& name);
 
 } // namespace modchart

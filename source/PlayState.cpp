@@ -1147,11 +1147,7 @@ void PlayState::update(double elapsed) {
         luaModchart->setVar("curBeat", ScriptValue(HelperFunctions::truncateFloat(curDecimalBeat, 3)));
         luaModchart->setVar("cameraZoom", ScriptValue(camGame->zoom));
         luaModchart->executeState("update", {ScriptValue(elapsed)});
-        if (luaModchart)
-            for (auto& [id, wiggle] : luaModchart->luaWiggles) {
-                wiggle->update(elapsed);
-                TRACE("wiggle le gaming");
-            }
+        if (!luaModchart->closed()) applyScriptFrame(elapsed);
         camNotes->zoom = camSustains->zoom = camHUD->zoom;
         camNotes->x = camSustains->x = camHUD->x;
         camNotes->y = camSustains->y = camHUD->y;
@@ -1370,16 +1366,43 @@ void PlayState::passNotes() {
     eachLivingNote([this, &held](const NotePtr& n) { notePass(n, held); });
 }
 
+void PlayState::applyScriptFrame(double elapsed) {
+    for (const auto& [id, wiggle] : luaModchart->luaWiggles) {
+        TRACE("wiggle le gaming");
+        if (wiggle) wiggle->update(elapsed);
+    }
+    auto angle = [this](const char* name) {
+        return luaModchart->getFrameVar(name, "float").number().value_or(0);
+    };
+    camGame->angle = angle("cameraAngle");
+    camHUD->angle = angle("camHudAngle");
+    const bool hudShown = !ModchartState::isSet(luaModchart->getFrameVar("showOnlyStrums", "bool"));
+    for (FlxBasic* piece :
+         std::initializer_list<FlxBasic*>{healthBarBG.get(), healthBar.get(), iconP1.get(), iconP2.get(),
+                                          brylEngineWatermark.get(), scoreTxt.get()})
+        if (piece) piece->visible = hudShown;
+    const bool first = ModchartState::isSet(luaModchart->getFrameVar("strumLine1Visible", "bool"));
+    const bool second = ModchartState::isSet(luaModchart->getFrameVar("strumLine2Visible", "bool"));
+    for (int i = 0; i < 4; ++i) {
+        if (strumLineNotes)
+            if (auto arrow = (*strumLineNotes)[i]) arrow->visible = first;
+        if (playerStrums)
+            if (auto arrow = (*playerStrums)[i]) arrow->visible = second;
+    }
+}
+
 void PlayState::followSinger() {
     const json::Value* section = sectionAt(curStep / 16);
     if (!section) return;
     const bool mustHit = json::getBool(*section, "mustHitSection");
     double ox = 0, oy = 0;
-    if (luaModchart) {
-        ox = toInt32Safe(luaModchart->getVar("followXOffset", "float").number().value_or(0));
-        oy = toInt32Safe(luaModchart->getVar("followYOffset", "float").number().value_or(0));
-    }
+    auto readOffsets = [this, &ox, &oy] {
+        if (!luaModchart) return;
+        ox = toInt32Safe(luaModchart->getFrameVar("followXOffset", "float").number().value_or(0));
+        oy = toInt32Safe(luaModchart->getFrameVar("followYOffset", "float").number().value_or(0));
+    };
     if (!mustHit && camFollow->x != dad->getMidpoint().x + 150) {
+        readOffsets();
         const FlxPoint mid = dad->getMidpoint();
         camFollow->setPosition(mid.x + 150 + ox, mid.y - 100 + oy);
         if (luaModchart) luaModchart->executeState("playerTwoTurn", {});
@@ -1391,6 +1414,7 @@ void PlayState::followSinger() {
         }
     }
     if (mustHit && camFollow->x != boyfriend->getMidpoint().x - 100) {
+        readOffsets();
         const FlxPoint mid = boyfriend->getMidpoint();
         camFollow->setPosition(mid.x - 100 + ox, mid.y - 100 + oy);
         if (luaModchart) luaModchart->executeState("playerOneTurn", {});
@@ -2115,6 +2139,8 @@ void PlayState::endSong() {
 }
 
 void PlayState::destroy() {
+    // Script sprites belong to this screen; no id may reach them once it is gone.
+    ModchartState::luaSprites.clear();
     for (auto h : stageListeners)
         openfl::Lib::stage().removeEventListener(h);
     stageListeners.clear();

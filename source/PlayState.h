@@ -388,6 +388,8 @@ private:
     template <class Fn>
     void eachLivingNote(Fn&& fn);
     void followSinger();
+    // The script's per-frame results after its "update": wiggles, camera angles, HUD and strum visibility.
+    void applyScriptFrame(double elapsed);
     void lightsIntro(std::shared_ptr<FlxSprite> blackScreen);
     void openDeath();
     void applyStageOffsets();
