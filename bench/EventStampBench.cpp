@@ -105,15 +105,8 @@ Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, bool 
 
 int main() {
     X11 x;
-    if (!x.load()) {
-        std::fprintf(stderr, "needs libX11.so.6 and libXtst.so.6\n");
-        return 1;
-    }
-    Display* display = x.openDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "no X display (run under xvfb-run)\n");
-        return 1;
-    }
+    Display* display = openTestDisplay(x);
+    if (!display) return 1;
     backend::SdlBackend be;
     backend::WindowAttributes window;
     window.title = "stamps";
@@ -123,9 +116,7 @@ int main() {
         std::fprintf(stderr, "could not open a window\n");
         return 1;
     }
-    // Without a window manager the key focus follows the pointer: put it on the window.
-    x.fakeMotion(display, -1, be.windowX() + 320, be.windowY() + 180, 0);
-    x.flush(display);
+    pointAt(x, display, be.windowX() + 320, be.windowY() + 180);
     std::vector<backend::Event> settle;
     for (int i = 0; i < 50; ++i) {
         be.sleepUntil(be.nowMs() + 10);

@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
+#include <cstdio>
+
 // libX11 and libXtst are loaded at run time: the build needs neither's development files.
 struct X11 {
     void* xlib = dlopen("libX11.so.6", RTLD_NOW);
@@ -28,3 +30,20 @@ struct X11 {
         return openDisplay && closeDisplay && flush && keysymToKeycode && fakeKey && fakeMotion;
     }
 };
+
+// Loads the libraries and opens the display the keys go to; null, with the reason on stderr, without.
+inline Display* openTestDisplay(X11& x) {
+    if (!x.load()) {
+        std::fprintf(stderr, "needs libX11.so.6 and libXtst.so.6\n");
+        return nullptr;
+    }
+    Display* display = x.openDisplay(nullptr);
+    if (!display) std::fprintf(stderr, "no X display (run under xvfb-run)\n");
+    return display;
+}
+
+// Without a window manager the key focus follows the pointer: puts it at a screen point (on the window).
+inline void pointAt(X11& x, Display* display, int screenX, int screenY) {
+    x.fakeMotion(display, -1, screenX, screenY, 0);
+    x.flush(display);
+}

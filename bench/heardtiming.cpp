@@ -7,54 +7,24 @@
 // that moment, read once when the song has begun, places every press.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "BrylEngineData.h"
 #include "Conductor.h"
-#include "Paths.h"
 #include "PlayState.h"
-#include "PlayerSettings.h"
 #include "Ratings.h"
-#include "backend/Backend.h"
-#include "backend/headless/HeadlessBackend.h"
+#include "TimingBench.h"
 #include "flixel/FlxG.h"
-#include "flixel/FlxGame.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/sound/FlxSound.h"
-#include "lime/app/Application.h"
-#include "openfl/Lib.h"
 
 namespace {
 
 constexpr double FIRST = 2000, SPACING = 300;
 constexpr int NOTES = 90; // 29 s: within the instrumental and the chart's sections
 const int laneKeys[4] = {FlxKey::LEFT, FlxKey::DOWN, FlxKey::UP, FlxKey::RIGHT};
-
-json::Value makeChart(const std::vector<int>& lanes) {
-    json::Value list = json::Value::array();
-    for (int i = 0; i < NOTES; ++i)
-        list.push_back(json::Value::array({FIRST + SPACING * i, lanes[i], 0}));
-    json::Value sections = json::Value::array();
-    sections.push_back(
-        json::Value::object({{"lengthInSteps", 16}, {"mustHitSection", true}, {"sectionNotes", list}}));
-    for (int i = 0; i < 14; ++i)
-        sections.push_back(json::Value::object(
-            {{"lengthInSteps", 16}, {"mustHitSection", true}, {"sectionNotes", json::Value::array()}}));
-    return json::Value::object({{"song", "Tutorial"},
-                                {"notes", sections},
-                                {"bpm", 100},
-                                {"speed", 1},
-                                {"needsVoices", false},
-                                {"player1", "bf"},
-                                {"player2", "dad"},
-                                {"stage", "stage"},
-                                {"validScore", false}});
-}
 
 struct Case {
     std::string name;
@@ -73,56 +43,35 @@ struct Result {
 std::string rating(double d) { return Ratings::CalculateRating(d); }
 
 Result run(const Case& c, const std::vector<int>& lanes, const std::vector<double>& offsets) {
-    auto be = std::make_unique<backend::HeadlessBackend>();
-    auto* headless = be.get();
-    backend::install(std::move(be));
-    headless->headlessAudio().setBufferFrames(c.buffer);
-    headless->headlessAudio().setQueuedBuffers(c.buffer > 0 ? 1 : 0);
-    backend::WindowAttributes window;
-    headless->openWindow(window);
-    openfl::Lib::reset();
-    openfl::Lib::stage().stageWidth = 1280;
-    openfl::Lib::stage().stageHeight = 720;
-    PlayState::SONG = makeChart(lanes);
-    auto game = std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<PlayState>(), 1, 60, 60, true);
-    openfl::Lib::current()->addChild(game);
+    timingbench::HeadlessPlay play(timingbench::chart(lanes, FIRST, SPACING, 14, false), c.buffer);
     int frameIndex = 0;
     double nextLength = 1.0 / c.fps;
     auto step = [&] {
-        headless->advance(nextLength);
-        lime::Application::current().frame();
+        play.step(nextLength);
         nextLength = c.frameLength ? c.frameLength(++frameIndex, Conductor::songPosition) : 1.0 / c.fps;
     };
 
-    auto* ps = PlayState::instance;
+    auto* ps = play.screen;
     for (int i = 0; i < 100000 && !ps->songStarted; ++i)
         step();
     for (int i = 0; i < 30; ++i)
         step();
     // The clock time at which the song's 0 is heard.
-    const double zeroAt = headless->nowMs() - FlxG::sound.music->time();
+    const double zeroAt = play.nowMs() - FlxG::sound.music->time();
 
     Result r;
     int next = 0;
     bool pending = false;
     double d = 0;
-    while (next < NOTES && headless->nowMs() - zeroAt < FIRST + SPACING * NOTES + 1000) {
+    while (next < NOTES && play.nowMs() - zeroAt < FIRST + SPACING * NOTES + 1000) {
         const double strum = FIRST + SPACING * next;
         if (!pending) {
             double at = zeroAt + strum + offsets[static_cast<size_t>(next)];
-            const double frameEnd = headless->nowMs() + nextLength * 1000;
+            const double frameEnd = play.nowMs() + nextLength * 1000;
             if (at < frameEnd) {
                 if (c.atBoundaries) at = (next % 2 ? frameEnd + 0.001 : frameEnd - 0.001);
                 d = at - zeroAt - strum;
-                backend::Event down;
-                down.type = backend::EventType::KeyDown;
-                down.key = laneKeys[lanes[static_cast<size_t>(next)]];
-                down.timestamp = at;
-                backend::Event up = down;
-                up.type = backend::EventType::KeyUp;
-                up.timestamp = at + 1;
-                headless->inject(down);
-                headless->inject(up);
+                play.press(laneKeys[lanes[static_cast<size_t>(next)]], at);
                 pending = true;
                 ++r.pressed;
             }
@@ -136,14 +85,11 @@ Result run(const Case& c, const std::vector<int>& lanes, const std::vector<doubl
             ++r.judged;
             ++next;
             pending = false;
-        } else if (pending && headless->nowMs() - zeroAt > strum + 400) {
+        } else if (pending && play.nowMs() - zeroAt > strum + 400) {
             ++next; // not judged: the note went by
             pending = false;
         }
     }
-    openfl::Lib::reset();
-    game.reset();
-    backend::uninstall();
     return r;
 }
 
@@ -151,19 +97,8 @@ Result run(const Case& c, const std::vector<int>& lanes, const std::vector<doubl
 
 int main() {
     char saveDir[] = "/tmp/heardtiming-bench-XXXXXX";
-    if (!mkdtemp(saveDir)) return 1;
-    setenv("MIREFANG_SAVE_DIR", saveDir, 1);
-    {
-        auto be = std::make_unique<backend::HeadlessBackend>();
-        backend::install(std::move(be));
-        FlxG::save.bind("grooba", "wrenfield88");
-        PlayerSettings::init();
-        BrylEngineData::initSave();
-        backend::uninstall();
-    }
-    FlxG::save.set("ghost", true);
-    FlxG::save.set("missSounds", false);
-    Paths::setCurrentLevel("week0");
+    if (!timingbench::useFreshSaveFolder(saveDir)) return 1;
+    timingbench::firstStartSettingsHeadless();
 
     std::mt19937 rng(2026);
     std::uniform_real_distribution<double> spread(-100, 100);

@@ -4,25 +4,15 @@
 // be off by up to one frame. Fixed random seed.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <random>
 #include <vector>
 
-#include "BrylEngineData.h"
 #include "Conductor.h"
-#include "Paths.h"
 #include "PlayState.h"
-#include "PlayerSettings.h"
-#include "Settings.h"
-#include "backend/Backend.h"
-#include "backend/headless/HeadlessBackend.h"
+#include "TimingBench.h"
 #include "flixel/FlxG.h"
-#include "flixel/FlxGame.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/sound/FlxSound.h"
-#include "lime/app/Application.h"
-#include "openfl/Lib.h"
 
 namespace {
 
@@ -30,49 +20,13 @@ constexpr int NOTES = 40;
 constexpr double FIRST = 2000, SPACING = 450;
 const int laneKeys[4] = {FlxKey::LEFT, FlxKey::DOWN, FlxKey::UP, FlxKey::RIGHT};
 
-json::Value makeChart(const std::vector<int>& lanes) {
-    json::Value list = json::Value::array();
-    for (int i = 0; i < NOTES; ++i)
-        list.push_back(json::Value::array({FIRST + SPACING * i, lanes[i], 0}));
-    json::Value sections = json::Value::array();
-    sections.push_back(
-        json::Value::object({{"lengthInSteps", 16}, {"mustHitSection", true}, {"sectionNotes", list}}));
-    for (int i = 0; i < 12; ++i)
-        sections.push_back(json::Value::object(
-            {{"lengthInSteps", 16}, {"mustHitSection", true}, {"sectionNotes", json::Value::array()}}));
-    return json::Value::object({{"song", "Tutorial"},
-                                {"notes", sections},
-                                {"bpm", 100},
-                                {"speed", 1},
-                                {"needsVoices", false},
-                                {"player1", "bf"},
-                                {"player2", "dad"},
-                                {"stage", "stage"},
-                                {"validScore", false}});
-}
-
 // Largest |recorded timing - d| over the chart at one frame rate.
 double run(double fps, const std::vector<int>& lanes, const std::vector<double>& offsets, int& judged,
            double& frameBound) {
-    auto be = std::make_unique<backend::HeadlessBackend>();
-    auto* headless = be.get();
-    backend::install(std::move(be));
-    backend::WindowAttributes window;
-    headless->openWindow(window);
-    openfl::Lib::reset();
-    openfl::Lib::stage().stageWidth = 1280;
-    openfl::Lib::stage().stageHeight = 720;
-    PlayState::SONG = makeChart(lanes);
-    auto game = std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<PlayState>(), 1, 60, 60, true);
-    openfl::Lib::current()->addChild(game);
-    auto step = [&] {
-        headless->advance(1.0 / fps);
-        lime::Application::current().frame();
-    };
-
-    auto* ps = PlayState::instance;
-    for (int i = 0; i < 100000 && !ps->songStarted; ++i)
-        step();
+    timingbench::HeadlessPlay play(timingbench::chart(lanes, FIRST, SPACING, 12, false));
+    auto step = [&] { play.step(1.0 / fps); };
+    auto* ps = play.screen;
+    play.playToStart(1.0 / fps);
     int next = 0;
     bool pending = false;
     double worst = 0;
@@ -81,17 +35,9 @@ double run(double fps, const std::vector<int>& lanes, const std::vector<double>&
             // The music's own position is the truth: it runs at one ms a ms from its last reading.
             const double musicNow = FlxG::sound.music->time();
             const double target = FIRST + SPACING * next + offsets[static_cast<size_t>(next)];
-            const double atClock = headless->nowMs() + (target - musicNow);
-            if (atClock < headless->nowMs() + 1000.0 / fps) {
-                backend::Event down;
-                down.type = backend::EventType::KeyDown;
-                down.key = laneKeys[lanes[static_cast<size_t>(next)]];
-                down.timestamp = atClock;
-                backend::Event up = down;
-                up.type = backend::EventType::KeyUp;
-                up.timestamp = atClock + 1;
-                headless->inject(down);
-                headless->inject(up);
+            const double atClock = play.nowMs() + (target - musicNow);
+            if (atClock < play.nowMs() + 1000.0 / fps) {
+                play.press(laneKeys[lanes[static_cast<size_t>(next)]], atClock);
                 pending = true;
             }
         }
@@ -112,9 +58,6 @@ double run(double fps, const std::vector<int>& lanes, const std::vector<double>&
             pending = false;
         }
     }
-    openfl::Lib::reset();
-    game.reset();
-    backend::uninstall();
     return worst;
 }
 
@@ -122,19 +65,8 @@ double run(double fps, const std::vector<int>& lanes, const std::vector<double>&
 
 int main() {
     char saveDir[] = "/tmp/presstiming-bench-XXXXXX";
-    if (!mkdtemp(saveDir)) return 1;
-    setenv("MIREFANG_SAVE_DIR", saveDir, 1);
-    {
-        auto be = std::make_unique<backend::HeadlessBackend>();
-        backend::install(std::move(be));
-        FlxG::save.bind("grooba", "wrenfield88");
-        PlayerSettings::init();
-        BrylEngineData::initSave();
-        backend::uninstall();
-    }
-    Settings::write(Setting::ghost, true);
-    Settings::write(Setting::missSounds, false);
-    Paths::setCurrentLevel("week0");
+    if (!timingbench::useFreshSaveFolder(saveDir)) return 1;
+    timingbench::firstStartSettingsHeadless();
 
     std::mt19937 rng(2026);
     std::vector<int> lanes;

@@ -21,11 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "BrylEngineData.h"
 #include "Conductor.h"
-#include "Paths.h"
 #include "PlayState.h"
-#include "PlayerSettings.h"
+#include "TimingBench.h"
 #include "XTest.h"
 #include "backend/Backend.h"
 #include "backend/sdl/SdlBackend.h"
@@ -41,44 +39,7 @@ namespace {
 constexpr double FIRST = 2000, SPACING = 300;
 constexpr int NOTES = 100;
 const KeySym laneKeys[4] = {XK_Left, XK_Down, XK_Up, XK_Right};
-
-json::Value makeChart(const std::vector<int>& lanes) {
-    json::Value list = json::Value::array();
-    for (int i = 0; i < NOTES; ++i)
-        list.push_back(json::Value::array({FIRST + SPACING * i, lanes[i], 0}));
-    json::Value sections = json::Value::array();
-    sections.push_back(
-        json::Value::object({{"lengthInSteps", 16}, {"mustHitSection", true}, {"sectionNotes", list}}));
-    for (int i = 0; i < 14; ++i)
-        sections.push_back(json::Value::object(
-            {{"lengthInSteps", 16}, {"mustHitSection", true}, {"sectionNotes", json::Value::array()}}));
-    return json::Value::object({{"song", "Tutorial"},
-                                {"notes", sections},
-                                {"bpm", 100},
-                                {"speed", 1},
-                                {"needsVoices", true},
-                                {"player1", "bf"},
-                                {"player2", "dad"},
-                                {"stage", "stage"},
-                                {"validScore", false}});
-}
-
-struct Spread {
-    double mean = 0, sd = 0, worst = 0; // worst: largest distance from the mean
-    static Spread of(const std::vector<double>& v) {
-        Spread s;
-        if (v.empty()) return s;
-        for (double x : v)
-            s.mean += x / static_cast<double>(v.size());
-        double sq = 0;
-        for (double x : v) {
-            sq += (x - s.mean) * (x - s.mean);
-            s.worst = std::max(s.worst, std::abs(x - s.mean));
-        }
-        s.sd = std::sqrt(sq / static_cast<double>(v.size()));
-        return s;
-    }
-};
+using timingbench::Spread;
 
 struct Figures {
     int sent = 0, judged = 0;
@@ -93,7 +54,7 @@ Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, const
     openfl::Lib::reset();
     openfl::Lib::stage().stageWidth = 1280;
     openfl::Lib::stage().stageHeight = 720;
-    PlayState::SONG = makeChart(lanes);
+    PlayState::SONG = timingbench::chart(lanes, FIRST, SPACING, 14, true);
     auto game = std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<PlayState>(), 1, 60, 60, true);
     openfl::Lib::current()->addChild(game);
     auto* ps = PlayState::instance;
@@ -184,20 +145,12 @@ Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, const
 
 int main() {
     X11 x;
-    if (!x.load()) {
-        std::fprintf(stderr, "needs libX11.so.6 and libXtst.so.6\n");
-        return 1;
-    }
-    Display* display = x.openDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "no X display (run under xvfb-run)\n");
-        return 1;
-    }
+    Display* display = openTestDisplay(x);
+    if (!display) return 1;
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     if (!driver) setenv("SDL_AUDIODRIVER", "none", 1);
     char saveDir[] = "/tmp/windowtiming-bench-XXXXXX";
-    if (!mkdtemp(saveDir)) return 1;
-    setenv("MIREFANG_SAVE_DIR", saveDir, 1);
+    if (!timingbench::useFreshSaveFolder(saveDir)) return 1;
 
     auto owned = std::make_unique<backend::SdlBackend>();
     auto* be = owned.get();
@@ -211,15 +164,8 @@ int main() {
         std::fprintf(stderr, "could not open a window\n");
         return 1;
     }
-    FlxG::save.bind("grooba", "wrenfield88");
-    PlayerSettings::init();
-    BrylEngineData::initSave();
-    FlxG::save.set("ghost", true);
-    FlxG::save.set("missSounds", false);
-    Paths::setCurrentLevel("week0");
-    // Without a window manager the key focus follows the pointer: put it on the window.
-    x.fakeMotion(display, -1, be->windowX() + 160, be->windowY() + 90, 0);
-    x.flush(display);
+    timingbench::firstStartSettings();
+    pointAt(x, display, be->windowX() + 160, be->windowY() + 90);
 
     std::mt19937 rng(2026);
     std::uniform_real_distribution<double> spread(-100, 100);

@@ -15,7 +15,6 @@
 #include "PlayerSettings.h"
 #include "Replay.h"
 #include "ResultsScreen.h"
-#include "Settings.h"
 #include "Song.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -184,7 +183,7 @@ int LoadReplayState::getWeekNumbFromSong(const std::string& songName) const {
 }
 
 void LoadReplayState::create() {
-    auto menuBG = std::make_shared<FlxSprite>(0, 0, Paths::image("menuDesat"));
+    auto menuBG = OptionsMenu::makeBackdrop();
 
     const std::string folder = sys::FileSystem::cwdPath() + "/assets/replays/";
     // A missing folder is an empty list; what interrupted saves left is cleared away and never listed.
@@ -215,11 +214,6 @@ void LoadReplayState::create() {
     }
     if (controlsStrings.empty()) controlsStrings = {noReplays};
 
-    menuBG->color = 0xFFEA71FD;
-    menuBG->setGraphicSize(toInt32Safe(menuBG->width * 1.1));
-    menuBG->updateHitbox();
-    menuBG->screenCenter();
-    menuBG->antialiasing = Settings::read(Setting::antialiasing);
     add(menuBG);
 
     grpControls = std::make_shared<FlxTypedGroup<Alphabet>>();

@@ -52,17 +52,21 @@ void OptionsMenu::showCategories() {
     buildRows(names);
 }
 
-void OptionsMenu::create() {
-    clean();
-    instance = this;
-
+std::shared_ptr<FlxSprite> OptionsMenu::makeBackdrop() {
     auto menuBG = std::make_shared<FlxSprite>(0, 0, Paths::image("menuDesat"));
     menuBG->color = 0xFFEA71FD;
     menuBG->setGraphicSize(toInt32Safe(menuBG->width * 1.1));
     menuBG->updateHitbox();
     menuBG->screenCenter();
     menuBG->antialiasing = Settings::read(Setting::antialiasing);
-    add(menuBG);
+    return menuBG;
+}
+
+void OptionsMenu::create() {
+    clean();
+    instance = this;
+
+    add(makeBackdrop());
 
     grpControls = std::make_shared<FlxTypedGroup<Alphabet>>();
     add(grpControls);

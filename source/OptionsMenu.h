@@ -39,6 +39,8 @@ public:
     std::shared_ptr<FlxState> freshInstance() const override;
 
     void changeSelection(int change = 0);
+    // The tinted, enlarged menu picture behind this screen and the replay list.
+    static std::shared_ptr<FlxSprite> makeBackdrop();
 
     // "Offset (Left, Right, Shift for slow): " and the stored offset, then the description.
     std::string offsetLine() const;

@@ -145,6 +145,30 @@ std::string letterRank(double accuracy) {
     return Ratings::GenerateLetterRank(accuracy, counts(), PlayState::loadRep);
 }
 
+// The health bar and the song's bar: a bar filled 4 px inside the health bar's picture, both centred
+// across the screen at y and added to it.
+struct FramedBar {
+    std::shared_ptr<FlxSprite> frame;
+    std::shared_ptr<FlxBar> bar;
+};
+
+FramedBar addFramedBar(FlxState& screen, double y, FlxBarFillDirection direction,
+                       std::function<double()> value, double max, uint32_t empty, uint32_t fill,
+                       int divisions = 100) {
+    auto frame = std::make_shared<FlxSprite>(0, y);
+    frame->loadGraphic(Paths::image("healthBar"));
+    frame->screenCenter(FlxAxes::X);
+    frame->scrollFactor.set(0, 0);
+    screen.add(frame);
+    auto bar = std::make_shared<FlxBar>(frame->x + 4, frame->y + 4, direction, toInt32Safe(frame->width - 8),
+                                        toInt32Safe(frame->height - 8), std::move(value), 0, max);
+    bar->numDivisions = divisions;
+    bar->scrollFactor.set(0, 0);
+    bar->createFilledBar(empty, fill);
+    screen.add(bar);
+    return {frame, bar};
+}
+
 } // namespace
 
 PlayState::PlayState() : MusicBeatState(), stageProps(std::make_unique<StageProps>(*this)) {
@@ -692,23 +716,14 @@ void PlayState::buildHud() {
 
     const bool down = PlayStateChangeables::useDownscroll;
     const std::string font = Paths::font("vcr.ttf");
-    healthBarBG = std::make_shared<FlxSprite>(0, FlxG::height * 0.9);
-    healthBarBG->loadGraphic(Paths::image("healthBar"));
-    if (down) healthBarBG->y = 50;
-    healthBarBG->screenCenter(FlxAxes::X);
-    healthBarBG->scrollFactor.set(0, 0);
-    add(healthBarBG);
-
     {
         auto self = this;
-        healthBar = std::make_shared<FlxBar>(
-            healthBarBG->x + 4, healthBarBG->y + 4, FlxBarFillDirection::RIGHT_TO_LEFT,
-            toInt32Safe(healthBarBG->width - 8), toInt32Safe(healthBarBG->height - 8),
-            [self] { return self->health; }, 0, 2);
+        auto [frame, bar] = addFramedBar(
+            *this, down ? 50 : FlxG::height * 0.9, FlxBarFillDirection::RIGHT_TO_LEFT,
+            [self] { return self->health; }, 2, 0xFFFF0000, 0xFF66FF33);
+        healthBarBG = frame;
+        healthBar = bar;
     }
-    healthBar->scrollFactor.set(0, 0);
-    healthBar->createFilledBar(0xFFFF0000, 0xFF66FF33);
-    add(healthBar);
 
     std::string mark =
         json::getString(SONG, "song") + " - " + CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
@@ -869,21 +884,12 @@ void PlayState::buildSongPositionBar() {
     remove(songPosBar);
     remove(songName);
     const bool down = PlayStateChangeables::useDownscroll;
-    songPosBG = std::make_shared<FlxSprite>(0, 10);
-    songPosBG->loadGraphic(Paths::image("healthBar"));
-    if (down) songPosBG->y = FlxG::height * 0.9 + 45;
-    songPosBG->screenCenter(FlxAxes::X);
-    songPosBG->scrollFactor.set(0, 0);
-    add(songPosBG);
     auto self = this;
-    songPosBar = std::make_shared<FlxBar>(
-        songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
-        toInt32Safe(songPosBG->width - 8), toInt32Safe(songPosBG->height - 8),
-        [self] { return self->songPositionBar; }, 0, songLength - 1000);
-    songPosBar->numDivisions = 1000;
-    songPosBar->scrollFactor.set(0, 0);
-    songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
-    add(songPosBar);
+    auto [frame, bar] = addFramedBar(
+        *this, down ? FlxG::height * 0.9 + 45 : 10, FlxBarFillDirection::LEFT_TO_RIGHT,
+        [self] { return self->songPositionBar; }, songLength - 1000, 0xFF808080, 0xFF00FF00, 1000);
+    songPosBG = frame;
+    songPosBar = bar;
     const std::string name = json::getString(SONG, "song");
     songName = std::make_shared<FlxText>(songPosBG->x + songPosBG->width / 2 - name.size() * 5.0,
                                          songPosBG->y, 0, name, 16);
@@ -1463,8 +1469,8 @@ void PlayState::confirmStrum(const std::shared_ptr<FlxSprite>& strum, const Note
 void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held) {
     // A note not yet near the screen stays hidden where it is until it comes into the window.
     if (!daNote->active && daNote->strumTime - Conductor::songPosition >= kNoteWindowMs) return;
-    showUnlessLate(*daNote);
     FlxSprite* refStrum = receptorAt(daNote->mustPress ? *playerStrums : *strumLineNotes, *daNote);
+    showNote(*daNote, refStrum);
     if (!refStrum) return;
     if (!daNote->modifiedByLua) {
         scrollToReceptor(*daNote, *refStrum, passSpeed);
@@ -1488,7 +1494,14 @@ FlxSprite* PlayState::receptorAt(const SpriteGroup& row, const Note& note) {
     return lane < row.members.size() ? row.members[lane].get() : nullptr;
 }
 
-void PlayState::showUnlessLate(Note& note) { note.active = note.visible = !note.tooLate; }
+void PlayState::showNote(Note& note, const FlxSprite* strum) {
+    note.active = !note.tooLate;
+    note.visible = strum && followsReceptor(note) ? strum->visible : !note.tooLate;
+}
+
+bool PlayState::followsReceptor(const Note& note) {
+    return (note.mustPress || !note.wasGoodHit) && !note.modifiedByLua;
+}
 
 void PlayState::scrollToReceptor(Note& note, const FlxSprite& strum, double speed) {
     const double travel = 0.45 * (Conductor::songPosition - note.strumTime) * speed;
@@ -1589,8 +1602,7 @@ Note* PlayState::takeOverNote(int index) {
 }
 
 void PlayState::followReceptor(Note& note, const FlxSprite& strum) {
-    if ((note.mustPress || !note.wasGoodHit) && !note.modifiedByLua) {
-        note.visible = strum.visible;
+    if (followsReceptor(note)) {
         note.x = strum.x;
         if (note.sustainActive && executeModchart) note.alpha = static_cast<double>(strum.alpha);
         note.modAngle = strum.angle;

@@ -374,7 +374,9 @@ private:
     void notePass(const NotePtr& note, const std::array<bool, 4>& held);
     // The steps of the note pass.
     static FlxSprite* receptorAt(const SpriteGroup& row, const Note& note);
-    static void showUnlessLate(Note& note);
+    // Once a frame: a note shows unless it is late, or as its receptor does while it follows it.
+    static void showNote(Note& note, const FlxSprite* strum);
+    static bool followsReceptor(const Note& note);
     void scrollToReceptor(Note& note, const FlxSprite& strum, double speed);
     // A hold piece is cut at the receptor line once it is played or left to be.
     void clipHoldPiece(Note& note, const std::array<bool, 4>& held);

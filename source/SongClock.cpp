@@ -1,16 +1,17 @@
 #include "SongClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Conductor.h"
 #include "audio/Mixer.h"
-#include "backend/Backend.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxGame.h"
 #include "flixel/sound/FlxSound.h"
 
 namespace {
-double clockNow(double fallback) { return backend::installed() ? backend::current().nowMs() : fallback; }
+// How far the clock has gone on since a frame's clock time (never less than nothing).
+double since(double frameMs) { return std::max(0.0, FlxG::clockMs() - frameMs); }
 } // namespace
 
 void SongClock::setSource(std::shared_ptr<FlxSound> source) { src = std::move(source); }
@@ -44,7 +45,7 @@ void SongClock::frame() { frame(frameClockNow()); }
 
 double SongClock::frameClockNow() {
     if (FlxG::game) return FlxG::game->frameClockMs();
-    return clockNow(0);
+    return FlxG::clockMs();
 }
 
 double SongClock::timeAt(double clockMs) const {
@@ -54,10 +55,9 @@ double SongClock::timeAt(double clockMs) const {
 }
 
 void SongClock::startSource(double position, FlxSound* voices) {
-    const double now = clockNow(frameMs);
     // The source is heard from `position` at this frame's clock; it can only start now, so it starts as
     // far in as the clock has gone on since.
-    const double heardNow = position + std::max(0.0, now - frameMs);
+    const double heardNow = position + since(frameMs);
     {
         audio::Mixer::Batch together;
         for (FlxSound* s : {src.get(), voices}) {
@@ -89,8 +89,7 @@ void SongClock::resync(FlxSound* voices) {
         return;
     }
     // Aligned from now on: the voices pick up where the source is heard now.
-    voices->setTime(src && followingSource() ? src->time()
-                                             : pos + std::max(0.0, clockNow(frameMs) - frameMs));
+    voices->setTime(src && followingSource() ? src->time() : pos + since(frameMs));
     voices->play();
     publish();
 }

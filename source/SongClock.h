@@ -30,7 +30,7 @@ public:
     void frame(double clockMs);
     // The same at the framework's clock for this frame (FlxGame::frameClockMs).
     void frame();
-    // The clock time of the framework's current frame; the backend's time without a game.
+    // The clock time of the framework's current frame; the framework's clock now without a game.
     static double frameClockNow();
     // The position of the current frame.
     double position() const { return pos; }

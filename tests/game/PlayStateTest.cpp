@@ -423,6 +423,35 @@ TEST_F(PlayScreen, AtASlowScrollSpeedNotesAreShownAsSoonAsTheyComeIntoView) {
     }
 }
 
+TEST_F(PlayScreen, ANoteShowsAsItsReceptorDoesUnlessAScriptHasTakenItOver) {
+    // Player lanes 0 and 2, the opponent's lane 1 (chart lane 5); the receptors of 0 and 1 hidden.
+    auto ps = start(chart({section(true, {{2000, 0, 0}, {2000, 5, 0}, {2000, 2, 0}, {2000, 3, 0}})}));
+    PlayState::playerStrums->members[0]->visible = false;
+    PlayState::playerStrums->members[2]->visible = false;
+    PlayState::strumLineNotes->members[1]->visible = false;
+    auto note = [&](int lane) {
+        for (const auto& n : ps->notes->members)
+            if (n && n->noteData == lane % 4 && n->mustPress == (lane < 4)) return n;
+        return std::shared_ptr<Note>();
+    };
+    ASSERT_TRUE(note(2));
+    note(2)->modifiedByLua = true;
+    for (int frame = 0; frame < 2; ++frame) {
+        Conductor::songPosition = 1000;
+        game->step(1.0 / 64);
+    }
+    struct Case {
+        int lane;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, false}, Case{5, false}, Case{2, true}, Case{3, true}}) {
+        SCOPED_TRACE(c.lane);
+        ASSERT_TRUE(note(c.lane));
+        EXPECT_EQ(note(c.lane)->visible, c.shown);
+        EXPECT_TRUE(note(c.lane)->active);
+    }
+}
+
 TEST_F(PlayScreen, APlayerNoteThatGoesByCostsAMissAndHealth) {
     FlxG::save.set("ghost", true);
     auto ps = start(chart({section(true, {{300, 0, 0}})}));
