@@ -802,10 +802,8 @@ void PlayState::buildHud() {
 // ---------------------------------------------------------------------------------------------------------
 // Notes and audio
 
-namespace {
-
 // The StepMania song's music from its own folder, or null when the file is refused, missing or no sound.
-std::shared_ptr<FlxSound> stepManiaMusic() {
+std::shared_ptr<FlxSound> PlayState::loadStepManiaMusic() {
     std::string folder = PlayState::pathToSm;
     while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
@@ -832,8 +830,6 @@ std::shared_ptr<FlxSound> stepManiaMusic() {
     return sound;
 }
 
-} // namespace
-
 void PlayState::generateSong(const std::string&) {
     Conductor::changeBPM(json::getNumber(SONG, "bpm", 100));
     curSong = json::getString(SONG, "song");
@@ -846,7 +842,7 @@ void PlayState::generateSong(const std::string&) {
     if (!paused) {
         if (isStoryMode || !isSM) {
             FlxG::sound.playMusic(Paths::inst(curSong), 1, false);
-        } else if (auto music = stepManiaMusic()) {
+        } else if (auto music = loadStepManiaMusic()) {
             FlxG::sound.playMusic(music, 1, false);
         } else {
             // Silent and never completing: the song plays on with no end of its own.

@@ -70,6 +70,8 @@ public:
     // The StepMania song's music file, one plain name in pathToSm, as its .sm file gives it; set with
     // pathToSm and empty for every other song.
     static std::string smMusic;
+    // The StepMania song's music from its own folder, or null when the file is refused, missing or no sound.
+    static std::shared_ptr<FlxSound> loadStepManiaMusic();
     static bool offsetTesting;
     static double startTime;
     static double songOffset;
