@@ -18,6 +18,7 @@
 #include "LoadingState.h"
 #include "MainMenuState.h"
 #include "ModchartCallbacks.h"
+#include "ModchartPatterns.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "Settings.h"
@@ -467,6 +468,7 @@ ModchartState::ModchartState(const std::string& path) {
     luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     rt->enforce = false;
     openSandbox(L);
+    ModchartPatterns::install(L);
     lua_pushcfunction(L, callHelper);
     rt->callRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushcfunction(L, getHelper);
@@ -585,6 +587,15 @@ void ModchartState::publishStrumGlobals() {
 }
 
 ModchartState::~ModchartState() { ModchartCallbacks::forget(*this); }
+
+bool ModchartState::overBudget() {
+    auto* rt = current();
+    if (!rt || rt->depth == 0) return false;
+    if (!rt->outOfTime && nowMs() <= rt->deadline) return false;
+    rt->outOfTime = true;
+    lua_sethook(rt->L, budgetHook, LUA_MASKCOUNT, 1);
+    return true;
+}
 
 ModchartState::Runtime* ModchartState::enter() {
     auto* rt = current();
