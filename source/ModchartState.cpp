@@ -875,10 +875,12 @@ std::string ModchartState::makeLuaSprite(const std::string& image, const std::st
         error = "makeSprite: no song is playing";
         return id;
     }
-    const std::string folder = PlayState::isSM
-                                   ? PlayState::pathToSm + "/"
-                                   : sys::AssetIds::root() + "assets/data/" +
-                                         Paths::songFolder(json::getString(PlayState::SONG, "song")) + "/";
+    std::string root = sys::AssetIds::root();
+    if (!root.empty() && root.back() != '/') root += '/';
+    const std::string folder =
+        PlayState::isSM
+            ? PlayState::pathToSm + "/"
+            : root + "assets/data/" + Paths::songFolder(json::getString(PlayState::SONG, "song")) + "/";
     const auto file = fileUnder(folder, image + ".png");
     if (!file) {
         error = "makeSprite: the image \"" + image + "\" must name a file inside the song's folder";

@@ -425,6 +425,11 @@ TEST_F(ModchartSong, TheModchartTestSongFindsAndRunsItsScript) {
     EXPECT_FALSE(PlayState::luaModchart->closed());
     game->stepFor(1.0);
     EXPECT_GT(PlayState::luaModchart->getVar("startCalls", "").number().value_or(0), 0.0);
+    // Its first beats make sprites from the images beside it.
+    for (int i = 0; i < 600 && ps->curBeat < 2; ++i)
+        game->step(1.0 / 60);
+    EXPECT_TRUE(ModchartState::luaSprites.count("big"));
+    EXPECT_TRUE(ModchartState::luaSprites.count("small"));
     EXPECT_TRUE(game->alerts().empty());
     PlayState::luaModchart->die();
     PlayState::luaModchart = nullptr;
