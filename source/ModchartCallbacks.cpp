@@ -49,8 +49,9 @@ int dispatch(lua_State* L) {
 
 double CallbackArgs::number(int i) const {
     if (i > count) return 0;
-    if (lua_type(L, i) == LUA_TBOOLEAN) return lua_toboolean(L, i) ? 1 : 0;
-    return lua_type(L, i) == LUA_TNUMBER ? static_cast<double>(lua_tonumber(L, i)) : 0;
+    const int type = lua_type(L, i);
+    if (type == LUA_TNUMBER) return static_cast<double>(lua_tonumber(L, i));
+    return type == LUA_TBOOLEAN && lua_toboolean(L, i) ? 1 : 0;
 }
 
 int CallbackArgs::whole(int i) const { return toInt32Safe(number(i)); }

@@ -11,10 +11,17 @@ namespace modchart {
 
 namespace {
 
+// The note group's member at the index, or null: the same as PlayState::scriptNote, in line, since a
+// script may ask for every note several times a frame.
+Note* noteAt(PlayState* ps, int index) {
+    if (!ps || !ps->notes || index < 0) return nullptr;
+    const auto& members = ps->notes->members;
+    return static_cast<size_t>(index) < members.size() ? members[static_cast<size_t>(index)].get() : nullptr;
+}
+
 // The note at the index, or null (logged once) when there is none.
 Note* findNote(const char* callback, const CallbackArgs& a, int index) {
-    PlayState* ps = PlayState::instance;
-    Note* note = ps ? ps->scriptNote(a.whole(index)) : nullptr;
+    Note* note = noteAt(PlayState::instance, a.whole(index));
     if (!note) ModchartCallbacks::refuse(callback, "no rendered note at " + std::to_string(a.whole(index)));
     return note;
 }
@@ -22,13 +29,19 @@ Note* findNote(const char* callback, const CallbackArgs& a, int index) {
 // The same, placed as the pass would place it now when the pass has not.
 Note* readNote(const char* callback, const CallbackArgs& a, int index) {
     Note* note = findNote(callback, a, index);
-    if (note) PlayState::instance->placeForScript(*note);
+    // Only a note the pass skipped needs placing: most are placed, or the script's own.
+    if (note && !note->active && !note->modifiedByLua) PlayState::instance->placeForScript(*note);
     return note;
 }
 
+// A note the script has already taken needs nothing more.
+Note* takeOver(PlayState* ps, int index) {
+    Note* note = noteAt(ps, index);
+    return note && note->modifiedByLua && note->active ? note : ps->takeOverNote(index);
+}
+
 Note* takeNote(const char* callback, const CallbackArgs& a, int index) {
-    PlayState* ps = PlayState::instance;
-    Note* note = ps ? ps->takeOverNote(a.whole(index)) : nullptr;
+    Note* note = takeOver(PlayState::instance, a.whole(index));
     if (!note) ModchartCallbacks::refuse(callback, "no rendered note at " + std::to_string(a.whole(index)));
     return note;
 }
@@ -138,7 +151,7 @@ int getRenderedNoteWidth(ModchartState&, const CallbackArgs& a) {
 int setRenderedNotePos(ModchartState&, const CallbackArgs& a) {
     PlayState* ps = PlayState::instance;
     const int id = a.whole(3);
-    Note* n = ps ? ps->takeOverNote(id) : nullptr;
+    Note* n = takeOver(ps, id);
     if (!n) {
         a.fail("error! you cannot set a rendered notes position when it doesnt exist! ID: " +
                std::to_string(id));

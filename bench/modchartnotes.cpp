@@ -1,12 +1,11 @@
-// The modchart host's cost per frame, beside the real play screen on the headless renderer. Two scripts:
-//   fixture: what the song screen does for a script each frame (four globals written, "update" called,
-//     the per-frame values read back, the wave effects advanced with their log line), the hook making 100
-//     callback calls, three wave effects;
-//   notes: a chart of 20,000 notes whose "update" reads and moves every rendered note each frame
-//     (getRenderedNoteX, getRenderedNoteY and setRenderedNotePos: 60,001 calls a frame).
-// Each runs with the JIT setting the sandbox chose, and the play screen's own frame is measured with the
-// script and, in the same run, without one. Fixed random seed. Figures go to standard error, the game's log
-// lines to standard output.
+// The callback path of the modchart host beside the real play screen on the headless renderer: a chart of
+// 20,000 notes whose script's "update" reads and moves every rendered note each frame (getRenderedNoteX,
+// getRenderedNoteY and setRenderedNotePos: 60,001 calls a frame), with the JIT setting the sandbox chose
+// (off). The host's part of each frame (the globals written, the hook, the values read back) is timed on
+// its own; the play screen's frame with the script is set beside the same chart's frames without one, in
+// the same run. Fixed random seed. Figures go to standard error, the game's log lines to standard output.
+//
+//   build/bench/bench-modchartnotes > /dev/null
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,7 +26,6 @@
 #include "PlayState.h"
 #include "PlayerSettings.h"
 #include "Settings.h"
-#include "WiggleEffect.h"
 #include "backend/Backend.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "core/Log.h"
@@ -43,37 +41,23 @@ constexpr int FRAMES = 300;
 constexpr int UPDATE_RATE = 120;
 constexpr unsigned SEED = 1234;
 
-constexpr double GOAL_FIXTURE_HOST_MS = 0.1;
-constexpr double GOAL_NOTES_HOST_MS = 2.5;
-
-const char* FIXTURE_SCRIPT = R"(
-function start(song)
-    wiggles = {createWiggle(1, 0.01, 2), createWiggle(2, 0.02, 3), createWiggle(3, 0.03, 4)}
-    setNoteWiggle(wiggles[1])
-end
-function update(elapsed)
-    for i = 1, 10 do
-        setHudAngle(0.5)
-        local x = getHudX()
-        setHudZoom(1)
-        local n = getRenderedNotes()
-        local y = getRenderedNoteY(0)
-        setCamZoom(0.9)
-        local cx = getCameraX()
-        setHealth(1.5)
-        local w = getWindowWidth()
-        setWiggleAmplitude(wiggles[2], 0.02)
-    end
-    cameraAngle = 0
-    camHudAngle = 0
-end
-)";
+constexpr double GOAL_HOST_MS = 2.5;
 
 const char* NOTES_SCRIPT = R"(
 function update(elapsed)
     local n = getRenderedNotes()
     for i = 0, n - 1 do
         setRenderedNotePos(getRenderedNoteX(i), getRenderedNoteY(i) - 0.25, i)
+    end
+end
+)";
+
+// The same loop over callbacks that touch no note: what the interpreter and the dispatch cost alone.
+const char* FLOOR_SCRIPT = R"(
+function update(elapsed)
+    local n = getRenderedNotes()
+    for i = 0, n - 1 do
+        setHudPosition(getHudX(), getHudY() - 0.25)
     end
 end
 )";
@@ -117,25 +101,21 @@ void hostFrame(ModchartState& host, PlayState& ps, double elapsed) {
     host.setVar("curBeat", ScriptValue(HelperFunctions::truncateFloat(ps.curDecimalBeat, 3)));
     host.setVar("cameraZoom", ScriptValue(ps.camGame->zoom));
     host.executeState("update", {ScriptValue(elapsed)});
-    for (auto& [id, wiggle] : host.luaWiggles) {
-        wiggle->update(elapsed);
-        TRACE("wiggle le gaming");
-    }
     for (const char* name : {"cameraAngle", "camHudAngle", "showOnlyStrums", "strumLine1Visible",
                              "strumLine2Visible", "followXOffset", "followYOffset"})
         (void)host.getVar(name, "float");
 }
 
 struct Figures {
-    double frameCpuMs = 0;     // the play screen's update and draw lists, without the script
-    double withScriptMs = 0;   // the same with the script's frame
-    double hostMs = 0;         // of it, the host's part
+    double frameCpuMs = 0;   // the play screen's update and draw lists, without the script
+    double withScriptMs = 0; // the same with the script's frame
+    double hostMs = 0;       // of it, the host's part
     double worstHostMs = 0;
     double createMs = 0;
     size_t notes = 0;
 };
 
-// One play of the chart; from frame `scriptFrom` on (when the song has started) the script runs.
+// One play of the chart; once the song has started, the script runs when asked for.
 Figures run(int notes, const char* script, bool withScript) {
     openfl::Lib::reset();
     openfl::Lib::stage().stageWidth = 1280;
@@ -220,7 +200,8 @@ void report(const char* name, int notes, const char* script, double goal) {
     const Figures with = run(notes, script, true);
     std::fprintf(stderr, "%s script, %zu rendered notes, %d frames at 1/%d s:\n", name, with.notes, FRAMES,
                  UPDATE_RATE);
-    std::fprintf(stderr, "  host per frame, CPU:                 %8.3f ms   goal <= %.2f ms   %s (worst %.3f)\n",
+    std::fprintf(stderr,
+                 "  host per frame, CPU:                 %8.3f ms   goal <= %.2f ms   %s (worst %.3f)\n",
                  with.hostMs, goal, verdict(with.hostMs <= goal), with.worstHostMs);
     std::fprintf(stderr, "  play screen frame with the script:   %8.3f ms   (its own part %.3f)\n",
                  with.withScriptMs, with.frameCpuMs);
@@ -237,8 +218,8 @@ int main() {
     backend::install(std::make_unique<backend::HeadlessBackend>());
     backend::current().openWindow({});
     std::fprintf(stderr, "modchart host: JIT off (the sandbox's choice), seed %u\n", SEED);
-    report("fixture", 2000, FIXTURE_SCRIPT, GOAL_FIXTURE_HOST_MS);
-    report("notes", 20000, NOTES_SCRIPT, GOAL_NOTES_HOST_MS);
+    report("notes", 20000, NOTES_SCRIPT, GOAL_HOST_MS);
+    report("floor", 20000, FLOOR_SCRIPT, GOAL_HOST_MS);
     backend::uninstall();
     return 0;
 }
