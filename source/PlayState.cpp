@@ -1580,7 +1580,8 @@ void PlayState::placeForScript(Note& note) {
     if (!strum) return;
     const bool shown = note.visible;
     scrollToReceptor(note, *strum, scrollSpeedInUse());
-    followReceptor(note, *strum);
+    // Only where the pass would set x from the receptor: otherwise a hold piece's shift would pile up.
+    if (followsReceptor(note)) followReceptor(note, *strum);
     note.visible = shown;
 }
 
