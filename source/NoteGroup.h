@@ -18,7 +18,7 @@ class NoteGroup : public FlxTypedGroup<Note> {
 public:
     using NotePtr = std::shared_ptr<Note>;
 
-    using CameraChoice = std::function<const std::vector<std::shared_ptr<FlxCamera>>&(const Note&)>;
+    using CameraChoice = std::function<const CameraList&(const Note&)>;
     // Adds notes, given in ascending strum time, as dormant: inactive and hidden until woken. When given,
     // camerasOf names each note's cameras on the way.
     void addDormant(const std::vector<NotePtr>& ascending, const CameraChoice& camerasOf = nullptr);
@@ -29,6 +29,10 @@ public:
     // for a note at each end, and never less than `least`. A near-standing speed counts as slow, not
     // still, so the dormant notes stay dormant.
     static double wakeAheadMs(double viewHeight, double scrollSpeed, double least);
+    // The notes from this slot on are walked from now on (a script took one of them over).
+    void wakeFrom(size_t slot) {
+        if (slot < dormant) dormant = slot;
+    }
     // The first walked slot; the ones before it hold dormant notes (or are empty).
     size_t firstAwake() const { return dormant; }
 
