@@ -26,9 +26,11 @@ HitGraph::HitGraph(int x, int y, int width, int height, const Replay& replay) {
     _axis = std::make_shared<openfl::Shape>();
     _axis->x = 10;
 
-    auto early = createTextField(10, 10, 0xFFFFFFFF, 12);
+    // Timings are positive when late and the top of the graph is the largest value, so the late label
+    // sits at the top and the early one at the bottom.
+    auto early = createTextField(10, _height - 20, 0xFFFFFFFF, 12);
     early->setText("Early (" + formatNumber(ts * -166) + "ms)");
-    auto late = createTextField(10, _height - 20, 0xFFFFFFFF, 12);
+    auto late = createTextField(10, 10, 0xFFFFFFFF, 12);
     late->setText("Late (" + formatNumber(ts * 166) + "ms)");
     addChild(early);
     addChild(late);

@@ -52,8 +52,9 @@ HitOutcome Judgement::scored(const std::string& rating, double liveTiming,
         byJudgement = 1;
     }
     if (settings.accuracyMod == 0) out.accuracy = byJudgement;
-    // The curve reads the offset the other way round: positive when early.
-    if (settings.accuracyMod == 1) out.accuracy = EtternaFunctions::wife3(-liveTiming, settings.timeScale);
+    // The curve is given the size of the offset: a late hit loses as much as an equally early one.
+    if (settings.accuracyMod == 1)
+        out.accuracy = EtternaFunctions::wife3(std::abs(liveTiming), settings.timeScale);
     out.scoreDef = ConvertScore::convertScore(liveTiming);
     return out;
 }

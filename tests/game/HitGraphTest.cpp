@@ -61,7 +61,8 @@ TEST_F(HitGraphTest, TheScaleAndLabelsFollowTheReplaysSafeFrames) {
         ASSERT_EQ(graph.numChildren(), 3);
         EXPECT_EQ(std::dynamic_pointer_cast<openfl::TextField>(graph.getChildAt(0))->text(), c.early);
         EXPECT_EQ(std::dynamic_pointer_cast<openfl::TextField>(graph.getChildAt(1))->text(), c.late);
-        EXPECT_EQ(graph.getChildAt(1)->y, 220);
+        EXPECT_EQ(graph.getChildAt(0)->y, 220) << "early hits (negative) are drawn low";
+        EXPECT_EQ(graph.getChildAt(1)->y, 10) << "late hits (positive) are drawn high";
         EXPECT_EQ(graph.getChildAt(2), graph._axis);
     }
 }

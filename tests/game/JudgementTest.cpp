@@ -99,12 +99,15 @@ TEST(Judgement, TheComplexModeWeighsAHitByTheTimingCurveAndOtherModesByNothing) 
          {Case{-3, 1}, Case{30, 1}, Case{500, 1}, Case{-30, 1}, Case{-120, 1}, Case{-30, 0.5}}) {
         SCOPED_TRACE(c.timing);
         const HitOutcome out = Judgement::hit(head(2000), 2000 + c.timing, settings(c.timeScale, 1));
-        // The curve reads the offset early-positive: a late hit of any size weighs 1.
-        EXPECT_DOUBLE_EQ(out.accuracy, EtternaFunctions::wife3(-c.timing, c.timeScale));
+        // Early and late weigh the same: the curve takes the size of the offset.
+        EXPECT_DOUBLE_EQ(out.accuracy, EtternaFunctions::wife3(std::abs(c.timing), c.timeScale));
     }
     EXPECT_DOUBLE_EQ(Judgement::hit(head(2000), 1997, settings(1, 1)).accuracy, 1);
     EXPECT_NEAR(Judgement::hit(head(2000), 1970, settings(1, 1)).accuracy, 0.97, 0.005);
-    EXPECT_DOUBLE_EQ(Judgement::hit(head(2000), 2500, settings(1, 1)).accuracy, 1);
+    EXPECT_NEAR(Judgement::hit(head(2000), 2030, settings(1, 1)).accuracy, 0.97, 0.005);
+    EXPECT_LT(Judgement::hit(head(2000), 2080, settings(1, 1)).accuracy, 0)
+        << "80 ms late is past the curve's knee";
+    EXPECT_DOUBLE_EQ(Judgement::hit(head(2000), 2500, settings(1, 1)).accuracy, -5.5);
     EXPECT_DOUBLE_EQ(Judgement::hit(head(2000), 2500, settings(1, 2)).accuracy, 0);
     EXPECT_DOUBLE_EQ(Judgement::hit(head(2000), 2000, settings(1, 2)).accuracy, 0);
 }
@@ -145,7 +148,8 @@ TEST(Judgement, AWatchedReplayBooksItsOwnTimingAndJudgementButScoresByTheSong) {
     EXPECT_DOUBLE_EQ(out.liveTiming, 10);
     EXPECT_EQ(out.score, 200);
     EXPECT_EQ(out.scoreDef, 350) << "the reference points read the song's own timing";
-    EXPECT_DOUBLE_EQ(out.accuracy, 1);
+    EXPECT_DOUBLE_EQ(out.accuracy, EtternaFunctions::wife3(10, 1))
+        << "the accuracy reads the song's own timing";
 
     // A record without a judgement is judged at its timing; one without a timing at the song's.
     RecordedHit timingOnly;
