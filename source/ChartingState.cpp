@@ -596,8 +596,9 @@ void ChartingState::deleteNote(const std::shared_ptr<Note>& note) {
     curRenderedNotes->remove(note);
     if (note->sustainLength > 0 && note->noteCharterObject)
         curRenderedSustains->remove(note->noteCharterObject);
-    for (const auto& box : selectedBoxes->members) {
-        if (box && box->connectedNote == note) {
+    for (const auto& member : selectedBoxes->members) {
+        if (member && member->connectedNote == note) {
+            const auto box = member; // the slot goes with the splice
             selectedBoxes->remove(box, true);
             box->destroy();
             break;
