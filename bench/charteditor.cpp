@@ -38,7 +38,8 @@
 namespace {
 
 constexpr int NOTES = 20000;
-constexpr int FRAMES = 600;
+// 400 frames at 1/120 s: 3.3 s of play from 90% of the song, before the looping music starts again.
+constexpr int FRAMES = 400;
 constexpr int UPDATE_RATE = 120;
 constexpr unsigned SEED = 1234;
 constexpr int ROUNDS = 20;
@@ -96,7 +97,8 @@ double median(std::vector<double> v) {
 struct Figures {
     double openMs = 0, openCpuMs = 0;
     int tiles = 0, sections = 0, notes = 0;
-    double frameCpuMs = 0, frameWorstMs = 0;
+    double frameCpuMs = 0, frameWorstMs = 0, amongNotesMs = 0;
+    size_t shownAmong = 0;
     size_t claps = 0;
     double zoomMs = 0, sustainMs = 0;
     double placeMs = 0, autosaveTextMs = 0, libraryDumpMs = 0, setMs = 0, handOverMs = 0;
@@ -171,6 +173,9 @@ Figures run(bool editorBG, bool everything) {
     editor->playClaps = true;
     music->setTime(music->length() * 0.9);
     music->play();
+    // The jump there sounds every note passed at once; the frames after it are the measure.
+    for (int i = 0; i < 30; ++i)
+        frame(headless, events);
     std::vector<double> frames;
     for (int f = 0; f < FRAMES; ++f) {
         const double c = threadCpuMs();
@@ -183,6 +188,22 @@ Figures run(bool editorBG, bool everything) {
         total += ms;
     fig.frameCpuMs = total / FRAMES;
     fig.frameWorstMs = *std::max_element(frames.begin(), frames.end());
+    music->pause();
+
+    // The worst the chart has: the play line among its notes, one a millisecond, 16,000 of them within
+    // the eight seconds either side that the editor keeps placed and drawn.
+    music->setTime(13000);
+    music->play();
+    for (int i = 0; i < 30; ++i)
+        frame(headless, events);
+    double among = 0;
+    for (int f = 0; f < 120; ++f) {
+        const double c = threadCpuMs();
+        frame(headless, events);
+        among += threadCpuMs() - c;
+    }
+    fig.amongNotesMs = among / 120;
+    fig.shownAmong = editor->shownNotes.size();
     music->pause();
 
     // Back among the notes for the edits.
@@ -254,6 +275,8 @@ int main() {
         SEED, UPDATE_RATE);
     backend::install(std::make_unique<backend::HeadlessBackend>());
     backend::current().openWindow({});
+    // The first opening decodes the note atlas and the heads; the game has them from the song before.
+    const Figures cold = run(false, false);
     const Figures plain = run(false, true);
     const Figures checkered = run(true, false);
     backend::uninstall();
@@ -271,6 +294,8 @@ int main() {
         "  frame at 90%%, playing, hit sounds: %8.3f ms   goal <= %.2f ms    %s (worst %.3f, %zu sounded)\n",
         plain.frameCpuMs, GOAL_FRAME_MS, verdict(plain.frameCpuMs <= GOAL_FRAME_MS), plain.frameWorstMs,
         plain.claps);
+    std::fprintf(stderr, "  frame among the notes, playing:    %8.3f ms   (%zu notes placed and drawn)\n",
+                 plain.amongNotesMs, plain.shownAmong);
     std::fprintf(stderr, "  one zoom step:                     %8.2f ms   goal <= %.0f ms       %s\n",
                  plain.zoomMs, GOAL_ZOOM_MS, verdict(plain.zoomMs <= GOAL_ZOOM_MS));
     std::fprintf(stderr, "  sustain change (grid rebuild):     %8.2f ms   goal <= %.0f ms      %s\n",

@@ -45,6 +45,12 @@ void appendFloat(std::string& out, double d, bool exact) {
     }
     char buffer[64];
     if (!exact) {
+        // Whole numbers (most chart times) print as "%.15g" prints them, by the faster integer path.
+        if (d == std::trunc(d) && std::abs(d) < 1e15 && !(d == 0 && std::signbit(d))) {
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(d));
+            out.append(buffer, static_cast<size_t>(result.ptr - buffer));
+            return;
+        }
         // The same text as printf's "%.15g", without its locale and format parsing.
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 15);
         out.append(buffer, static_cast<size_t>(result.ptr - buffer));

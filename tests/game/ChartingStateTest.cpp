@@ -132,6 +132,13 @@ protected:
         return nullptr;
     }
 
+    // Which character's head a tile's icon shows, by its picture.
+    static std::string headOf(const FlxSprite& icon) {
+        for (const char* who : {"bf", "gf", "dad"})
+            if (HealthIcon(who).graphic == icon.graphic) return who;
+        return "?";
+    }
+
     static int entryCount() {
         int n = 0;
         for (const auto& s : PlayState::SONG["notes"])
@@ -160,8 +167,8 @@ TEST_F(ChartEditor, OpensOnThePlayingChartItselfAndPadsItToTheTiles) {
     EXPECT_DOUBLE_EQ(json::getNumber(PlayState::SONG["notes"][3], "endTime"), 8000);
     EXPECT_EQ(PlayState::SONG["notes"].back()["endTime"].get<double>(), kInf);
     // The second section is the opponent's: its tile shows player 2's head.
-    EXPECT_EQ((*editor->sectionRenderes)[1]->icon->character, "gf");
-    EXPECT_EQ((*editor->sectionRenderes)[0]->icon->character, "bf");
+    EXPECT_EQ(headOf(*(*editor->sectionRenderes)[1]->icon), "gf");
+    EXPECT_EQ(headOf(*(*editor->sectionRenderes)[0]->icon), "bf");
 }
 
 TEST_F(ChartEditor, LeavingFreesTheScreenStaticsAndTheMusicCallback) {
@@ -551,7 +558,7 @@ TEST_F(ChartEditor, SectionKeysOnASectionThatIsNotThereDoNothing) {
     game->tap(FlxKey::C);
     game->step();
     EXPECT_TRUE(json::getBool(PlayState::SONG["notes"][1], "mustHitSection"));
-    EXPECT_EQ((*editor->sectionRenderes)[1]->icon->character, "bf");
+    EXPECT_EQ(headOf(*(*editor->sectionRenderes)[1]->icon), "bf");
     game->tap(FlxKey::V);
     game->step();
     EXPECT_TRUE(hasEntry(2500, 6));
