@@ -12,6 +12,7 @@ struct X11 {
     Display* (*openDisplay)(const char*) = nullptr;
     int (*closeDisplay)(Display*) = nullptr;
     int (*flush)(Display*) = nullptr;
+    int (*sync)(Display*, int) = nullptr;
     KeyCode (*keysymToKeycode)(Display*, KeySym) = nullptr;
     int (*fakeKey)(Display*, unsigned, int, unsigned long) = nullptr;
     int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
@@ -24,10 +25,11 @@ struct X11 {
         bind(openDisplay, xlib, "XOpenDisplay");
         bind(closeDisplay, xlib, "XCloseDisplay");
         bind(flush, xlib, "XFlush");
+        bind(sync, xlib, "XSync");
         bind(keysymToKeycode, xlib, "XKeysymToKeycode");
         bind(fakeKey, xtst, "XTestFakeKeyEvent");
         bind(fakeMotion, xtst, "XTestFakeMotionEvent");
-        return openDisplay && closeDisplay && flush && keysymToKeycode && fakeKey && fakeMotion;
+        return openDisplay && closeDisplay && flush && sync && keysymToKeycode && fakeKey && fakeMotion;
     }
 };
 

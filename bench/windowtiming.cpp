@@ -6,7 +6,10 @@
 // plays in real time would), or to the SDL driver named in SDL_AUDIODRIVER. Each recorded timing minus
 // its d differs by a constant (where 0 is heard, read once from the music); what the spread of the
 // residuals shows is what the clock and the key stamps add. Also printed: the largest change of the
-// residual from one press to the next (a step at a resync would show there).
+// residual from one press to the next (a step at a resync would show there), and, per press, how long
+// the X server took to take the key (from sending to the round trip after it coming back): the server
+// stamps a key when it takes it, so a stamp can only be as close to the sending as the server was quick.
+// A stamp outside that window (by more than the server's 1 ms tick) would be the game's own fault.
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -45,8 +48,11 @@ struct Figures {
     int sent = 0, judged = 0;
     Spread judgedTiming; // recorded - d
     double largestStep = 0;
-    Spread stampDelay; // key event stamp - time sent
-    Spread frameClock; // each frame's song position - (frame clock - where 0 is heard)
+    Spread stampDelay;  // key event stamp - time sent
+    Spread serverDelay; // the server's acknowledgement of the key - time sent
+    int outsideWindow = 0;
+    double largestOutside = -1e9; // how far a stamp lies outside [sent, acknowledged] (< 0: inside)
+    Spread frameClock;            // each frame's song position - (frame clock - where 0 is heard)
 };
 
 Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, const std::vector<int>& lanes,
@@ -62,7 +68,7 @@ Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, const
     std::atomic<double> zeroAt{std::nan("")};
     std::atomic<bool> stop{false};
     std::mutex mutex;
-    std::vector<double> sentAt(NOTES, std::nan(""));
+    std::vector<double> sentAt(NOTES, std::nan("")), ackedAt(NOTES, std::nan(""));
     std::thread sender([&] {
         while (!stop && std::isnan(zeroAt.load()))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -78,7 +84,11 @@ Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, const
                 sentAt[static_cast<size_t>(i)] = be.nowMs();
             }
             x.fakeKey(display, key, True, 0);
-            x.flush(display);
+            x.sync(display, False);
+            {
+                std::lock_guard lock(mutex);
+                ackedAt[static_cast<size_t>(i)] = be.nowMs();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             x.fakeKey(display, key, False, 0);
             x.flush(display);
@@ -114,14 +124,24 @@ Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, const
 
     Figures f;
     {
-        std::vector<double> delays;
+        // A press's stamp is the first one from 5 ms before it was sent on (presses are 100 ms apart
+        // or more).
+        std::vector<double> delays, serverDelays;
         size_t k = 0;
-        for (double s : stamps) {
-            while (k < sentAt.size() && (std::isnan(sentAt[k]) || sentAt[k] > s))
+        for (size_t i = 0; i < sentAt.size(); ++i) {
+            if (std::isnan(sentAt[i])) continue;
+            while (k < stamps.size() && stamps[k] < sentAt[i] - 5)
                 ++k;
-            if (k < sentAt.size()) delays.push_back(s - sentAt[k++]);
+            if (k == stamps.size() || stamps[k] > sentAt[i] + 95) continue;
+            const double s = stamps[k++];
+            delays.push_back(s - sentAt[i]);
+            serverDelays.push_back(ackedAt[i] - sentAt[i]);
+            const double outside = std::max(sentAt[i] - s, s - ackedAt[i]);
+            if (outside > 1) ++f.outsideWindow;
+            f.largestOutside = std::max(f.largestOutside, outside);
         }
         f.stampDelay = Spread::of(delays);
+        f.serverDelay = Spread::of(serverDelays);
     }
     f.frameClock = Spread::of(framePositions);
     std::vector<double> residuals;
@@ -188,6 +208,11 @@ int main() {
         std::printf("         of which the key stamps: stamp - sent mean %.3f ms, sd %.3f ms, largest off "
                     "the mean %.3f ms\n",
                     f.stampDelay.mean, f.stampDelay.sd, f.stampDelay.worst);
+        std::printf(
+            "         the X server took the key within (sent to acknowledged) mean %.3f ms, sd %.3f ms, "
+            "largest off the mean %.3f ms; stamps over 1 ms outside that window: %d (farthest out %+.3f "
+            "ms)\n",
+            f.serverDelay.mean, f.serverDelay.sd, f.serverDelay.worst, f.outsideWindow, f.largestOutside);
         std::printf(
             "         and the song clock: frame position - heard time, sd %.3f ms, largest off the mean %.3f "
             "ms\n",

@@ -18,6 +18,7 @@
 #include "LoadingState.h"
 #include "MainMenuState.h"
 #include "ModchartCallbacks.h"
+#include "ModchartPatterns.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "Settings.h"
@@ -467,6 +468,7 @@ ModchartState::ModchartState(const std::string& path) {
     luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     rt->enforce = false;
     openSandbox(L);
+    ModchartPatterns::install(L);
     lua_pushcfunction(L, callHelper);
     rt->callRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushcfunction(L, getHelper);
@@ -585,6 +587,15 @@ void ModchartState::publishStrumGlobals() {
 }
 
 ModchartState::~ModchartState() { ModchartCallbacks::forget(*this); }
+
+bool ModchartState::overBudget() {
+    auto* rt = current();
+    if (!rt || rt->depth == 0) return false;
+    if (!rt->outOfTime && nowMs() <= rt->deadline) return false;
+    rt->outOfTime = true;
+    lua_sethook(rt->L, budgetHook, LUA_MASKCOUNT, 1);
+    return true;
+}
 
 ModchartState::Runtime* ModchartState::enter() {
     auto* rt = current();
@@ -864,10 +875,12 @@ std::string ModchartState::makeLuaSprite(const std::string& image, const std::st
         error = "makeSprite: no song is playing";
         return id;
     }
-    const std::string folder = PlayState::isSM
-                                   ? PlayState::pathToSm + "/"
-                                   : sys::AssetIds::root() + "assets/data/" +
-                                         Paths::songFolder(json::getString(PlayState::SONG, "song")) + "/";
+    std::string root = sys::AssetIds::root();
+    if (!root.empty() && root.back() != '/') root += '/';
+    const std::string folder =
+        PlayState::isSM
+            ? PlayState::pathToSm + "/"
+            : root + "assets/data/" + Paths::songFolder(json::getString(PlayState::SONG, "song")) + "/";
     const auto file = fileUnder(folder, image + ".png");
     if (!file) {
         error = "makeSprite: the image \"" + image + "\" must name a file inside the song's folder";

@@ -80,6 +80,10 @@ public:
     // "(error object is a <type> value)".
     static std::string errorText(lua_State* L, int index);
 
+    // True once the running call from the game has used up its time (and from then on); a long library
+    // call that counts its own steps asks this and then raises.
+    static bool overBudget();
+
     // Limits, process-wide; tests lower them.
     static size_t memoryCap;            // bytes a script's state may hold
     static double callBudgetMs;         // wall time of one call from the game, nested callbacks included

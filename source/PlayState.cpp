@@ -2525,6 +2525,64 @@ ScriptValue boolList(const std::array<bool, 4>& v) {
     return ScriptValue(std::move(l));
 }
 
+// Chart data (events, the song record) as values: objects as records, arrays as lists.
+ScriptValue jsonValue(const json::Value& v, int depth = 0) {
+    if (depth > 32) return {};
+    if (v.is_boolean()) return ScriptValue(v.get<bool>());
+    if (v.is_number_integer() || v.is_number_unsigned()) return ScriptValue(v.get<double>());
+    if (v.is_number()) return ScriptValue(v.get<double>());
+    if (v.is_string()) return ScriptValue(v.get<std::string>());
+    if (v.is_array()) {
+        ScriptValue::List l;
+        for (const auto& e : v)
+            l.push_back(jsonValue(e, depth + 1));
+        return ScriptValue(std::move(l));
+    }
+    if (v.is_object()) {
+        ScriptValue::Record r;
+        for (auto it = v.begin(); it != v.end(); ++it)
+            r.emplace_back(it.key(), jsonValue(it.value(), depth + 1));
+        return ScriptValue(std::move(r));
+    }
+    return {};
+}
+
+std::optional<json::Value> toJson(const ScriptValue& v, int depth = 0) {
+    if (depth > 32) return std::nullopt;
+    if (v.isNone()) return json::Value();
+    if (auto n = v.number()) return json::Value(*n);
+    if (auto b = v.boolean()) return json::Value(*b);
+    if (auto* s = v.string()) return json::Value(*s);
+    if (auto* l = v.list()) {
+        json::Value out = json::Value::array();
+        for (const auto& e : *l) {
+            auto j = toJson(e, depth + 1);
+            if (!j) return std::nullopt;
+            out.push_back(std::move(*j));
+        }
+        return out;
+    }
+    if (auto* r = v.record()) {
+        json::Value out = json::Value::object();
+        for (const auto& [k, e] : *r) {
+            auto j = toJson(e, depth + 1);
+            if (!j) return std::nullopt;
+            out[k] = std::move(*j);
+        }
+        return out;
+    }
+    return std::nullopt;
+}
+
+// An argument of an operation called by name, of the kind it takes, or null.
+template <class T>
+std::shared_ptr<T> objectArg(const std::vector<ScriptValue>& args, size_t i) {
+    return i < args.size() ? std::dynamic_pointer_cast<T>(args[i].object()) : nullptr;
+}
+double numberArg(const std::vector<ScriptValue>& args, size_t i, double fallback = 0) {
+    return i < args.size() ? args[i].number().value_or(fallback) : fallback;
+}
+
 } // namespace
 
 const PropertyTable& PlayState::propertyTable() const { return playStateTable(); }
@@ -2622,7 +2680,7 @@ const PropertyTable& PlayState::playStateTable() {
         PS_OBJ(santa);
         PS_BOOL(fc);
         PS_OBJ(bgGirls);
-        t.define("wiggleShit", {[](PropertyHolder&) { return ScriptValue(); }, {}, {}});
+        PS_OBJ(wiggleShit);
         PS_BOOL(talking);
         PS_INT(songScore);
         PS_INT(songScoreDef);
@@ -2647,13 +2705,13 @@ const PropertyTable& PlayState::playStateTable() {
                                {}});
         t.define("saveJudge",
                  {[](PropertyHolder& h) { return textList(static_cast<P&>(h).saveJudge); }, {}, {}});
-        t.define("replayAna", {[](PropertyHolder&) { return ScriptValue(); }, {}, {}});
+        PS_OBJ(replayAna);
         PS_BOOL(executeModchart);
         t.define("dataSuffix",
                  {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dataSuffix); }, {}, {}});
         t.define("dataColor",
                  {[](PropertyHolder& h) { return textList(static_cast<P&>(h).dataColor); }, {}, {}});
-        t.define("startTimer", {[](PropertyHolder&) { return ScriptValue(); }, {}, {}});
+        PS_OBJ(startTimer);
         PS_BOOL(perfectMode);
         t.define("luaWiggles", {[](PropertyHolder&) { return ScriptValue(ScriptValue::List{}); }, {}, {}});
         PS_INT(previousFrameTime);
@@ -2679,12 +2737,14 @@ const PropertyTable& PlayState::playStateTable() {
         PS_BOOL(removedVideo);
         PS_INT(currentBPM);
         PS_INT(updateFrame);
-        t.define("pastScrollChanges",
-                 {[](PropertyHolder& h) {
-                      return ScriptValue(static_cast<int>(static_cast<P&>(h).pastScrollChanges.size()));
-                  },
-                  {},
-                  {}});
+        t.define("pastScrollChanges", {[](PropertyHolder& h) {
+                                           ScriptValue::List l;
+                                           for (const auto& e : static_cast<P&>(h).pastScrollChanges)
+                                               l.push_back(jsonValue(e));
+                                           return ScriptValue(std::move(l));
+                                       },
+                                       {},
+                                       {}});
         PS_BOOL(endingSong);
         t.define("hits", {[](PropertyHolder& h) { return numberList(static_cast<P&>(h).hits); }, {}, {}});
         PS_NUM(offsetTest);
@@ -2759,6 +2819,83 @@ const PropertyTable& PlayState::playStateTable() {
             if (path) o.backgroundVideo(*path);
             return ScriptValue();
         });
+        // The operations taking objects check each argument's kind; a wrong one does nothing.
+        auto refused = [](const char* name) {
+            TRACE(std::string(name) + ": an argument of the wrong kind; nothing done");
+            return ScriptValue();
+        };
+        t.method<P>("addObject", [refused](P& o, const std::vector<ScriptValue>& args) {
+            auto object = objectArg<FlxBasic>(args, 0);
+            if (!object) return refused("addObject");
+            o.addObject(std::move(object));
+            return ScriptValue();
+        });
+        t.method<P>("removeObject", [refused](P& o, const std::vector<ScriptValue>& args) {
+            auto object = objectArg<FlxBasic>(args, 0);
+            if (!object) return refused("removeObject");
+            o.removeObject(std::move(object));
+            return ScriptValue();
+        });
+        t.method<P>("findByTime", [](P& o, const std::vector<ScriptValue>& args) {
+            const std::vector<double>* entry = o.findByTime(numberArg(args, 0));
+            return entry ? numberList(*entry) : ScriptValue();
+        });
+        t.method<P>("findByTimeIndex", [](P& o, const std::vector<ScriptValue>& args) {
+            return ScriptValue(o.findByTimeIndex(numberArg(args, 0)));
+        });
+        t.method<P>("generateSong", [](P& o, const std::vector<ScriptValue>& args) {
+            const std::string* path = args.empty() ? nullptr : args[0].string();
+            o.generateSong(path ? *path : std::string());
+            return ScriptValue();
+        });
+        t.method<P>("generateStaticArrows", [](P& o, const std::vector<ScriptValue>& args) {
+            o.generateStaticArrows(toInt32Safe(numberArg(args, 0)));
+            return ScriptValue();
+        });
+        t.method<P>("getKey", [](P&, const std::vector<ScriptValue>& args) {
+            return ScriptValue(P::laneOfKey(toInt32Safe(numberArg(args, 0, -1))));
+        });
+        t.method<P>("goodNoteHit", [refused](P& o, const std::vector<ScriptValue>& args) {
+            auto note = objectArg<Note>(args, 0);
+            if (!note) return refused("goodNoteHit");
+            const bool reset = args.size() < 2 || args[1].boolean().value_or(true);
+            o.goodNoteHit(note, reset);
+            return ScriptValue();
+        });
+        // Key events do not travel by name.
+        t.method<P>("handleInput",
+                    [refused](P&, const std::vector<ScriptValue>&) { return refused("handleInput"); });
+        t.method<P>("releaseInput",
+                    [refused](P&, const std::vector<ScriptValue>&) { return refused("releaseInput"); });
+        t.method<P>("popUpScore", [refused](P& o, const std::vector<ScriptValue>& args) {
+            auto note = objectArg<Note>(args, 0);
+            if (!note) return refused("popUpScore");
+            o.popUpScore(note);
+            return ScriptValue();
+        });
+        t.method<P>("schoolIntro", [refused](P& o, const std::vector<ScriptValue>& args) {
+            auto box = objectArg<DialogueBox>(args, 0);
+            if (!box) return refused("schoolIntro");
+            o.schoolIntro(std::move(box));
+            return ScriptValue();
+        });
+        t.method<P>("sortByShit", [refused](P&, const std::vector<ScriptValue>& args) {
+            auto a = objectArg<Note>(args, 0), b = objectArg<Note>(args, 1);
+            if (!a || !b) return refused("sortByShit");
+            return ScriptValue(P::sortByShit(a, b));
+        });
+        op("create", [](P& o) { o.create(); });
+        t.method<P>("update", [](P& o, const std::vector<ScriptValue>& args) {
+            o.update(numberArg(args, 0));
+            return ScriptValue();
+        });
+        t.method<P>("openSubState", [refused](P& o, const std::vector<ScriptValue>& args) {
+            auto sub = objectArg<FlxSubState>(args, 0);
+            if (!sub) return refused("openSubState");
+            o.openSubState(std::move(sub));
+            return ScriptValue();
+        });
+        op("closeSubState", [](P& o) { o.closeSubState(); });
         return t;
     }();
     return table;
@@ -2808,9 +2945,74 @@ StaticField staticText(std::string* field) {
             }};
 }
 
+// An object static: read as the object, written only with an object of its own kind.
+template <class T>
+StaticField staticObject(std::shared_ptr<T>* field) {
+    return {[field] { return objectValue(*field); },
+            [field](const ScriptValue& v) {
+                auto typed = std::dynamic_pointer_cast<T>(v.object());
+                if (!typed) return false;
+                *field = std::move(typed);
+                return true;
+            }};
+}
+
 const std::map<std::string, StaticField, std::less<>>& staticFields() {
     using P = PlayState;
     static const std::map<std::string, StaticField, std::less<>> fields = {
+        {"instance",
+         {[] {
+              return P::instance ? ScriptValue(std::static_pointer_cast<PropertyHolder>(
+                                       P::instance->shared_from_this()))
+                                 : ScriptValue();
+          },
+          {}}},
+        {"SONG",
+         {[] { return jsonValue(P::SONG); },
+          [](const ScriptValue& v) {
+              if (!v.record()) return false;
+              auto j = toJson(v);
+              if (!j) return false;
+              P::SONG = std::move(*j);
+              return true;
+          }}},
+        {"storyPlaylist",
+         {[] { return textList(P::storyPlaylist); },
+          [](const ScriptValue& v) {
+              const auto* l = v.list();
+              if (!l) return false;
+              std::vector<std::string> songs;
+              for (const auto& e : *l) {
+                  if (!e.string()) return false;
+                  songs.push_back(*e.string());
+              }
+              P::storyPlaylist = std::move(songs);
+              return true;
+          }}},
+        {"noteBools",
+         {[] { return boolList(P::noteBools); },
+          [](const ScriptValue& v) {
+              const auto* l = v.list();
+              if (!l || l->size() != P::noteBools.size()) return false;
+              std::array<bool, 4> bools{};
+              for (size_t i = 0; i < bools.size(); ++i) {
+                  auto b = (*l)[i].boolean();
+                  if (!b) return false;
+                  bools[i] = *b;
+              }
+              P::noteBools = bools;
+              return true;
+          }}},
+        {"rep", staticObject(&P::rep)},
+        {"strumLineNotes", staticObject(&P::strumLineNotes)},
+        {"playerStrums", staticObject(&P::playerStrums)},
+        {"cpuStrums", staticObject(&P::cpuStrums)},
+        {"boyfriend", staticObject(&P::boyfriend)},
+        {"dad", staticObject(&P::dad)},
+        {"gf", staticObject(&P::gf)},
+        {"prevCamFollow", staticObject(&P::prevCamFollow)},
+        {"songPosBG", staticObject(&P::songPosBG)},
+        {"songPosBar", staticObject(&P::songPosBar)},
         {"curStage", staticText(&P::curStage)},
         {"isStoryMode", staticBool(&P::isStoryMode)},
         {"storyWeek", staticNumber(&P::storyWeek)},
@@ -2856,5 +3058,13 @@ ScriptValue PlayState::getStatic(std::string_view name) {
 
 bool PlayState::setStatic(std::string_view name, const ScriptValue& value) {
     auto it = staticFields().find(name);
-    return it != staticFields().end() && it->second.set(value);
+    if (it == staticFields().end()) {
+        TRACE("PlayState has no static " + std::string(name) + "; nothing written");
+        return false;
+    }
+    if (!it->second.set || !it->second.set(value)) {
+        TRACE("PlayState." + std::string(name) + " takes no value of that kind; nothing written");
+        return false;
+    }
+    return true;
 }

@@ -365,3 +365,66 @@ void Replay::SaveReplay(const std::vector<std::vector<double>>& notes,
     LoadFromJSON();
     replay["ana"] = ana.toJson();
 }
+
+const PropertyTable& Analysis::propertyTable() const {
+    static const PropertyTable table = [] {
+        PropertyTable t;
+        t.define("anaArray", {[](PropertyHolder& h) {
+                                  ScriptValue::List presses;
+                                  for (const Ana& a : static_cast<Analysis&>(h).anaArray) {
+                                      ScriptValue::List nearest;
+                                      if (a.nearestNote)
+                                          for (double v : *a.nearestNote)
+                                              nearest.emplace_back(v);
+                                      presses.emplace_back(ScriptValue::Record{
+                                          {"hitTime", ScriptValue(a.hitTime)},
+                                          {"nearestNote",
+                                           a.nearestNote ? ScriptValue(std::move(nearest)) : ScriptValue()},
+                                          {"hit", ScriptValue(a.hit)},
+                                          {"hitJudge", ScriptValue(a.hitJudge)},
+                                          {"key", ScriptValue(a.key)}});
+                                  }
+                                  return ScriptValue(std::move(presses));
+                              },
+                              {},
+                              {}});
+        return t;
+    }();
+    return table;
+}
+
+namespace {
+
+ScriptValue recordValue(const json::Value& v, int depth) {
+    if (depth > 32) return {};
+    if (v.is_boolean()) return ScriptValue(v.get<bool>());
+    if (v.is_number()) return ScriptValue(v.get<double>());
+    if (v.is_string()) return ScriptValue(v.get<std::string>());
+    if (v.is_array()) {
+        ScriptValue::List l;
+        for (const auto& e : v)
+            l.push_back(recordValue(e, depth + 1));
+        return ScriptValue(std::move(l));
+    }
+    if (v.is_object()) {
+        ScriptValue::Record r;
+        for (auto it = v.begin(); it != v.end(); ++it)
+            r.emplace_back(it.key(), recordValue(it.value(), depth + 1));
+        return ScriptValue(std::move(r));
+    }
+    return {};
+}
+
+} // namespace
+
+const PropertyTable& Replay::propertyTable() const {
+    static const PropertyTable table = [] {
+        PropertyTable t;
+        // Read-only: the replay browser opens and deletes files by it.
+        t.text<Replay>("path", [](Replay& r) { return r.path; });
+        t.define("replay",
+                 {[](PropertyHolder& h) { return recordValue(static_cast<Replay&>(h).replay, 0); }, {}, {}});
+        return t;
+    }();
+    return table;
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Json.h"
+#include "core/Properties.h"
 
 // One recorded key press.
 class Ana {
@@ -25,9 +26,12 @@ public:
 };
 
 // The key presses of one song.
-class Analysis {
+class Analysis : public PropertyHolder {
 public:
     std::vector<Ana> anaArray;
+
+    // anaArray by name, each press a record of its fields; read-only.
+    const PropertyTable& propertyTable() const override;
 
     json::Value toJson() const;
     // Anything that is not a recorded list reads as an empty one.
@@ -35,7 +39,7 @@ public:
 };
 
 // One recorded play: its file name in the replays folder and the replay record.
-class Replay {
+class Replay : public PropertyHolder {
 public:
     // The format version written into every file.
     static const std::string version;
@@ -51,6 +55,9 @@ public:
 
     // The recorded key presses of the record.
     Analysis analysis() const;
+
+    // path and the record by name, read-only.
+    const PropertyTable& propertyTable() const override;
 
     // A replay from the replays folder; a missing or damaged file logs and leaves the default record.
     static Replay LoadReplay(const std::string& path);

@@ -77,3 +77,21 @@ double WiggleEffect::set_waveAmplitude(double v) {
     shader.uWaveAmplitude = v;
     return v;
 }
+
+const PropertyTable& WiggleEffect::propertyTable() const {
+    static const PropertyTable table = [] {
+        PropertyTable t;
+        using W = WiggleEffect;
+        t.number<W>("waveSpeed", &W::waveSpeed, [](W& w, double v) { w.set_waveSpeed(v); });
+        t.number<W>("waveFrequency", &W::waveFrequency, [](W& w, double v) { w.set_waveFrequency(v); });
+        t.number<W>("waveAmplitude", &W::waveAmplitude, [](W& w, double v) { w.set_waveAmplitude(v); });
+        t.integer<W>(
+            "effectType", [](W& w) { return static_cast<int>(w.effectType()); },
+            [](W& w, int v) {
+                if (v >= 0 && v <= static_cast<int>(WiggleEffectType::FLAG))
+                    w.set_effectType(static_cast<WiggleEffectType>(v));
+            });
+        return t;
+    }();
+    return table;
+}

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/Numbers.h"
+#include "core/Properties.h"
 #include "flixel/system/FlxShader.h"
 
 // The kinds of wave distortion; a value's place in this list is the number the shader gets.
@@ -53,7 +54,7 @@ public:
 };
 
 // Drives one wave distortion: keeps the wave settings and copies each into the shader's parameters.
-class WiggleEffect {
+class WiggleEffect : public PropertyHolder {
 public:
     // What a sprite or a camera filter is given; `shader` is the same object.
     std::shared_ptr<WiggleShader> program = std::make_shared<WiggleShader>();
@@ -75,6 +76,9 @@ public:
 
     // Advances the wave clock by the given seconds.
     void update(double elapsed) { shader.uTime += elapsed; }
+
+    // The wave settings by name, written through their setters.
+    const PropertyTable& propertyTable() const override;
 
 private:
     WiggleEffectType type = WiggleEffectType::DREAMY;

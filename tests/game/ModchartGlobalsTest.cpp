@@ -219,6 +219,24 @@ TEST_F(ModchartGlobals, TheHooksComeInTheirFixedOrderOverAPlayedChart) {
     EXPECT_TRUE(game->alerts().empty());
 }
 
+TEST_F(ModchartGlobals, AStrictGlobalsScriptRefusingEveryWriteAndReadNeverEndsTheGame) {
+    auto ps = startWith(chart({section(false), section(true)}));
+    attach(*ps, R"(
+        function update() end
+        setmetatable(_G, {__newindex = function(_, k) error("no new global " .. k) end,
+                          __index = function(_, k) error("no global " .. k) end})
+    )");
+    EXPECT_FALSE(host().closed());
+    EXPECT_TRUE(game->logged("Writing the script global difficulty failed"));
+    playToStart(*ps);
+    game->stepFor(0.5);
+    EXPECT_FALSE(host().closed());
+    EXPECT_TRUE(game->logged("Reading the script global cameraAngle failed"));
+    EXPECT_EQ(ps->camHUD->angle, 0.0);
+    EXPECT_TRUE(ps->healthBar->visible);
+    EXPECT_TRUE(game->alerts().empty());
+}
+
 TEST_F(ModchartGlobals, TheFollowOffsetsMoveTheCameraTargetAndRunTheTurnHookEachFrame) {
     auto ps = startWith(chart({section(false), section(false)}));
     attach(*ps, R"(

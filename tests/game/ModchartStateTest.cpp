@@ -164,6 +164,110 @@ TEST_F(ModchartHost, AnEndlessLoopIsStoppedEvenWhereAScriptCatchesTheStop) {
     }
 }
 
+// The script's pattern functions count their steps; they must still match as the library's own do.
+constexpr const char* patternCases = R"lua(
+    local function pack(...) return {n = select("#", ...), ...} end
+    local cases = {
+        function() return string.find("hello world", "o w") end,
+        function() return string.find("hello world", "o", 6) end,
+        function() return string.find("hello", "l+") end,
+        function() return string.find("hello", "", 10) end,
+        function() return string.find("hello", "", 6) end,
+        function() return string.find("a.b", ".", 1, true) end,
+        function() return string.find("a.b", "%.") end,
+        function() return string.find("abc", "b", -1) end,
+        function() return string.find("abc", "b", -10) end,
+        function() return string.find("a\0b", "\0", 1, true) end,
+        function() return string.find("a\0b", "%z") end,
+        function() return string.find("key = value", "(%w+)%s*=%s*(%w+)") end,
+        function() return string.match("key = value", "(%w+)%s*=%s*(%w+)") end,
+        function() return string.match("hello", "()ll()") end,
+        function() return string.match("  trim  ", "^%s*(.-)%s*$") end,
+        function() return string.match("THE (quick) fox", "%((%a+)%)") end,
+        function() return string.match("f(a(b)c)d", "%b()") end,
+        function() return string.match("THE (quick) fox", "%f[%a]%a+", 5) end,
+        function() return string.match("abcabc", "(a)(b)c%1%2") end,
+        function() return string.match("[x]]", "[]x]+") end,
+        function() return string.match("a-b", "[a%-]+") end,
+        function() return string.match("a-z", "[^a-c]") end,
+        function() return string.match("0x1F", "^0[xX](%x+)$") end,
+        function() return string.match("abc", "^(b)") end,
+        function() return string.match("aaa", "a-b") end,
+        function() return string.match("aaab", "a-b") end,
+        function() return string.match("colour", "colou?r") end,
+        function() return string.match("Hello123", "%u%l+(%d?)") end,
+        function() return string.match("end", "d$") end,
+        function() return string.match("a$b", "a$b") end,
+        function() return string.match("x1 y22", "%a(%d+)", 3) end,
+        function() local t = {} for k, v in string.gmatch("a=1, b=2, c=3", "(%w+)=(%w+)") do t[#t + 1] = k .. v end return table.concat(t, ";") end,
+        function() local t = {} for w in string.gmatch("one two  three", "%a*") do t[#t + 1] = "<" .. w .. ">" end return table.concat(t) end,
+        function() local t = {} for p in ("abc"):gmatch("()") do t[#t + 1] = p end return table.concat(t, ",") end,
+        function() return string.gsub("hello world", "o", "0") end,
+        function() return string.gsub("hello world", "(%w+)", "<%1>") end,
+        function() return string.gsub("hello world", "%w+", "%0 %0", 1) end,
+        function() return string.gsub("abc", "", "-") end,
+        function() return string.gsub("hello", "l", {l = "L"}) end,
+        function() return string.gsub("$name is $age", "%$(%w+)", {name = "Bo", age = 3}) end,
+        function() return string.gsub("abc", "%w", function(c) if c == "b" then return nil end return c:upper() end) end,
+        function() return string.gsub("abc", "^a", "x") end,
+        function() return string.gsub("a b c", " ", "%%") end,
+        function() return string.gsub("abc", "b", 5) end,
+        function() return ("x"):rep(5):gsub("x", "y", 3) end,
+        function() return (pcall(string.find, "a", "[a")) end,
+        function() return (pcall(string.match, "a", "(a")) end,
+        function() return (pcall(string.gsub, "a", "a", "%2")) end,
+        function() return (pcall(string.match, "a", "%")) end,
+        function() return (pcall(string.gsub, "a", "a", true)) end,
+        function() return (pcall(string.find, "a", "%b")) end,
+        function() return (pcall(string.find, "a", "%fa")) end,
+        function() return (pcall(string.find, "a", "[^")) end,
+        function() return (pcall(string.find, "a", "[%")) end,
+        function() return (pcall(string.find, "ab", "(()")) end,
+        function() return (pcall(string.find, "ab", "a)")) end,
+        function() return (pcall(string.find, "ab", "%ba")) end,
+        function() return string.find("xaby", "%bab") end,
+    }
+    local out = {}
+    for i, case in ipairs(cases) do
+        local r = pack(case())
+        local parts = {}
+        for k = 1, r.n do parts[#parts + 1] = tostring(r[k]) end
+        out[#out + 1] = i .. ":" .. table.concat(parts, "|")
+    end
+    results = table.concat(out, "\n")
+)lua";
+
+TEST_F(ModchartHost, ThePatternFunctionsMatchAsTheLibrarysOwnDo) {
+    lua_State* reference = luaL_newstate();
+    luaL_openlibs(reference);
+    ASSERT_EQ(luaL_dostring(reference, patternCases), 0) << lua_tostring(reference, -1);
+    lua_getglobal(reference, "results");
+    const std::string expected = lua_tostring(reference, -1);
+    lua_close(reference);
+
+    load(std::string("function go()\n") + patternCases + "\nend\n");
+    host->executeState("go", {});
+    auto results = host->getVar("results", "");
+    ASSERT_TRUE(results.string());
+    EXPECT_EQ(*results.string(), expected);
+    EXPECT_TRUE(game->alerts().empty());
+}
+
+TEST_F(ModchartHost, ABacktrackingPatternIsStoppedByTheBudget) {
+    ModchartState::callBudgetMs = 100;
+    // The library's own matcher would take years over this text.
+    load(R"(
+        function go()
+            local ok = pcall(string.find, string.rep("a", 3000), ".-.-.-.-.-b")
+            survived = 1
+        end
+    )");
+    host->executeState("go", {});
+    EXPECT_TRUE(host->closed());
+    EXPECT_TRUE(alerted("LUA ERROR:\nthe script ran longer than its time budget"));
+    EXPECT_TRUE(wentToMainMenu());
+}
+
 TEST_F(ModchartHost, AMemoryBombIsStoppedAndDropsTheState) {
     ModchartState::memoryCap = 8u << 20;
     load(R"(
@@ -321,6 +425,11 @@ TEST_F(ModchartSong, TheModchartTestSongFindsAndRunsItsScript) {
     EXPECT_FALSE(PlayState::luaModchart->closed());
     game->stepFor(1.0);
     EXPECT_GT(PlayState::luaModchart->getVar("startCalls", "").number().value_or(0), 0.0);
+    // Its first beats make sprites from the images beside it.
+    for (int i = 0; i < 600 && ps->curBeat < 2; ++i)
+        game->step(1.0 / 60);
+    EXPECT_TRUE(ModchartState::luaSprites.count("big"));
+    EXPECT_TRUE(ModchartState::luaSprites.count("small"));
     EXPECT_TRUE(game->alerts().empty());
     PlayState::luaModchart->die();
     PlayState::luaModchart = nullptr;

@@ -245,7 +245,12 @@ void SdlBackend::take(const SDL_Event& e, double at) {
     if (translate(e, ev)) {
         ev.timestamp = at;
         if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && std::isfinite(keyHappenedAt)) {
-            ev.timestamp = std::min(at, keyHappenedAt);
+            // A window-system key that SDL made nothing of (a repeat's release, a key it has no code
+            // for, one its input method took) must not date a later key: that one would be judged early
+            // by as long as lay between them.
+            const bool sameKind = (e.type == SDL_KEYDOWN) == keyNotedPress;
+            const bool sameMoment = static_cast<Uint32>(e.key.timestamp - keyNotedTicks) <= 1;
+            if (sameKind && sameMoment) ev.timestamp = std::min(at, keyHappenedAt);
             keyHappenedAt = std::nan("");
         }
         pending.push_back(std::move(ev));
@@ -269,6 +274,8 @@ void SdlBackend::noteWindowSystemKey(const SDL_Event& e, double at) {
         serverClockOffset = std::min(serverClockOffset, distance);
     // The middle of the server's ms.
     keyHappenedAt = server + serverClockOffset + 0.5;
+    keyNotedTicks = e.syswm.timestamp;
+    keyNotedPress = x.type == KeyPress;
 #else
     (void)e;
     (void)at;

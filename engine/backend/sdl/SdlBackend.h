@@ -92,8 +92,11 @@ private:
     std::vector<Event> pending;
 
     // The clock time the window system says the next key event happened (NaN: it says nothing), and
-    // how far its clock is behind ours.
+    // how far its clock is behind ours. It dates only the key SDL makes of that same window-system
+    // event: one of the same kind (press or release) that SDL queued in the same ms.
     double keyHappenedAt = std::numeric_limits<double>::quiet_NaN();
+    Uint32 keyNotedTicks = 0;
+    bool keyNotedPress = false;
     double serverClockOffset = std::numeric_limits<double>::quiet_NaN();
 
     bool translate(const SDL_Event& e, Event& out);

@@ -113,3 +113,20 @@ void FlxTimer::update(double elapsed) {
         if (once) break;
     }
 }
+
+const PropertyTable& FlxTimer::propertyTable() const {
+    static const PropertyTable table = [] {
+        PropertyTable t;
+        t.number<FlxTimer>("time", &FlxTimer::time);
+        t.integer<FlxTimer>("loops", &FlxTimer::loops);
+        t.boolean<FlxTimer>("active", &FlxTimer::active);
+        t.boolean<FlxTimer>("finished", [](FlxTimer& f) { return f.finished; });
+        t.number<FlxTimer>("timeLeft", [](FlxTimer& f) { return f.timeLeft(); });
+        t.number<FlxTimer>("elapsedTime", [](FlxTimer& f) { return f.elapsedTime(); });
+        t.integer<FlxTimer>("elapsedLoops", [](FlxTimer& f) { return f.elapsedLoops(); });
+        t.integer<FlxTimer>("loopsLeft", [](FlxTimer& f) { return f.loopsLeft(); });
+        t.number<FlxTimer>("progress", [](FlxTimer& f) { return f.progress(); });
+        return t;
+    }();
+    return table;
+}

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/Properties.h"
+
 class FlxTimer;
 
 // Runs every timer once a frame, before the state update, even under a sub-state, in start order.
@@ -36,7 +38,7 @@ private:
 // Started anywhere else (the game's own set-up and listeners) it is the game's own (owner 0) and only a
 // state switch cancels it. FlxState::OwnerScope picks the owner explicitly, e.g. OwnerScope(0) for a
 // timer that must outlive the sub-state starting it. reset() keeps the owner.
-class FlxTimer : public std::enable_shared_from_this<FlxTimer> {
+class FlxTimer : public PropertyHolder, public std::enable_shared_from_this<FlxTimer> {
 public:
     using Callback = std::function<void(FlxTimer&)>;
 
@@ -71,6 +73,9 @@ public:
     double progress() const { return time > 0 ? counter / time : 0; }
 
     void update(double elapsed);
+
+    // time, loops and active by name; the counters read-only.
+    const PropertyTable& propertyTable() const override;
 
 private:
     friend class FlxTimerManager;

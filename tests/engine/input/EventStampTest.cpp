@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <thread>
 #include <vector>
@@ -41,8 +43,10 @@ TEST(HeadlessEvents, InjectedEventsKeepTheirStampsAndComeInTimeOrder) {
     be.advance(0.040);
     std::vector<Event> out;
     be.pollEvents(out);
-    const std::vector<std::pair<EventType, double>> expected = {
-        {EventType::KeyDown, 10}, {EventType::KeyUp, 20}, {EventType::KeyDown, 20}, {EventType::PadButtonDown, 30}};
+    const std::vector<std::pair<EventType, double>> expected = {{EventType::KeyDown, 10},
+                                                                {EventType::KeyUp, 20},
+                                                                {EventType::KeyDown, 20},
+                                                                {EventType::PadButtonDown, 30}};
     ASSERT_EQ(out.size(), expected.size());
     for (size_t i = 0; i < out.size(); ++i) {
         EXPECT_EQ(out[i].type, expected[i].first) << i;
@@ -147,6 +151,73 @@ TEST_F(SdlEvents, EventsTakenDuringTheWaitComeFirstAndInOrder) {
     EXPECT_LE(out[1].timestamp, woke);
     EXPECT_GE(out[2].timestamp, woke) << "what came after the wait is stamped when the frame takes it";
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// What the X server says of a key before SDL makes its own event of it, on the server's ms clock (here
+// ours). SDL stamps each event with its own ms as it queues it: given here.
+void pushServerKey(bool press, double serverMs, Uint32 sdlMs) {
+    SDL_SysWMmsg msg{};
+    SDL_VERSION(&msg.version);
+    msg.subsystem = SDL_SYSWM_X11;
+    msg.msg.x11.event.type = press ? KeyPress : KeyRelease;
+    msg.msg.x11.event.xkey.time = static_cast<Time>(std::floor(serverMs));
+    SDL_Event e{};
+    e.type = SDL_SYSWMEVENT;
+    e.syswm.timestamp = sdlMs;
+    e.syswm.msg = &msg;
+    SDL_PeepEvents(&e, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+void pushKeyAt(Uint32 type, SDL_Keycode key, Uint32 sdlMs) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.timestamp = sdlMs;
+    e.key.keysym.sym = key;
+    SDL_PeepEvents(&e, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TEST_F(SdlEvents, TheServersTimeDatesOnlyTheKeyItCameWith) {
+    auto takeOne = [&] {
+        std::vector<backend::Event> out;
+        be->pollEvents(out);
+        EXPECT_EQ(out.size(), 1u);
+        return out.empty() ? backend::Event{} : out[0];
+    };
+    // A few keys teach the backend how far the server's clock is from ours.
+    for (int i = 0; i < 5; ++i) {
+        pushServerKey(i % 2 == 0, be->nowMs(), 1000);
+        pushKeyAt(i % 2 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_LEFT, 1000);
+        takeOne();
+    }
+
+    // A press taken 20 ms late is dated to when the server had it.
+    const double pressed = be->nowMs();
+    pushServerKey(true, pressed, 2000);
+    pushKeyAt(SDL_KEYDOWN, SDLK_LEFT, 2001);
+    SDL_Delay(20);
+    const double dated = takeOne().timestamp;
+    EXPECT_GT(dated, pressed - 1.5);
+    EXPECT_LT(dated, pressed + 10);
+
+    // A key of the server's that SDL made nothing of leaves no time for the next one.
+    struct Case {
+        const char* what;
+        bool serverPress;
+        Uint32 sdlType;
+        Uint32 sdlMs;
+    };
+    for (const Case& c :
+         {Case{"a release SDL dropped, then a release", false, SDL_KEYUP, 3020},
+          Case{"a release SDL dropped, then a press in the same ms", false, SDL_KEYDOWN, 3000}}) {
+        SCOPED_TRACE(c.what);
+        pushServerKey(c.serverPress, be->nowMs(), 3000);
+        SDL_Delay(20);
+        const double sent = be->nowMs();
+        pushKeyAt(c.sdlType, SDLK_LEFT, c.sdlMs);
+        EXPECT_GE(takeOne().timestamp, sent) << "not dated 20 ms early by the server's word for another key";
+    }
+}
+#endif
 
 TEST_F(SdlEvents, ARemovedAudioDeviceClosesOursOnly) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
