@@ -57,11 +57,20 @@ public:
     // Shows or hides the system cursor over the window. Headless records it.
     virtual void showCursor(bool visible) = 0;
 
+    // The system clipboard's text ("" when it holds none). Headless keeps its own, per backend.
+    virtual std::string clipboardText() { return clipboard; }
+    virtual void setClipboardText(const std::string& text) { clipboard = text; }
+    // Whether system dialogs (the save dialog) may be shown; headless says no.
+    virtual bool showsDialogs() const { return true; }
+
     // A modal message box. Headless records it.
     virtual void alert(const std::string& message, const std::string& title) = 0;
 
     virtual Video& video() = 0;
     virtual Audio& audio() = 0;
+
+private:
+    std::string clipboard;
 };
 
 // The one backend of the process. Main thread only.

@@ -13,7 +13,7 @@ namespace render {
 
 namespace {
 
-constexpr int GUTTER = 2;
+constexpr int GUTTER = TEXT_GUTTER;
 
 int lineWidth(TTF_Font* font, const std::string& s) {
     int w = 0, h = 0;
@@ -126,6 +126,16 @@ std::vector<std::pair<int, int>> borderOffsets(const TextFormat& f) {
 }
 
 } // namespace
+
+int measureLine(const std::string& text, const TextFormat& f) {
+    TTF_Font* font = FontRegistry::open(FontRegistry::resolve(f.font), std::max(1, f.size));
+    return font ? lineWidth(font, text) : 0;
+}
+
+int lineHeight(const TextFormat& f) {
+    TTF_Font* font = FontRegistry::open(FontRegistry::resolve(f.font), std::max(1, f.size));
+    return font ? TTF_FontLineSkip(font) : f.size;
+}
 
 TextPixels rasterizeText(const std::string& text, const TextFormat& f) {
     TextPixels out;

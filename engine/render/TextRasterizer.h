@@ -37,6 +37,15 @@ struct TextPixels {
     }
 };
 
+// Blank pixels around the text on every side of a rasterised image.
+constexpr int TEXT_GUTTER = 2;
+
+// The advance width of one line of text in pixels (no gutter, no border): carets and selections sit at
+// measureLine of the text before them. 0 when no font can be opened. Main thread only.
+int measureLine(const std::string& text, const TextFormat& format);
+// The height of one line of the format's font (its line skip).
+int lineHeight(const TextFormat& format);
+
 // Text into pixels with SDL_ttf: lines (wrapped to the field width), aligned, with an outline or shadow,
 // with a 2-pixel gutter around the text.
 TextPixels rasterizeText(const std::string& text, const TextFormat& format);

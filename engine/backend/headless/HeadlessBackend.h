@@ -93,6 +93,7 @@ public:
     void showCursor(bool visible) override { cursorShown = visible; }
     bool cursorVisible() const { return cursorShown; }
     void alert(const std::string& message, const std::string& title) override;
+    bool showsDialogs() const override { return false; }
 
     Video& video() override { return videoDevice; }
     Audio& audio() override { return audioDevice; }

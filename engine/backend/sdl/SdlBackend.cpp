@@ -354,4 +354,14 @@ void SdlBackend::alert(const std::string& message, const std::string& title) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), videoDevice.window);
 }
 
+std::string SdlBackend::clipboardText() {
+    if (!SDL_HasClipboardText()) return {};
+    char* raw = SDL_GetClipboardText();
+    std::string out = raw ? raw : "";
+    SDL_free(raw);
+    return out;
+}
+
+void SdlBackend::setClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
 } // namespace backend

@@ -76,6 +76,8 @@ public:
 
     void pollEvents(std::vector<Event>& out) override;
     void showCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    std::string clipboardText() override;
+    void setClipboardText(const std::string& text) override;
     void alert(const std::string& message, const std::string& title) override;
 
     Video& video() override { return videoDevice; }

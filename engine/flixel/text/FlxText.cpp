@@ -147,3 +147,5 @@ const PropertyTable& FlxText::textTable() {
 }
 
 const PropertyTable& FlxText::propertyTable() const { return textTable(); }
+
+double FlxText::measure(const std::string& line) const { return render::measureLine(line, currentFormat()); }

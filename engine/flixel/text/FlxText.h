@@ -41,6 +41,10 @@ public:
     FlxText& setBorderStyle(FlxTextBorderStyle style, uint32_t color = 0, double size = 1,
                             double quality = 1);
 
+    // The width in pixels of one line of text in this text's font and size (carets, selections); the
+    // text starts render::TEXT_GUTTER pixels into the image.
+    double measure(const std::string& line) const;
+
     // Redraws now if anything changed (draw does it too).
     void regenerate();
     // How many times the image was redrawn (tests check it stays still).

@@ -11,6 +11,7 @@ struct Event {
     static constexpr const char* RESIZE = "resize";
     static constexpr const char* COMPLETE = "complete";
     static constexpr const char* CANCEL = "cancel";
+    static constexpr const char* IO_ERROR = "ioError";
 
     std::string type;
     // FlxKey code.

@@ -5,8 +5,10 @@
 
 #include "core/ScriptValue.h"
 #include "flixel/addons/transition/FlxTransitionableState.h"
+#include "flixel/addons/ui/FlxUIInteraction.h"
 
-// The base of the game's screens: transitions, plus the widget event hook.
+// The base of the game's screens: transitions, plus the widget event hook and the screen's one
+// interaction owner (hovered, pressed and focused widget).
 class FlxUIState : public FlxTransitionableState {
 public:
     using FlxTransitionableState::FlxTransitionableState;
@@ -16,4 +18,11 @@ public:
                           const std::vector<ScriptValue>& params = {}) {
         (void)name, (void)sender, (void)data, (void)params;
     }
+
+    // This screen's widgets ask it who is hovered, pressed and focused; the screen asks it whether a
+    // text field has the keyboard (uiInteraction().textFieldHasFocus()).
+    FlxUIInteraction& uiInteraction() { return *interaction; }
+
+private:
+    std::unique_ptr<FlxUIInteraction> interaction = std::make_unique<FlxUIInteraction>();
 };
