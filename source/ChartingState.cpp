@@ -21,10 +21,15 @@
 #include "flixel/FlxObject.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/addons/display/FlxGridOverlay.h"
+#include "flixel/addons/ui/FlxUICheckBox.h"
+#include "flixel/addons/ui/FlxUIInputText.h"
+#include "flixel/addons/ui/FlxUIInteraction.h"
+#include "flixel/addons/ui/FlxUITabMenu.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/math/FlxMath.h"
 #include "flixel/sound/FlxSound.h"
 #include "flixel/text/FlxText.h"
+#include "openfl/net/FileReference.h"
 
 ChartingState* ChartingState::instance = nullptr;
 std::shared_ptr<HealthIcon> ChartingState::leftIcon;
@@ -1205,6 +1210,7 @@ void ChartingState::scrollWheel(double wheel) {
 }
 
 void ChartingState::update(double elapsed) {
+    retiredFile = nullptr;
     inFrame = true;
     updateHeads();
     cullAndPlace();
@@ -1528,29 +1534,81 @@ void ChartingState::mouseInput() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Widget glue: the few places where the grid and the frame loop read or set a widget. Until the widget
-// toolkit is in, they stand for a screen without widgets (camera box checked, nothing focused).
+// Widget glue: the few places where the grid and the frame loop read or set a widget.
 
 void ChartingState::makeTabMenus() {
-    // The two tab menus: "Song", "Section", "Note", "Assets" (300 × 400 at half the width + 40, 20) and
-    // "Options", "Events" (300 × 200 under them), added Options first.
+    UI_box = std::make_shared<FlxUITabMenu>(
+        std::vector<FlxUITab>{
+            {"Song", "Song Data"}, {"Section", "Section Data"}, {"Note", "Note Data"}, {"Assets", "Assets"}},
+        true);
+    UI_box->scrollFactor.set(0, 0);
+    UI_box->resize(300, 400);
+    UI_box->setPosition(FlxG::width / 2.0 + 40, 20);
+
+    UI_options = std::make_shared<FlxUITabMenu>(
+        std::vector<FlxUITab>{{"Options", "Song Options"}, {"Events", "Song Events"}}, true);
+    UI_options->scrollFactor.set(0, 0);
+    UI_options->setSelectedTab(0);
+    UI_options->resize(300, 200);
+    UI_options->setPosition(UI_box->x, FlxG::height - 300);
+
+    add(UI_options);
+    add(UI_box);
 }
 
-bool ChartingState::mustHitBoxChecked() const { return true; }
+bool ChartingState::mustHitBoxChecked() const {
+    return !check_mustHitSection || check_mustHitSection->checked;
+}
 
-void ChartingState::setSnapBox(bool) {}
+void ChartingState::setSnapBox(bool checked) {
+    if (check_snap) check_snap->checked = checked;
+}
 
-std::string ChartingState::songNameField() const { return json::getString(_song, "song"); }
+std::string ChartingState::songNameField() const {
+    return typingShit ? typingShit->text() : json::getString(_song, "song");
+}
 
-void ChartingState::showSectionFlags(const json::Value&) {}
+void ChartingState::showSectionFlags(const json::Value& section) {
+    if (check_mustHitSection) check_mustHitSection->checked = json::getBool(section, "mustHitSection");
+    if (check_p1AltAnim) check_p1AltAnim->checked = json::getBool(section, "p1AltAnim");
+    if (check_p2AltAnim) check_p2AltAnim->checked = json::getBool(section, "p2AltAnim");
+}
 
-void ChartingState::cycleTab(int) {}
+void ChartingState::cycleTab(int by) {
+    if (!UI_box) return;
+    int tab = UI_box->selectedTab() + by;
+    if (tab < 0) tab = 2;
+    if (tab >= 3) tab = 0;
+    UI_box->setSelectedTab(tab);
+}
 
-bool ChartingState::typingInField() const { return false; }
+bool ChartingState::typingInField() const { return FlxUIInteraction::current().textFieldHasFocus(); }
 
-void ChartingState::openSaveDialog(const std::string&, const std::string&) {}
+void ChartingState::openSaveDialog(const std::string& text, const std::string& name) {
+    releaseSaveDialog();
+    _file = std::make_shared<openfl::FileReference>();
+    // Owned by this screen: leaving the editor with the dialog open delivers nothing to it.
+    const auto owner = shared_from_this();
+    saveListeners = {
+        _file->addEventListener(
+            "complete", [this](const openfl::Event&) { onSaveComplete(); }, owner),
+        _file->addEventListener(
+            "cancel", [this](const openfl::Event&) { onSaveCancel(); }, owner),
+        _file->addEventListener(
+            "ioError", [this](const openfl::Event&) { onSaveError(); }, owner),
+    };
+    _file->save(text, name);
+}
 
-void ChartingState::releaseSaveDialog() { _file = nullptr; }
+void ChartingState::releaseSaveDialog() {
+    if (!_file) return;
+    for (const auto handle : saveListeners)
+        _file->removeEventListener(handle);
+    saveListeners.clear();
+    // The outcome is still being delivered by this reference: let it go after the frame.
+    retiredFile = std::move(_file);
+    _file = nullptr;
+}
 
 // =========================================================================================================
 // Tab pages. Each builder fills its page and adds it to its tab menu; getEvent answers the widgets' events;

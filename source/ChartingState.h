@@ -257,6 +257,8 @@ private:
     bool inFrame = false;
     Note::SongSettings noteSettings;
     std::string snapSound;
+    std::vector<uint64_t> saveListeners;
+    std::shared_ptr<openfl::FileReference> retiredFile;
     // Every drawn note by time, for the frame's culling.
     std::vector<std::shared_ptr<Note>> timeOrder;
 };

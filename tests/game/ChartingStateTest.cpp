@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "ChartingBox.h"
@@ -14,12 +16,17 @@
 #include "SectionRender.h"
 #include "Song.h"
 #include "TimingStruct.h"
+#include "backend/SaveDialog.h"
 #include "backend/headless/HeadlessRenderer.h"
 #include "core/Json.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
+#include "flixel/addons/ui/FlxUIInputText.h"
+#include "flixel/addons/ui/FlxUIInteraction.h"
+#include "flixel/addons/ui/FlxUITabMenu.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/sound/FlxSound.h"
+#include "openfl/net/FileReference.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -61,6 +68,19 @@ json::Value chart(json::Value events = json::Value::array({bpmEvent("Init BPM", 
                                 {"validScore", true},
                                 {"eventObjects", std::move(events)}});
 }
+
+// A save dialog that answers at once with a file of the test's choosing.
+struct PickedFile : backend::SaveDialog {
+    std::string file;
+    std::string* proposed;
+    PickedFile(std::string file, std::string* proposed) : file(std::move(file)), proposed(proposed) {}
+    bool start(const std::string& name) override {
+        *proposed = name;
+        return true;
+    }
+    State poll() override { return State::Chosen; }
+    std::string path() const override { return file; }
+};
 
 class ChartEditor : public PlayScreenSlot {
 protected:
@@ -592,4 +612,90 @@ TEST_F(ChartEditor, HitSoundsPlayOncePerNoteAsTheSongPasses) {
     EXPECT_EQ(editor->claps.size(), 2u); // 500 and 1000
     game->stepFor(0.2);
     EXPECT_EQ(editor->claps.size(), 2u);
+}
+
+TEST_F(ChartEditor, TabCyclesTheFirstThreePagesOfTheMainMenu) {
+    auto editor = openAndSettle(chart());
+    ASSERT_TRUE(editor->UI_box);
+    EXPECT_EQ(editor->UI_box->tabs().size(), 4u);
+    EXPECT_EQ(editor->UI_options->selectedTabName(), "Options");
+    editor->UI_box->setSelectedTab(2);
+    game->tap(FlxKey::TAB);
+    game->step();
+    EXPECT_EQ(editor->UI_box->selectedTab(), 0);
+    hold(FlxKey::SHIFT);
+    game->tap(FlxKey::TAB);
+    game->step();
+    release(FlxKey::SHIFT);
+    EXPECT_EQ(editor->UI_box->selectedTab(), 2);
+}
+
+TEST_F(ChartEditor, WhileATextFieldHasTheKeyboardTheChartKeysWait) {
+    auto editor = openAndSettle(chart());
+    playPosition(2500);
+    auto field = std::make_shared<FlxUIInputText>(10, 10, 70, "");
+    field->scrollFactor.set(0, 0);
+    editor->add(field);
+    game->step();
+    FlxUIInteraction::current().setFocus(field.get());
+    ASSERT_TRUE(FlxUIInteraction::current().textFieldHasFocus());
+    const bool mustHit = json::getBool(PlayState::SONG["notes"][1], "mustHitSection");
+    for (int key : {FlxKey::C, FlxKey::V, FlxKey::THREE, FlxKey::FIVE, FlxKey::ENTER})
+        game->tap(key);
+    game->step();
+    game->step();
+    EXPECT_EQ(json::getBool(PlayState::SONG["notes"][1], "mustHitSection"), mustHit);
+    EXPECT_TRUE(hasEntry(2500, 2));
+    EXPECT_FALSE(hasEntry(2500, 4));
+    EXPECT_EQ(game->stateAs<ChartingState>(), editor);
+    // The snap keys still work.
+    hold(FlxKey::CONTROL);
+    game->tap(FlxKey::RIGHT);
+    game->step();
+    release(FlxKey::CONTROL);
+    EXPECT_EQ(editor->snap, 24);
+    FlxUIInteraction::current().setFocus(nullptr);
+}
+
+TEST_F(ChartEditor, SaveOffersTheChartAndTheFileReadsBackInTheChartLoader) {
+    PlayState::storyDifficulty = 2;
+    auto editor = openAndSettle(chart());
+    const std::string file = ::testing::TempDir() + "/saved-chart.json";
+    std::string proposed;
+    openfl::FileReference::setDialogFactory([&] { return std::make_unique<PickedFile>(file, &proposed); });
+    editor->saveLevel();
+    ASSERT_TRUE(editor->_file);
+    for (int i = 0; i < 5 && editor->_file; ++i)
+        game->step();
+    openfl::FileReference::setDialogFactory(nullptr);
+    PlayState::storyDifficulty = 1;
+    EXPECT_EQ(proposed, "tutorial-hard.json");
+    EXPECT_FALSE(editor->_file);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const json::Value read = Song::loadFromJsonRAW(text.str());
+    ASSERT_EQ(read["notes"].size(), PlayState::SONG["notes"].size());
+    EXPECT_EQ(json::write(read["notes"][0]["sectionNotes"]),
+              json::write(PlayState::SONG["notes"][0]["sectionNotes"]));
+    EXPECT_EQ(json::getString(read, "song"), "Tutorial");
+}
+
+TEST_F(ChartEditor, LeavingWithTheSaveDialogOpenDeliversNothingToTheOldScreen) {
+    auto editor = openAndSettle(chart());
+    struct Waiting : backend::SaveDialog {
+        bool start(const std::string&) override { return true; }
+        State poll() override { return State::Running; }
+        std::string path() const override { return ""; }
+    };
+    openfl::FileReference::setDialogFactory([] { return std::make_unique<Waiting>(); });
+    editor->saveLevel();
+    game->step();
+    game->tap(FlxKey::ENTER);
+    game->step();
+    game->step();
+    editor.reset();
+    game->stepFor(0.2);
+    openfl::FileReference::setDialogFactory(nullptr);
+    EXPECT_TRUE(game->stateAs<PlayState>());
 }
