@@ -5,6 +5,7 @@
 
 #include "ChartingBox.h"
 #include "Conductor.h"
+#include "CoolUtil.h"
 #include "HealthIcon.h"
 #include "HelperFunctions.h"
 #include "LoadingState.h"
@@ -21,14 +22,19 @@
 #include "flixel/FlxObject.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/addons/display/FlxGridOverlay.h"
+#include "flixel/addons/ui/FlxUI.h"
 #include "flixel/addons/ui/FlxUICheckBox.h"
+#include "flixel/addons/ui/FlxUIDropDownMenu.h"
 #include "flixel/addons/ui/FlxUIInputText.h"
 #include "flixel/addons/ui/FlxUIInteraction.h"
+#include "flixel/addons/ui/FlxUINumericStepper.h"
 #include "flixel/addons/ui/FlxUITabMenu.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/math/FlxMath.h"
 #include "flixel/sound/FlxSound.h"
 #include "flixel/text/FlxText.h"
+#include "flixel/ui/FlxButton.h"
+#include "lime/app/Application.h"
 #include "openfl/net/FileReference.h"
 
 ChartingState* ChartingState::instance = nullptr;
@@ -1543,15 +1549,16 @@ void ChartingState::makeTabMenus() {
         true);
     UI_box->scrollFactor.set(0, 0);
     UI_box->resize(300, 400);
-    UI_box->setPosition(FlxG::width / 2.0 + 40, 20);
+    UI_box->x = FlxG::width / 2.0 + 40;
+    UI_box->y = 20;
 
     UI_options = std::make_shared<FlxUITabMenu>(
         std::vector<FlxUITab>{{"Options", "Song Options"}, {"Events", "Song Events"}}, true);
     UI_options->scrollFactor.set(0, 0);
     UI_options->setSelectedTab(0);
     UI_options->resize(300, 200);
-    UI_options->setPosition(UI_box->x, FlxG::height - 300);
-
+    UI_options->x = UI_box->x;
+    UI_options->y = FlxG::height - 300;
     add(UI_options);
     add(UI_box);
 }
@@ -1575,6 +1582,7 @@ void ChartingState::showSectionFlags(const json::Value& section) {
 }
 
 void ChartingState::cycleTab(int by) {
+    // Song, Section and Note only: Tab never reaches Assets.
     if (!UI_box) return;
     int tab = UI_box->selectedTab() + by;
     if (tab < 0) tab = 2;
@@ -1582,20 +1590,23 @@ void ChartingState::cycleTab(int by) {
     UI_box->setSelectedTab(tab);
 }
 
-bool ChartingState::typingInField() const { return FlxUIInteraction::current().textFieldHasFocus(); }
+bool ChartingState::typingInField() const {
+    // Any text field of the screen: typing a song name must not edit the chart.
+    return const_cast<ChartingState*>(this)->uiInteraction().textFieldHasFocus();
+}
 
 void ChartingState::openSaveDialog(const std::string& text, const std::string& name) {
     releaseSaveDialog();
     _file = std::make_shared<openfl::FileReference>();
     // Owned by this screen: leaving the editor with the dialog open delivers nothing to it.
-    const auto owner = shared_from_this();
+    const auto self = std::static_pointer_cast<PropertyHolder>(shared_from_this());
     saveListeners = {
         _file->addEventListener(
-            "complete", [this](const openfl::Event&) { onSaveComplete(); }, owner),
+            openfl::Event::COMPLETE, [this](const openfl::Event&) { onSaveComplete(); }, self),
         _file->addEventListener(
-            "cancel", [this](const openfl::Event&) { onSaveCancel(); }, owner),
+            openfl::Event::CANCEL, [this](const openfl::Event&) { onSaveCancel(); }, self),
         _file->addEventListener(
-            "ioError", [this](const openfl::Event&) { onSaveError(); }, owner),
+            openfl::Event::IO_ERROR, [this](const openfl::Event&) { onSaveError(); }, self),
     };
     _file->save(text, name);
 }
@@ -1612,26 +1623,578 @@ void ChartingState::releaseSaveDialog() {
 
 // =========================================================================================================
 // Tab pages. Each builder fills its page and adds it to its tab menu; getEvent answers the widgets' events;
-// updateSectionUI and updateNoteUI copy the chart back into the widgets. Helpers the pages can use:
-// selectedEntry(), sectionAt(), swapSection(), refreshSectionIcon(), rebuildTimings(),
-// recalculateAllSectionTimes(), regenerateLines(), updateGrid(), getSectionByTime(), containsName().
+// updateSectionUI and updateNoteUI copy the chart back into the widgets.
 // =========================================================================================================
 
-void ChartingState::addSongUI() {}
+namespace {
 
-void ChartingState::addSectionUI() {}
+std::shared_ptr<FlxText> tabLabel(double x, double y, const std::string& text, double fieldWidth = 0) {
+    return std::make_shared<FlxText>(x, y, fieldWidth, text);
+}
 
-void ChartingState::addNoteUI() {}
+// A content list, one entry a line ("data/characterList" and the like).
+std::vector<std::string> contentList(const std::string& key) {
+    return CoolUtil::coolTextFile(Paths::txt(key));
+}
 
-void ChartingState::addOptionsUI() {}
+// A menu over a list that writes the picked entry into a chart field.
+std::shared_ptr<FlxUIDropDownMenu> fieldMenu(double x, double y, const std::vector<std::string>& list,
+                                             const std::string& field) {
+    auto menu = std::make_shared<FlxUIDropDownMenu>(
+        x, y, FlxUIDropDownMenu::makeStrIdLabelArray(list, true), [list, field](const std::string& id) {
+            const int64_t i = parseInt(id).value_or(0);
+            if (i < 0 || i >= static_cast<int64_t>(list.size())) return;
+            ChartingState::_song[field] = list[static_cast<size_t>(i)];
+        });
+    menu->setSelectedLabel(json::getString(ChartingState::_song, field));
+    return menu;
+}
 
-void ChartingState::addEventsUI() {}
+json::Value& eventList() {
+    json::Value& events = ChartingState::_song["eventObjects"];
+    if (!events.is_array()) events = json::Value::array();
+    return events;
+}
 
-void ChartingState::updateSectionUI() {}
+// The editor's copy of the events, after the chart's list changed.
+void mirrorEvents(std::vector<Event>& chartEvents) {
+    chartEvents.clear();
+    for (const json::Value& e : eventList())
+        chartEvents.push_back(Event::fromJson(e));
+}
 
-void ChartingState::updateNoteUI() {}
+std::string eventName(const json::Value& e) { return json::getString(e, "name"); }
+
+// A flag as the chart may hold it: true, or a non-zero number.
+bool entryTruthy(const json::Value& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (auto n = json::asNumber(v)) return *n != 0 && !std::isnan(*n);
+    if (v.is_string()) return !v.get<std::string>().empty();
+    return !v.is_null();
+}
+
+// Grows a note entry to hold item i (time, lane and sustain as 0, flags as false).
+void padEntry(json::Value& entry, size_t i) {
+    if (!entry.is_array()) return;
+    while (entry.size() <= i)
+        entry.push_back(entry.size() < 3 ? json::Value(0) : json::Value(false));
+}
+
+} // namespace
+
+void ChartingState::addSongUI() {
+    auto songTitle = std::make_shared<FlxUIInputText>(10, 10, 70, json::getString(_song, "song"), 8);
+    typingShit = songTitle;
+
+    auto checkVoices = std::make_shared<FlxUICheckBox>(10, 25, nullptr, nullptr, "Has voice track", 100);
+    checkVoices->checked = json::getBool(_song, "needsVoices");
+    checkVoices->callback = [box = checkVoices.get()] {
+        _song["needsVoices"] = box->checked;
+        TRACE("CHECKED!");
+    };
+
+    auto saveButton = std::make_shared<FlxButton>(110, 8, "Save", [this] { saveLevel(); });
+    auto reloadSong =
+        std::make_shared<FlxButton>(saveButton->x + saveButton->width + 10, saveButton->y, "Reload Audio",
+                                    [this] { loadSong(json::getString(_song, "song")); });
+    auto reloadSongJson =
+        std::make_shared<FlxButton>(reloadSong->x, saveButton->y + 30, "Reload JSON",
+                                    [this] { loadJson(strings::toLower(json::getString(_song, "song"))); });
+    auto restart = std::make_shared<FlxButton>(10, 140, "Reset Chart", [this] {
+        // Only the notes go; sections, tempo, events and settings stay.
+        for (json::Value& section : sectionList())
+            if (section.is_object()) section["sectionNotes"] = json::Value::array();
+        if (FlxG::sound.music) FlxG::sound.music->pause();
+        if (!PlayState::isSM && vocals) vocals->pause();
+        setMusicTime(0);
+        if (!PlayState::isSM && vocals) vocals->setTime(musicTime());
+        updateGrid();
+    });
+    auto loadAutosaveButton = std::make_shared<FlxButton>(reloadSongJson->x, reloadSongJson->y + 30,
+                                                          "load autosave", [this] { loadAutosave(); });
+
+    auto stepperBPM = std::make_shared<FlxUINumericStepper>(10, 65, 0.1, 1, 1, 5000, 1);
+    stepperBPM->setValue(Conductor::bpm);
+    stepperBPM->name = "song_bpm";
+
+    auto stepperSpeed = std::make_shared<FlxUINumericStepper>(10, 80, 0.1, 1, 0.1, 10, 1);
+    stepperSpeed->setValue(json::getNumber(_song, "speed", NAN));
+    stepperSpeed->name = "song_speed";
+
+    auto stepperVocalVol = std::make_shared<FlxUINumericStepper>(10, 95, 0.1, 1, 0.1, 10, 1);
+    stepperVocalVol->setValue(PlayState::isSM || !vocals ? 1.0 : vocals->volume);
+    stepperVocalVol->name = "song_vocalvol";
+
+    auto stepperInstVol = std::make_shared<FlxUINumericStepper>(10, 110, 0.1, 1, 0.1, 10, 1);
+    stepperInstVol->setValue(FlxG::sound.music ? FlxG::sound.music->volume : 1.0);
+    stepperInstVol->name = "song_instvol";
+
+    auto shiftNoteDialLabel = tabLabel(10, 245, "Shift Note FWD by (Section)");
+    auto stepperShiftNoteDial = std::make_shared<FlxUINumericStepper>(10, 260, 1, 0, -1000, 1000, 0);
+    stepperShiftNoteDial->name = "song_shiftnote";
+    auto shiftNoteDialLabel2 = tabLabel(10, 275, "Shift Note FWD by (Step)");
+    auto stepperShiftNoteDialstep = std::make_shared<FlxUINumericStepper>(10, 290, 1, 0, -1000, 1000, 0);
+    stepperShiftNoteDialstep->name = "song_shiftnotems";
+    auto shiftNoteDialLabel3 = tabLabel(10, 305, "Shift Note FWD by (ms)");
+    auto stepperShiftNoteDialms = std::make_shared<FlxUINumericStepper>(10, 320, 1, 0, -1000, 1000, 2);
+    stepperShiftNoteDialms->name = "song_shiftnotems";
+    auto shiftNoteButton = std::make_shared<FlxButton>(
+        10, 335, "Shift",
+        [this, a = stepperShiftNoteDial.get(), b = stepperShiftNoteDialstep.get(),
+         c = stepperShiftNoteDialms.get()] {
+            shiftNotes(toInt32Safe(a->value()), toInt32Safe(b->value()), toInt32Safe(c->value()));
+        });
+
+    auto tab_group_song = std::make_shared<FlxUI>(nullptr, UI_box);
+    tab_group_song->name = "Song";
+    tab_group_song->add(songTitle);
+    tab_group_song->add(restart);
+    tab_group_song->add(checkVoices);
+    tab_group_song->add(saveButton);
+    tab_group_song->add(reloadSong);
+    tab_group_song->add(reloadSongJson);
+    tab_group_song->add(loadAutosaveButton);
+    tab_group_song->add(stepperBPM);
+    tab_group_song->add(tabLabel(74, 65, "BPM"));
+    tab_group_song->add(stepperSpeed);
+    tab_group_song->add(tabLabel(74, 80, "Scroll Speed"));
+    tab_group_song->add(stepperVocalVol);
+    tab_group_song->add(tabLabel(74, 95, "Vocal Volume"));
+    tab_group_song->add(stepperInstVol);
+    tab_group_song->add(tabLabel(74, 110, "Instrumental Volume"));
+    tab_group_song->add(shiftNoteDialLabel);
+    tab_group_song->add(stepperShiftNoteDial);
+    tab_group_song->add(shiftNoteDialLabel2);
+    tab_group_song->add(stepperShiftNoteDialstep);
+    tab_group_song->add(shiftNoteDialLabel3);
+    tab_group_song->add(stepperShiftNoteDialms);
+    tab_group_song->add(shiftNoteButton);
+
+    const std::vector<std::string> characters = contentList("data/characterList");
+    const std::vector<std::string> gfVersions = contentList("data/gfVersionList");
+    const std::vector<std::string> stages = contentList("data/stageList");
+    const std::vector<std::string> noteStyles = contentList("data/noteStyleList");
+
+    auto player1DropDown = fieldMenu(10, 100, characters, "player1");
+    auto player2DropDown = fieldMenu(140, 100, characters, "player2");
+    auto gfVersionDropDown = fieldMenu(10, 200, gfVersions, "gfVersion");
+    auto stageDropDown = fieldMenu(140, 200, stages, "stage");
+    auto noteStyleDropDown = fieldMenu(10, 300, noteStyles, "noteStyle");
+
+    auto tab_group_assets = std::make_shared<FlxUI>(nullptr, UI_box);
+    tab_group_assets->name = "Assets";
+    tab_group_assets->add(noteStyleDropDown);
+    tab_group_assets->add(tabLabel(10, 280, "Note Skin", 64));
+    tab_group_assets->add(gfVersionDropDown);
+    tab_group_assets->add(tabLabel(10, 180, "Girlfriend", 64));
+    tab_group_assets->add(stageDropDown);
+    tab_group_assets->add(tabLabel(140, 180, "Stage", 64));
+    tab_group_assets->add(player1DropDown);
+    tab_group_assets->add(player2DropDown);
+    tab_group_assets->add(tabLabel(10, 80, "Player 1", 64));
+    tab_group_assets->add(tabLabel(140, 80, "Player 2", 64));
+
+    UI_box->addGroup(tab_group_song);
+    UI_box->addGroup(tab_group_assets);
+
+    camFollow = std::make_shared<FlxObject>(280, 0, 1, 1);
+    add(camFollow);
+    FlxG::camera->follow(camFollow);
+}
+
+void ChartingState::addSectionUI() {
+    auto tab_group_section = std::make_shared<FlxUI>(nullptr, UI_box);
+    tab_group_section->name = "Section";
+
+    auto clearSectionButton =
+        std::make_shared<FlxButton>(10, 150, "Clear Section", [this] { clearSection(); });
+    auto swapSectionButton =
+        std::make_shared<FlxButton>(10, 170, "Swap Section", [this] { swapSection(curSection); });
+
+    check_mustHitSection =
+        std::make_shared<FlxUICheckBox>(10, 30, nullptr, nullptr, "Camera Points to P1?", 100);
+    check_mustHitSection->name = "check_mustHit";
+    check_mustHitSection->checked = true;
+    check_mustHitSection->callback = [this] {
+        TRACE(formatNumber(lastUpdatedSection));
+        json::Value* section = sectionAt(lastUpdatedSection);
+        if (!section) return;
+        (*section)["mustHitSection"] = check_mustHitSection->checked;
+        const json::Value start = json::get(*section, "startTime");
+        for (int i = 0; i < sectionRenderes->length(); ++i) {
+            const auto render = (*sectionRenderes)[i];
+            const json::Value* other = render ? sectionAt(render->section) : nullptr;
+            if (other && json::get(*other, "startTime") == start) refreshSectionIcon(i);
+        }
+    };
+
+    check_p1AltAnim =
+        std::make_shared<FlxUICheckBox>(10, 340, nullptr, nullptr, "P1 Alternate Animation", 100);
+    check_p1AltAnim->name = "check_p1AltAnim";
+    check_p2AltAnim =
+        std::make_shared<FlxUICheckBox>(200, 340, nullptr, nullptr, "P2 Alternate Animation", 100);
+    check_p2AltAnim->name = "check_p2AltAnim";
+
+    auto refresh = std::make_shared<FlxButton>(10, 60, "Refresh Section", [this] {
+        const json::Value* section = sectionAt(getSectionByTime(Conductor::songPosition));
+        if (section) showSectionFlags(*section);
+    });
+
+    auto startSection = std::make_shared<FlxButton>(10, 85, "Play Here", [this] {
+        // PlayState::SONG is the edited record itself.
+        if (FlxG::sound.music) FlxG::sound.music->stop();
+        if (!PlayState::isSM && vocals) vocals->stop();
+        const json::Value* section = sectionAt(curSection);
+        PlayState::startTime = section ? json::getNumber(*section, "startTime", 0) : 0;
+        FlxG::switchState(LoadingState::getNextState(std::make_shared<PlayState>(), false));
+    });
+
+    tab_group_section->add(refresh);
+    tab_group_section->add(startSection);
+    tab_group_section->add(check_mustHitSection);
+    tab_group_section->add(check_p1AltAnim);
+    tab_group_section->add(check_p2AltAnim);
+    tab_group_section->add(clearSectionButton);
+    tab_group_section->add(swapSectionButton);
+
+    UI_box->addGroup(tab_group_section);
+}
+
+void ChartingState::addNoteUI() {
+    tab_group_note = std::make_shared<FlxUI>(nullptr, UI_box);
+    tab_group_note->name = "Note";
+
+    stepperSusLength = std::make_shared<FlxUINumericStepper>(10, 10, Conductor::stepCrochet / 2, 0, 0,
+                                                             Conductor::stepCrochet * 16 * 4);
+    stepperSusLength->setValue(0);
+    stepperSusLength->name = "note_susLength";
+
+    check_naltAnim =
+        std::make_shared<FlxUICheckBox>(10, 150, nullptr, nullptr, "Toggle Alternative Animation", 100);
+    check_naltAnim->callback = [this] {
+        if (!selectedEntry()) return;
+        const bool on = check_naltAnim->checked;
+        for (const auto& box : selectedBoxes->members) {
+            if (!box) continue;
+            json::Value* connected = box->connectedNoteData.resolve(_song);
+            if (!connected || !connected->is_array()) continue;
+            padEntry(*connected, 3);
+            (*connected)[3] = on;
+            const double time = entryNumber(*connected, 0, NAN), lane = entryNumber(*connected, 1, NAN);
+            for (json::Value& section : sectionList()) {
+                if (!section.is_object()) continue;
+                for (json::Value& entry : notesOfSection(section)) {
+                    if (entryNumber(entry, 0, NAN) != time || entryNumber(entry, 1, NAN) != lane) continue;
+                    padEntry(entry, 3);
+                    entry[3] = on;
+                }
+            }
+        }
+    };
+
+    auto applyLength = std::make_shared<FlxButton>(10, 100, "Apply Data");
+
+    tab_group_note->add(stepperSusLength);
+    tab_group_note->add(tabLabel(74, 10, "Note Sustain Length"));
+    tab_group_note->add(applyLength);
+    tab_group_note->add(check_naltAnim);
+
+    UI_box->addGroup(tab_group_note);
+}
+
+void ChartingState::addOptionsUI() {
+    auto tab_group_option = std::make_shared<FlxUI>(nullptr, UI_options);
+    tab_group_option->name = "Options";
+
+    auto hitsounds = std::make_shared<FlxUICheckBox>(10, 60, nullptr, nullptr, "Play hitsounds", 100);
+    hitsounds->checked = false;
+    hitsounds->callback = [this, box = hitsounds.get()] { playClaps = box->checked; };
+
+    auto check_mute_inst =
+        std::make_shared<FlxUICheckBox>(10, 90, nullptr, nullptr, "Mute Instrumental", 100);
+    check_mute_inst->checked = false;
+    check_mute_inst->callback = [box = check_mute_inst.get()] {
+        if (FlxG::sound.music) FlxG::sound.music->volume = box->checked ? 0 : 1;
+    };
+
+    // On no page: the frame loop shows the snap state in it.
+    check_snap = std::make_shared<FlxUICheckBox>(80, 25, nullptr, nullptr, "Snap to grid", 100);
+    check_snap->checked = defaultSnap;
+    check_snap->callback = [this] {
+        defaultSnap = check_snap->checked;
+        TRACE("CHECKED!");
+    };
+
+    tab_group_option->add(hitsounds);
+    tab_group_option->add(check_mute_inst);
+
+    UI_options->addGroup(tab_group_option);
+}
+
+void ChartingState::addEventsUI() {
+    // A chart with no event list at all starts with the opening tempo; an empty list stays empty.
+    if (!_song.contains("eventObjects") || !_song["eventObjects"].is_array())
+        _song["eventObjects"] = json::Value::array(
+            {Event("Init BPM", 0, json::getNumber(_song, "bpm", 0), "BPM Change").toJson()});
+    const std::string firstEvent = eventList().empty() ? "" : eventName(eventList()[0]);
+
+    auto listLabel = tabLabel(10, 5, "List of Events");
+    auto nameLabel = tabLabel(150, 5, "Event Name");
+    auto eventNameField = std::make_shared<FlxUIInputText>(150, 20, 80, "");
+    auto typeLabel = tabLabel(10, 45, "Type of Event");
+    auto eventType = std::make_shared<FlxUIDropDownMenu>(
+        10, 60, FlxUIDropDownMenu::makeStrIdLabelArray({"BPM Change", "Scroll Speed Change"}, true));
+    auto valueLabel = tabLabel(150, 45, "Event Value");
+    auto eventValue = std::make_shared<FlxUIInputText>(150, 60, 80, "");
+    auto eventSave = std::make_shared<FlxButton>(10, 155, "Save Event");
+    auto posLabel = tabLabel(150, 85, "Event Position");
+    auto eventPos = std::make_shared<FlxUIInputText>(150, 100, 80, "");
+    auto eventAdd = std::make_shared<FlxButton>(95, 155, "Add Event");
+    auto eventRemove = std::make_shared<FlxButton>(180, 155, "Remove Event");
+    auto updatePos = std::make_shared<FlxButton>(150, 120, "Update Pos");
+
+    // The editor's events and the chart's are one list from here on.
+    std::vector<std::string> names;
+    chartEvents.clear();
+    for (const json::Value& e : eventList()) {
+        Event ev = Event::fromJson(e);
+        TRACE(formatNumber(ev.value));
+        names.push_back(ev.name.value_or(""));
+        chartEvents.push_back(std::move(ev));
+    }
+    {
+        json::Value rebuilt = json::Value::array();
+        for (const Event& ev : chartEvents)
+            rebuilt.push_back(ev.toJson());
+        _song["eventObjects"] = std::move(rebuilt);
+    }
+    if (names.empty()) names.push_back("");
+    TRACE("bruh");
+
+    // Shows an event in the panel, so that Save Event saves what the panel shows.
+    const auto fill = [this, eventNameField, eventType, eventValue, eventPos](const json::Value& e) {
+        const std::string name = eventName(e);
+        const std::string type = json::getString(e, "type");
+        const double value = json::getNumber(e, "value", 0);
+        const double position = json::getNumber(e, "position", 0);
+        eventNameField->setText(name);
+        eventType->setSelectedLabel(type);
+        eventValue->setText(formatNumber(value));
+        currentSelectedEventName = name;
+        currentEventPosition = position;
+        eventPos->setText(formatNumber(position));
+        savedType = type;
+        savedValue = formatNumber(value);
+    };
+    // The list menu again from the chart's events, with one name shown.
+    const auto relist = [this](const std::string& shown) {
+        std::vector<std::string> all;
+        for (const json::Value& e : eventList())
+            all.push_back(eventName(e));
+        listOfEvents->setData(FlxUIDropDownMenu::makeStrIdLabelArray(all, true));
+        listOfEvents->setSelectedLabel(shown);
+        mirrorEvents(chartEvents);
+    };
+
+    if (!firstEvent.empty()) {
+        TRACE(json::write(eventList()[0]));
+        fill(eventList()[0]);
+        TRACE("bruh");
+    }
+
+    listOfEvents = std::make_shared<FlxUIDropDownMenu>(
+        10, 20, FlxUIDropDownMenu::makeStrIdLabelArray(names, true), [this, fill](const std::string& id) {
+            const int i = containsName(listOfEvents->selectedLabel(), eventList());
+            if (i < 0) return;
+            TRACE("selecting " + id + " found: " + json::write(eventList()[static_cast<size_t>(i)]));
+            fill(eventList()[static_cast<size_t>(i)]);
+        });
+
+    eventValue->callback = [this](const std::string& text, const std::string&) {
+        TRACE(text + " - value");
+        savedValue = text;
+    };
+    eventType->callback = [this, menu = eventType.get()](const std::string&) {
+        savedType = menu->selectedLabel();
+    };
+    eventNameField->callback = [this](const std::string& text, const std::string&) {
+        const int shown = containsName(currentSelectedEventName, eventList());
+        if (shown >= 0) {
+            // A name another event has is not taken over.
+            if (containsName(text, eventList()) >= 0) return;
+            eventList()[static_cast<size_t>(shown)]["name"] = text;
+            mirrorEvents(chartEvents);
+        }
+        currentSelectedEventName = text;
+    };
+    TRACE("bruh");
+
+    eventSave->onUp = [this, relist] {
+        const double value = HelperFunctions::truncateFloat(parseFloat(savedValue), 3);
+        const Event pog(currentSelectedEventName, currentEventPosition, value, savedType);
+        TRACE("trying to save " + currentSelectedEventName);
+        const int existing = containsName(currentSelectedEventName, eventList());
+        if (currentSelectedEventName.empty()) return;
+        // The chart file cannot hold a value that is not a number, and a tempo of 0 or less breaks
+        // every segment after it.
+        if (!std::isfinite(value)) {
+            TRACE("not saved: the value \"" + savedValue + "\" is not a number");
+            return;
+        }
+        if (pog.isBpmChange() && value <= 0) {
+            TRACE("not saved: a tempo must be above 0, not " + formatNumber(value));
+            return;
+        }
+        TRACE("yeah we can save it");
+        json::Value& events = eventList();
+        if (existing >= 0) events.erase(static_cast<size_t>(existing));
+        events.push_back(pog.toJson());
+        TRACE(formatNumber(static_cast<int>(events.size())));
+        rebuildTimings();
+        if (pog.isBpmChange()) recalculateAllSectionTimes();
+        regenerateLines();
+        relist(currentSelectedEventName);
+        TRACE("end");
+    };
+
+    eventAdd->onUp = [this, fill, relist] {
+        const double beat = HelperFunctions::truncateFloat(curDecimalBeat, 3);
+        const std::string name = "New Event " + formatNumber(beat);
+        TRACE("adding " + name);
+        if (containsName(name, eventList()) >= 0) return;
+        TRACE("yeah we can add it");
+        const json::Value added = Event(name, beat, chartBpm(), "BPM Change").toJson();
+        eventList().push_back(added);
+        fill(added);
+        relist(name);
+        rebuildTimings();
+        TRACE("BPM CHANGES:");
+        for (const TimingStruct& seg : TimingStruct::AllTimings)
+            TRACE(formatNumber(seg.bpm) + " - START: " + formatNumber(seg.startBeat) +
+                  " - END: " + formatNumber(seg.endBeat) + " - START-TIME: " + formatNumber(seg.startTime));
+        recalculateAllSectionTimes();
+        regenerateLines();
+    };
+
+    eventRemove->onUp = [this, fill, relist] {
+        const std::string shown = listOfEvents->selectedLabel();
+        TRACE("lets see if we can remove " + shown);
+        const int i = containsName(shown, eventList());
+        TRACE(i >= 0 ? json::write(eventList()[static_cast<size_t>(i)]) : std::string("null"));
+        if (i < 0) return;
+        TRACE("yeah we can remove it it");
+        json::Value& events = eventList();
+        events.erase(static_cast<size_t>(i));
+        if (events.empty()) events.push_back(Event("Init BPM", 0, chartBpm(), "BPM Change").toJson());
+        const json::Value first = events[0];
+        fill(first);
+        relist(eventName(first));
+        rebuildTimings();
+        recalculateAllSectionTimes();
+        regenerateLines();
+    };
+
+    updatePos->onUp = [this, eventPos] {
+        const int i = containsName(currentSelectedEventName, eventList());
+        if (i < 0) return;
+        currentEventPosition = curDecimalBeat;
+        eventList()[static_cast<size_t>(i)]["position"] = curDecimalBeat;
+        eventPos->setText(formatNumber(curDecimalBeat));
+        mirrorEvents(chartEvents);
+    };
+
+    Typeables.push_back(eventPos);
+    Typeables.push_back(eventValue);
+    Typeables.push_back(eventNameField);
+
+    auto tab_events = std::make_shared<FlxUI>(nullptr, UI_options);
+    tab_events->name = "Events";
+    tab_events->add(posLabel);
+    tab_events->add(valueLabel);
+    tab_events->add(nameLabel);
+    tab_events->add(listLabel);
+    tab_events->add(typeLabel);
+    tab_events->add(eventNameField);
+    tab_events->add(eventValue);
+    tab_events->add(eventSave);
+    tab_events->add(eventAdd);
+    tab_events->add(eventRemove);
+    tab_events->add(eventPos);
+    tab_events->add(updatePos);
+    tab_events->add(eventType);
+    tab_events->add(listOfEvents);
+    UI_options->addGroup(tab_events);
+}
+
+void ChartingState::updateSectionUI() {
+    const json::Value* section = sectionAt(getSectionByTime(Conductor::songPosition));
+    if (section) {
+        showSectionFlags(*section);
+        return;
+    }
+    if (check_mustHitSection) check_mustHitSection->checked = true;
+    if (check_p1AltAnim) check_p1AltAnim->checked = false;
+    if (check_p2AltAnim) check_p2AltAnim->checked = false;
+}
+
+void ChartingState::updateNoteUI() {
+    json::Value* entry = selectedEntry();
+    if (!entry || !entry->is_array()) return;
+    if (stepperSusLength) stepperSusLength->setValue(entryNumber(*entry, 2, 0));
+    if (entry->size() > 3 && !(*entry)[3].is_null()) {
+        if (check_naltAnim) check_naltAnim->checked = entryTruthy((*entry)[3]);
+    } else {
+        padEntry(*entry, 3);
+        (*entry)[3] = false;
+        if (check_naltAnim) check_naltAnim->checked = false;
+    }
+}
 
 void ChartingState::getEvent(const std::string& name, PropertyHolder* sender, const ScriptValue& data,
                              const std::vector<ScriptValue>& params) {
-    (void)name, (void)sender, (void)data, (void)params;
+    (void)data, (void)params;
+    if (name == FlxUICheckBox::CLICK_EVENT) {
+        auto* box = dynamic_cast<FlxUICheckBox*>(sender);
+        if (!box) return;
+        const std::string& label = box->labelText();
+        const char* field = label == "P1 Alternate Animation"   ? "p1AltAnim"
+                            : label == "P2 Alternate Animation" ? "p2AltAnim"
+                                                                : nullptr;
+        if (!field) return;
+        if (json::Value* section = sectionAt(getSectionByTime(Conductor::songPosition)))
+            (*section)[field] = box->checked;
+        return;
+    }
+    if (name != FlxUINumericStepper::CHANGE_EVENT) return;
+    auto* stepper = dynamic_cast<FlxUINumericStepper*>(sender);
+    if (!stepper) return;
+    const std::string& id = stepper->name;
+    if (id == "note_susLength") {
+        json::Value* entry = selectedEntry();
+        if (!entry || !entry->is_array()) return;
+        if (stepper->value() <= 0) stepper->setValue(0);
+        padEntry(*entry, 2);
+        (*entry)[2] = stepper->value();
+        updateGrid();
+    } else if (id == "song_bpm") {
+        if (stepper->value() <= 0) stepper->setValue(1);
+        _song["bpm"] = stepper->value();
+        json::Value& events = eventList();
+        if (events.empty() || json::getString(events[0], "type") != "BPM Change") {
+            lime::Application::current().window.alert("i'm crying, first event isn't a bpm change. fuck you",
+                                                      "");
+        } else {
+            events[0]["value"] = stepper->value();
+            mirrorEvents(chartEvents);
+        }
+    } else if (id == "song_instvol") {
+        if (stepper->value() <= 0.1) stepper->setValue(0.1);
+        if (FlxG::sound.music) FlxG::sound.music->volume = stepper->value();
+    } else if (id == "song_speed") {
+        if (stepper->value() <= 0) stepper->setValue(0);
+        _song["speed"] = stepper->value();
+    } else if (id == "song_vocalvol") {
+        if (stepper->value() <= 0.1) stepper->setValue(0.1);
+        if (!PlayState::isSM && vocals) vocals->volume = stepper->value();
+    }
 }

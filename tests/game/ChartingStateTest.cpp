@@ -530,19 +530,20 @@ TEST_F(ChartEditor, AReopenedSaveGetsItsOpenEndBack) {
 
 TEST_F(ChartEditor, ReloadsThatCannotReadChangeNothing) {
     auto editor = openAndSettle(chart());
-    PlayState::SONG["song"] = "no such song at all";
-    editor->tempBpm = 120;
+    // Retyped in the song-name field: the reload looks for a chart that is not there.
+    editor->typingShit->setText("no such song at all");
+    game->step();
     const std::string before = ChartingState::chartText(false);
     editor->loadJson("whatever");
     game->step();
     EXPECT_EQ(game->stateAs<ChartingState>(), editor);
-    EXPECT_EQ(ChartingState::chartText(false), before);
+    EXPECT_TRUE(ChartingState::chartText(false) == before);
 
     FlxG::save.set("autosave", "{\"song\": {\"notes\": [");
     editor->loadAutosave();
     game->step();
     EXPECT_EQ(game->stateAs<ChartingState>(), editor);
-    EXPECT_EQ(ChartingState::chartText(false), before);
+    EXPECT_TRUE(ChartingState::chartText(false) == before);
 }
 
 TEST_F(ChartEditor, TheAutosaveComesBackInANewEditor) {
