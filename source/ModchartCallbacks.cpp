@@ -2,16 +2,25 @@
 
 #include <lua.hpp>
 
+#include <unordered_set>
+
 #include "ModchartActorCallbacks.h"
+#include "ModchartCameraCallbacks.h"
+#include "ModchartNoteCallbacks.h"
 #include "ModchartState.h"
-#include "PlayState.h"
+#include "ModchartTweenCallbacks.h"
+#include "ModchartVideoCallbacks.h"
+#include "core/Log.h"
 #include "core/Numbers.h"
-#include "flixel/FlxCamera.h"
-#include "flixel/FlxG.h"
 
 namespace {
 
 constexpr int maxArguments = 5;
+
+std::unordered_set<std::string>& refused() {
+    static std::unordered_set<std::string> names;
+    return names;
+}
 
 int dispatch(lua_State* L) {
     // The entry's address is the bound value: node addresses of the registry never move.
@@ -36,67 +45,13 @@ int dispatch(lua_State* L) {
     return results;
 }
 
-int pushNumber(lua_State* L, double v) {
-    lua_pushnumber(L, v);
-    return 1;
-}
-
-FlxCamera* hud() {
-    PlayState* ps = PlayState::instance;
-    return ps && ps->camHUD ? ps->camHUD.get() : nullptr;
-}
-
-int setHudAngle(ModchartState&, const CallbackArgs& a) {
-    if (auto* c = hud()) c->angle = a.number(1);
-    return 0;
-}
-int setHealth(ModchartState&, const CallbackArgs& a) {
-    if (PlayState::instance) PlayState::instance->health = a.number(1);
-    return 0;
-}
-int setHudPosition(ModchartState&, const CallbackArgs& a) {
-    if (auto* c = hud()) {
-        c->x = a.whole(1);
-        c->y = a.whole(2);
-    }
-    return 0;
-}
-int getHudX(ModchartState&, const CallbackArgs& a) {
-    auto* c = hud();
-    return c ? pushNumber(a.L, c->x) : 0;
-}
-int getHudY(ModchartState&, const CallbackArgs& a) {
-    auto* c = hud();
-    return c ? pushNumber(a.L, c->y) : 0;
-}
-int setCamPosition(ModchartState&, const CallbackArgs& a) {
-    if (FlxG::camera) {
-        FlxG::camera->x = a.whole(1);
-        FlxG::camera->y = a.whole(2);
-    }
-    return 0;
-}
-int getCameraX(ModchartState&, const CallbackArgs& a) {
-    return FlxG::camera ? pushNumber(a.L, FlxG::camera->x) : 0;
-}
-int getCameraY(ModchartState&, const CallbackArgs& a) {
-    return FlxG::camera ? pushNumber(a.L, FlxG::camera->y) : 0;
-}
-int setCamZoom(ModchartState&, const CallbackArgs& a) {
-    if (FlxG::camera) FlxG::camera->zoom = a.number(1);
-    return 0;
-}
-int setHudZoom(ModchartState&, const CallbackArgs& a) {
-    if (auto* c = hud()) c->zoom = a.number(1);
-    return 0;
-}
-
 } // namespace
 
 double CallbackArgs::number(int i) const {
     if (i > count) return 0;
-    if (lua_type(L, i) == LUA_TBOOLEAN) return lua_toboolean(L, i) ? 1 : 0;
-    return lua_type(L, i) == LUA_TNUMBER ? static_cast<double>(lua_tonumber(L, i)) : 0;
+    const int type = lua_type(L, i);
+    if (type == LUA_TNUMBER) return static_cast<double>(lua_tonumber(L, i));
+    return type == LUA_TBOOLEAN && lua_toboolean(L, i) ? 1 : 0;
 }
 
 int CallbackArgs::whole(int i) const { return toInt32Safe(number(i)); }
@@ -124,6 +79,21 @@ std::string CallbackArgs::text(int i) const {
     }
 }
 
+int CallbackArgs::returnNumber(double v) const {
+    lua_pushnumber(L, v);
+    return 1;
+}
+
+int CallbackArgs::returnBool(bool v) const {
+    lua_pushboolean(L, v);
+    return 1;
+}
+
+int CallbackArgs::returnText(const std::string& v) const {
+    lua_pushlstring(L, v.data(), v.size());
+    return 1;
+}
+
 std::unordered_map<std::string, ModchartCallbacks::Entry>& ModchartCallbacks::entries() {
     static std::unordered_map<std::string, Entry> all;
     return all;
@@ -139,13 +109,27 @@ void ModchartCallbacks::add(lua_State* L, const std::string& name, Callable call
 
 void ModchartCallbacks::registerAll(lua_State* L, ModchartState& host) {
     namespace actors = ModchartActorCallbacks;
+    using namespace modchart;
     // The script-facing order; each family adds its own rows in place.
     const std::pair<const char*, Callable> table[] = {
         {"makeSprite", actors::makeSprite},
         {"changeDadCharacter", actors::changeDadCharacter},
         {"changeBoyfriendCharacter", actors::changeBoyfriendCharacter},
         {"getProperty", actors::getProperty},
+        {"setNoteWiggle", setNoteWiggle},
+        {"setSustainWiggle", setSustainWiggle},
+        {"createWiggle", createWiggle},
+        {"setWiggleTime", setWiggleTime},
+        {"setWiggleAmplitude", setWiggleAmplitude},
         {"destroySprite", actors::destroySprite},
+        {"initBackgroundVideo", initBackgroundVideo},
+        {"pauseVideo", pauseVideo},
+        {"resumeVideo", resumeVideo},
+        {"restartVideo", restartVideo},
+        {"getVideoSpriteX", getVideoSpriteX},
+        {"getVideoSpriteY", getVideoSpriteY},
+        {"setVideoSpritePos", setVideoSpritePos},
+        {"setVideoSpriteScale", setVideoSpriteScale},
         {"setHudAngle", setHudAngle},
         {"setHealth", setHealth},
         {"setHudPosition", setHudPosition},
@@ -156,6 +140,25 @@ void ModchartCallbacks::registerAll(lua_State* L, ModchartState& host) {
         {"getCameraY", getCameraY},
         {"setCamZoom", setCamZoom},
         {"setHudZoom", setHudZoom},
+        {"setStrumlineY", setStrumlineY},
+        {"getRenderedNotes", getRenderedNotes},
+        {"getRenderedNoteX", getRenderedNoteX},
+        {"getRenderedNoteY", getRenderedNoteY},
+        {"getRenderedNoteType", getRenderedNoteType},
+        {"isSustain", isSustain},
+        {"isParentSustain", isParentSustain},
+        {"getRenderedNoteParentX", getRenderedNoteParentX},
+        {"getRenderedNoteParentY", getRenderedNoteParentY},
+        {"getRenderedNoteHit", getRenderedNoteHit},
+        {"getRenderedNoteCalcX", getRenderedNoteCalcX},
+        {"anyNotes", anyNotes},
+        {"getRenderedNoteStrumtime", getRenderedNoteStrumtime},
+        {"getRenderedNoteScaleX", getRenderedNoteScaleX},
+        {"setRenderedNotePos", setRenderedNotePos},
+        {"setRenderedNoteAlpha", setRenderedNoteAlpha},
+        {"setRenderedNoteScale", setRenderedNoteScale},
+        {"getRenderedNoteWidth", getRenderedNoteWidth},
+        {"setRenderedNoteAngle", setRenderedNoteAngle},
         {"setActorX", actors::setActorX},
         {"setActorAccelerationX", actors::setActorAccelerationX},
         {"setActorDragX", actors::setActorDragX},
@@ -177,12 +180,56 @@ void ModchartCallbacks::registerAll(lua_State* L, ModchartState& host) {
         {"getActorAngle", actors::getActorAngle},
         {"getActorX", actors::getActorX},
         {"getActorY", actors::getActorY},
+        {"setWindowPos", setWindowPos},
+        {"getWindowX", getWindowX},
+        {"getWindowY", getWindowY},
+        {"resizeWindow", resizeWindow},
+        {"getScreenWidth", getScreenWidth},
+        {"getScreenHeight", getScreenHeight},
+        {"getWindowWidth", getWindowWidth},
+        {"getWindowHeight", getWindowHeight},
+        {"tweenCameraPos", tweenCameraPos},
+        {"tweenCameraAngle", tweenCameraAngle},
+        {"tweenCameraZoom", tweenCameraZoom},
+        {"tweenHudPos", tweenHudPos},
+        {"tweenHudAngle", tweenHudAngle},
+        {"tweenHudZoom", tweenHudZoom},
+        {"tweenPos", tweenPos},
+        {"tweenPosXAngle", tweenPosXAngle},
+        {"tweenPosYAngle", tweenPosYAngle},
+        {"tweenAngle", tweenAngle},
+        {"tweenCameraPosOut", tweenCameraPosOut},
+        {"tweenCameraAngleOut", tweenCameraAngleOut},
+        {"tweenCameraZoomOut", tweenCameraZoomOut},
+        {"tweenHudPosOut", tweenHudPosOut},
+        {"tweenHudAngleOut", tweenHudAngleOut},
+        {"tweenHudZoomOut", tweenHudZoomOut},
+        {"tweenPosOut", tweenPosOut},
+        {"tweenPosXAngleOut", tweenPosXAngleOut},
+        {"tweenPosYAngleOut", tweenPosYAngleOut},
+        {"tweenAngleOut", tweenAngleOut},
+        {"tweenCameraPosIn", tweenCameraPosIn},
+        {"tweenCameraAngleIn", tweenCameraAngleIn},
+        {"tweenCameraZoomIn", tweenCameraZoomIn},
+        {"tweenHudPosIn", tweenHudPosIn},
+        {"tweenHudAngleIn", tweenHudAngleIn},
+        {"tweenHudZoomIn", tweenHudZoomIn},
+        {"tweenPosIn", tweenPosIn},
+        {"tweenPosXAngleIn", tweenPosXAngleIn},
+        {"tweenPosYAngleIn", tweenPosYAngleIn},
+        {"tweenAngleIn", tweenAngleIn},
+        {"tweenFadeIn", tweenFadeIn},
+        {"tweenFadeOut", tweenFadeOut},
     };
+    ++serial;
+    newest = &host;
+    refused().clear();
     for (const auto& [name, call] : table)
         add(L, name, call, host);
 }
 
 void ModchartCallbacks::forget(const ModchartState& host) {
+    if (newest == &host) newest = nullptr;
     for (auto& [name, entry] : entries())
         if (entry.host == &host) entry = Entry{};
 }
@@ -190,4 +237,12 @@ void ModchartCallbacks::forget(const ModchartState& host) {
 const ModchartCallbacks::Entry* ModchartCallbacks::find(const std::string& name) {
     auto it = entries().find(name);
     return it == entries().end() ? nullptr : &it->second;
+}
+
+bool ModchartCallbacks::serves(const ModchartState* host, uint64_t registration) {
+    return host && host == newest && registration == serial && ModchartState::lua != nullptr;
+}
+
+void ModchartCallbacks::refuse(const char* callback, const std::string& why) {
+    if (refused().insert(callback).second) TRACE(std::string(callback) + ": " + why);
 }

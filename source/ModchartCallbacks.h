@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,10 @@ public:
     std::string text(int i) const;
     int size() const { return count; }
 
+    // A callable's result: each pushes one value and returns how many it pushed.
+    int returnNumber(double v) const;
+    int returnBool(bool v) const;
+    int returnText(const std::string& v) const;
     // Ends the script's call with this error once the callable has returned (raising it from inside
     // would skip the callable's own clean-up).
     void fail(std::string message) const { error = std::move(message); }
@@ -51,6 +56,17 @@ public:
     static void forget(const ModchartState& host);
     static const Entry* find(const std::string& name);
 
+    // Whether a completion made for this host under this registration may still call its script: the host
+    // is the newest and its state is open.
+    static uint64_t registration() { return serial; }
+    static bool serves(const ModchartState* host, uint64_t registration);
+
+    // A call that finds nothing to act on logs why, once per callback and state: a script calling it each
+    // frame would otherwise fill the log.
+    static void refuse(const char* callback, const std::string& why);
+
 private:
     static std::unordered_map<std::string, Entry>& entries();
+    static inline uint64_t serial = 0;
+    static inline const ModchartState* newest = nullptr;
 };

@@ -29,6 +29,10 @@ public:
     // for a note at each end, and never less than `least`. A near-standing speed counts as slow, not
     // still, so the dormant notes stay dormant.
     static double wakeAheadMs(double viewHeight, double scrollSpeed, double least);
+    // The notes from this slot on are walked from now on (a script took one of them over).
+    void wakeFrom(size_t slot) {
+        if (slot < dormant) dormant = slot;
+    }
     // The first walked slot; the ones before it hold dormant notes (or are empty).
     size_t firstAwake() const { return dormant; }
 

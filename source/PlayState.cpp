@@ -1086,8 +1086,15 @@ void PlayState::wakeNearNotes() {
     for (size_t i = notes->firstAwake(); i < list.size(); ++i) {
         const NotePtr& n = list[i];
         if (!n) continue;
+        // A note a script took over is walked wherever it is.
+        if (n->modifiedByLua) {
+            n->active = true;
+            continue;
+        }
         const double due = n->strumTime - Conductor::songPosition;
         const bool near = due >= -kNoteWindowMs && due < ahead;
+        // A note coming near is placed at once: the script's hook reads it before this frame's pass.
+        if (near && !n->active) placeForScript(*n);
         n->active = near;
         if (!near) n->visible = false;
     }
@@ -1462,7 +1469,7 @@ void PlayState::notePass(const NotePtr& daNote, const std::array<bool, 4>& held)
     showNote(*daNote, refStrum);
     if (!refStrum) return;
     if (!daNote->modifiedByLua) {
-        scrollToReceptor(*daNote, *refStrum);
+        scrollToReceptor(*daNote, *refStrum, passSpeed);
         if (daNote->isSustainNote) clipHoldPiece(*daNote, held);
     }
     if (!daNote->mustPress && daNote->wasGoodHit) {
@@ -1492,8 +1499,8 @@ bool PlayState::followsReceptor(const Note& note) {
     return (note.mustPress || !note.wasGoodHit) && !note.modifiedByLua;
 }
 
-void PlayState::scrollToReceptor(Note& note, const FlxSprite& strum) {
-    const double travel = 0.45 * (Conductor::songPosition - note.strumTime) * passSpeed;
+void PlayState::scrollToReceptor(Note& note, const FlxSprite& strum, double speed) {
+    const double travel = 0.45 * (Conductor::songPosition - note.strumTime) * speed;
     if (PlayStateChangeables::useDownscroll) {
         note.y = strum.y + travel - note.noteYOff;
         if (note.isSustainNote) {
@@ -1558,6 +1565,37 @@ void PlayState::opponentHits(const NotePtr& daNote) {
     }
     daNote->active = false;
     removeNote(daNote, true);
+}
+
+Note* PlayState::scriptNote(int index) const {
+    if (!notes || index < 0 || static_cast<size_t>(index) >= notes->members.size()) return nullptr;
+    return notes->members[static_cast<size_t>(index)].get();
+}
+
+void PlayState::placeForScript(Note& note) {
+    // Only notes the pass skipped are inactive: the dormant ones, those far ahead and those gone by.
+    if (note.modifiedByLua || note.active) return;
+    const SpriteGroup* row = note.mustPress ? playerStrums.get() : strumLineNotes.get();
+    FlxSprite* strum = row ? receptorAt(*row, note) : nullptr;
+    if (!strum) return;
+    const bool shown = note.visible;
+    scrollToReceptor(note, *strum, scrollSpeedInUse());
+    // Only where the pass would set x from the receptor: otherwise a hold piece's shift would pile up.
+    if (followsReceptor(note)) followReceptor(note, *strum);
+    note.visible = shown;
+}
+
+Note* PlayState::takeOverNote(int index) {
+    Note* note = scriptNote(index);
+    if (!note) return nullptr;
+    if (!note->modifiedByLua && !note->active) {
+        placeForScript(*note);
+        note->visible = !note->tooLate;
+    }
+    note->active = true;
+    note->modifiedByLua = true;
+    notes->wakeFrom(static_cast<size_t>(index));
+    return note;
 }
 
 void PlayState::followReceptor(Note& note, const FlxSprite& strum) {

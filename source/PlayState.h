@@ -294,6 +294,16 @@ public:
     // The player's notes in the hit window at a song time, by strum time: a press can hit these.
     std::vector<NotePtr> hittableAt(double songTime) const;
 
+    // A script's note i is notes.members[i], the dormant notes included; null out of range or empty.
+    Note* scriptNote(int index) const;
+    // A note the note pass has not placed this frame (dormant or far ahead) gets the place the pass would
+    // give it now, so a script reads where it would be. A placed note, or one a script took over, keeps its
+    // own.
+    void placeForScript(Note& note);
+    // A script takes note i over: placed first if the pass has not, then walked, updated, drawn and shown
+    // wherever it goes; the pass leaves its placement to the script from now on.
+    Note* takeOverNote(int index);
+
 private:
     // The stage's props live in the members above; it builds and moves them.
     friend class StageProps;
@@ -369,7 +379,7 @@ private:
     // Once a frame: a note shows unless it is late, or as its receptor does while it follows it.
     static void showNote(Note& note, const FlxSprite* strum);
     static bool followsReceptor(const Note& note);
-    void scrollToReceptor(Note& note, const FlxSprite& strum);
+    void scrollToReceptor(Note& note, const FlxSprite& strum, double speed);
     // A hold piece is cut at the receptor line once it is played or left to be.
     void clipHoldPiece(Note& note, const std::array<bool, 4>& held);
     void opponentHits(const NotePtr& note);

@@ -64,7 +64,7 @@ pressCalls, releaseCalls = 0, 0
 completeCalls = 0
 lastBeat = -1
 wiggle = nil
-windowX = 0
+windowX, windowY = 0, 0
 
 function start(song)
     startCalls = startCalls + 1
@@ -117,7 +117,11 @@ local actions = {
         setCamZoom(1.0)
         setHudZoom(1.02)
         setHudAngle(2)
-        windowX = getWindowX()
+        -- The play screen sets both angles from these every frame; the window moves off and back at 28.
+        camHudAngle = 2
+        cameraAngle = 1
+        windowX, windowY = getWindowX(), getWindowY()
+        setWindowPos(windowX + 40, windowY + 30)
     end,
     [14] = function()
         tweenCameraZoom(0.95, 0.5, "zoomDone")
@@ -148,6 +152,9 @@ local actions = {
             setActorX(_G["defaultStrum" .. i .. "X"], tostring(i))
         end
         setHudAngle(0)
+        camHudAngle = 0
+        cameraAngle = 0
+        setWindowPos(windowX, windowY)
         setCamZoom(0.9)
         setHudZoom(1)
     end,

@@ -93,8 +93,11 @@ FlxUIWidget* FlxUIInteraction::focused() {
 void FlxUIInteraction::setFocus(FlxUIWidget* w) {
     auto old = focus.lock();
     if (old.get() == w) return;
+    // Only widgets held by a shared_ptr (every widget on a screen) can hold the keyboard.
     std::shared_ptr<FlxUIWidget> next;
-    if (w) next = std::static_pointer_cast<FlxUIWidget>(w->shared_from_this());
+    if (w)
+        if (auto held = w->weak_from_this().lock()) next = std::static_pointer_cast<FlxUIWidget>(held);
+    if (w && !next) return;
     focus = next;
     listen(next != nullptr);
     pending.clear();
