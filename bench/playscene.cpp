@@ -216,7 +216,7 @@ private:
             n->setGraphicSize(toInt32Safe(n->width * 0.7));
             n->updateHitbox();
             n->animation.play(std::string(COLORS[lane % 4]) + (sustain ? "hold" : "Scroll"));
-            if (!placeByWalk) n->velocity.y = -SCROLL_SPEED;
+            if (!placeByWalk) n->velocity().y = -SCROLL_SPEED;
             noteStart.push_back(n->y);
             n->cameras = {sustain ? camSustains : camNotes};
             noteList.push_back(n.get());

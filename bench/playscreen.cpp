@@ -2,9 +2,14 @@
 // prints the create time and the update and draw-list CPU time per frame while notes scroll, on the
 // headless renderer (which counts and draws nothing), then the draw calls per frame on an offscreen GL
 // context. Fixed random seed. The figures go to standard error, the game's log lines to standard output.
+//
+//   bench-playscreen [--headless] [--song <folder> [week]]
+// --headless stops after the headless run (for profiling); --song plays a shipped song's hard chart
+// instead of the generated one (its week picks the asset library), to see what a real song holds.
 #include <malloc.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +24,14 @@
 #include "BrylEngineData.h"
 #include "Caching.h"
 #include "Conductor.h"
+#include "Highscore.h"
 #include "Note.h"
 #include "NoteGroup.h"
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
 #include "Settings.h"
+#include "Song.h"
 #include "audio/SoundCache.h"
 #include "backend/Backend.h"
 #include "backend/headless/HeadlessBackend.h"
@@ -81,6 +88,15 @@ json::Value makeChart() {
                                 {"validScore", false}});
 }
 
+// Set by --song: a shipped chart in place of the generated one.
+std::string shippedSong;
+int shippedWeek = 0;
+
+json::Value loadShipped() {
+    json::Value chart = Song::loadFromJson(Highscore::formatSong(shippedSong, 2), shippedSong);
+    return Song::conversionChecks(chart);
+}
+
 using Clock = std::chrono::steady_clock;
 double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -120,7 +136,8 @@ double heapPerNote() {
     constexpr int batch = 2000;
     const Note::SongSettings settings = Note::SongSettings::read();
     std::vector<std::shared_ptr<Note>> held;
-    held.reserve(batch);
+    // Room for all of them up front: the vector growing in the middle would be counted as notes.
+    held.reserve(batch + 1);
     held.push_back(std::make_shared<Note>(settings, 0, 0)); // the atlas and animations, once
     const size_t before = mallinfo2().uordblks;
     for (int i = 1; i <= batch; ++i)
@@ -152,8 +169,9 @@ Figures run(int frames) {
     Settings::write(Setting::botplay, false);
     Settings::write(Setting::missSounds, false);
     FlxG::random.setSeed(42);
-    Paths::setCurrentLevel("week0");
-    PlayState::SONG = makeChart();
+    Paths::setCurrentLevel("week" + std::to_string(shippedWeek));
+    PlayState::storyWeek = shippedWeek;
+    PlayState::SONG = shippedSong.empty() ? makeChart() : loadShipped();
 
     auto& be = backend::current();
     auto* headless = dynamic_cast<backend::HeadlessBackend*>(&be);
@@ -260,13 +278,27 @@ const char* verdict(bool ok) { return ok ? "ok" : "OVER"; }
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool headlessOnly = argc > 1 && std::string(argv[1]) == "--headless"; // for profiling
+    bool headlessOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--headless") headlessOnly = true;
+        if (arg == "--song" && i + 1 < argc) {
+            shippedSong = argv[++i];
+            if (i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0])))
+                shippedWeek = std::atoi(argv[++i]);
+        }
+    }
     char saveDir[] = "/tmp/playscreen-bench-XXXXXX";
     if (!mkdtemp(saveDir)) return 1;
     setenv("MIREFANG_SAVE_DIR", saveDir, 1);
-    std::fprintf(
-        stderr, "play screen: %d heads one a millisecond, holds on every fourth, seed %u, frames at 1/%d s\n",
-        NOTES, SEED, UPDATE_RATE);
+    if (shippedSong.empty())
+        std::fprintf(
+            stderr,
+            "play screen: %d heads one a millisecond, holds on every fourth, seed %u, frames at 1/%d s\n",
+            NOTES, SEED, UPDATE_RATE);
+    else
+        std::fprintf(stderr, "play screen: the shipped song %s (hard, week %d), frames at 1/%d s\n",
+                     shippedSong.c_str(), shippedWeek, UPDATE_RATE);
 
     backend::install(std::make_unique<backend::HeadlessBackend>());
     backend::current().openWindow({});

@@ -45,8 +45,8 @@ public:
             s->setFrames(atlas);
             s->animation.add("spin", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 24);
             s->animation.play("spin", true, false, i % 16);
-            s->velocity.set(FlxG::random.float_(-120, 120), FlxG::random.float_(-120, 120));
-            s->angularVelocity = FlxG::random.float_(-90, 90);
+            s->velocity().set(FlxG::random.float_(-120, 120), FlxG::random.float_(-120, 120));
+            s->angularVelocity() = FlxG::random.float_(-90, 90);
             s->scale.set(0.5, 0.5);
             s->alpha = 0.8;
             add(s);
@@ -56,8 +56,8 @@ public:
         FlxState::update(elapsed);
         for (auto& m : members) {
             auto* s = static_cast<FlxSprite*>(m.get());
-            if (s->x < -32 || s->x > FlxG::width - 32) s->velocity.x = -s->velocity.x;
-            if (s->y < -32 || s->y > FlxG::height - 32) s->velocity.y = -s->velocity.y;
+            if (s->x < -32 || s->x > FlxG::width - 32) s->velocity().x = -s->velocity().x;
+            if (s->y < -32 || s->y > FlxG::height - 32) s->velocity().y = -s->velocity().y;
         }
     }
 };

@@ -73,7 +73,20 @@ std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, cons
         TRACE("The chart's tempo is faster than a song can play: " + formatNumber(spaced) +
               " holds have a piece every " + formatNumber(kShortestStepMs) + " ms");
 
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
-    return notes;
+    // Sorted by a list of their times: each note is read once, rather than at every comparison.
+    struct Key {
+        double time;
+        size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(notes.size());
+    for (size_t i = 0; i < notes.size(); ++i)
+        keys.push_back({notes[i]->strumTime, i});
+    // Equal times keep their build order.
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    std::vector<NotePtr> sorted;
+    sorted.reserve(notes.size());
+    for (const Key& k : keys)
+        sorted.push_back(std::move(notes[k.index]));
+    return sorted;
 }

@@ -1,5 +1,6 @@
 #include "Note.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -25,6 +26,21 @@ std::string noteBuildingStyle() {
 }
 
 double chartSpeed() { return json::getNumber(PlayState::SONG, "speed", 1); }
+
+// The animations every note on an atlas ends up with, built once for the atlas, and the set's own entry
+// for each colour and kind, so that a note plays one without building its name and finding it.
+struct BuiltAnimations {
+    std::weak_ptr<FlxAtlasFrames> atlas;
+    FlxAnimationSet::Ptr animations;
+    std::array<const FlxAnimation*, 12> byColor{};
+};
+std::vector<BuiltAnimations>& builtAnimations() {
+    static std::vector<BuiltAnimations> built;
+    return built;
+}
+
+constexpr const char* kKindSuffix[] = {"Scroll", "hold", "holdend"};
+constexpr int kScroll = 0, kHold = 1, kHoldEnd = 2;
 
 // A chart builds thousands of notes from two atlases: look each up once while it is in use, rather than
 // asking the asset libraries for the file again for every note.
@@ -60,8 +76,11 @@ std::vector<std::string> Note::imageFilesToDecode() {
 }
 
 Note::SongSettings Note::SongSettings::read() {
-    return {Settings::read(Setting::offset).value_or(0), Settings::read(Setting::stepMania),
-            Settings::read(Setting::downscroll), Settings::read(Setting::antialiasing)};
+    SongSettings s{Settings::read(Setting::offset).value_or(0), Settings::read(Setting::stepMania),
+                   Settings::read(Setting::downscroll), Settings::read(Setting::antialiasing)};
+    s.style = noteBuildingStyle();
+    s.stepHeight = Note::stepHeight(Conductor::stepCrochet, PlayStateChangeables::scrollSpeed, chartSpeed());
+    return s;
 }
 
 Note::Note(double strumTime, int noteData, std::shared_ptr<Note> prevNote, bool sustainNote, bool inCharter,
@@ -91,20 +110,24 @@ Note::Note(const SongSettings& settings, double strumTime, int noteData, std::sh
 
     this->noteData = noteData;
 
-    loadSkin(inCharter, skin, settings.antialiasing);
+    loadSkin(inCharter, skin, settings.antialiasing, settings.style ? *settings.style : noteBuildingStyle());
 
     x += swagWidth * noteData;
 
-    animation.play(colorName(noteData) + "Scroll");
+    playColor(noteData, kScroll);
     originColor = noteData;
 
     if (settings.stepMania && !isSustainNote) applyQuantizedColor();
 
     if (settings.downscroll && isSustainNote) flipY = true;
 
-    const double height = stepHeight(Conductor::stepCrochet, PlayStateChangeables::scrollSpeed, chartSpeed());
-
-    if (isSustainNote) sizeHoldPiece(inCharter, height);
+    if (isSustainNote) {
+        const double height =
+            settings.stepHeight
+                ? *settings.stepHeight
+                : stepHeight(Conductor::stepCrochet, PlayStateChangeables::scrollSpeed, chartSpeed());
+        sizeHoldPiece(inCharter, height);
+    }
 }
 
 Note::~Note() {
@@ -117,7 +140,7 @@ Note::~Note() {
     }
 }
 
-void Note::loadSkin(bool inCharter, int skin, bool smooth) {
+void Note::loadSkin(bool inCharter, int skin, bool smooth, const std::string& style) {
     if (inCharter) {
         setFrames(noteAtlas("NOTE_assets"));
         addAtlasAnimations();
@@ -127,7 +150,7 @@ void Note::loadSkin(bool inCharter, int skin, bool smooth) {
         return;
     }
 
-    if (noteBuildingStyle() == "pixel") {
+    if (style == "pixel") {
         loadGraphic(Paths::image("weeb/pixelUI/arrows-pixels", "week6"), true, 17, 17);
         if (isSustainNote) loadGraphic(Paths::image("weeb/pixelUI/arrowEnds", "week6"), true, 7, 6);
         addPixelAnimations();
@@ -149,16 +172,12 @@ void Note::addAtlasAnimations() {
     // Every note on an atlas ends up with the same twelve animations: a chart builds them once per atlas
     // and hands the rest of its notes the finished set. An atlas missing one of them is built note by note,
     // so each note still says what it lacks.
-    struct Built {
-        std::weak_ptr<FlxAtlasFrames> atlas;
-        FlxAnimationSet::Ptr animations;
-    };
-    static std::vector<Built> built;
-    const auto sameAtlas = [this](const Built& b) {
+    std::vector<BuiltAnimations>& built = builtAnimations();
+    const auto sameAtlas = [this](const BuiltAnimations& b) {
         return !b.atlas.owner_before(frames) && !frames.owner_before(b.atlas);
     };
     if (frames) {
-        for (const Built& b : built)
+        for (const BuiltAnimations& b : built)
             if (sameAtlas(b)) {
                 animation.useSet(b.animations);
                 return;
@@ -174,8 +193,30 @@ void Note::addAtlasAnimations() {
         }
     }
     if (!frames || !complete) return;
-    std::erase_if(built, [](const Built& b) { return b.atlas.expired(); });
-    built.push_back({frames, animation.animationSet()});
+    std::erase_if(built, [](const BuiltAnimations& b) { return b.atlas.expired(); });
+    BuiltAnimations entry{frames, animation.animationSet(), {}};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k)
+            entry.byColor[static_cast<size_t>(i * 3 + k)] =
+                entry.animations->find(colorName(i) + kKindSuffix[k]);
+    built.push_back(std::move(entry));
+}
+
+void Note::playColor(int color, int kind) {
+    // A note that kept the default colour names and the atlas's set of animations plays the set's own
+    // entry; any other plays by name, as it always has.
+    const FlxAnimationSet* set = animation.animationSet().get();
+    if (set && dataColor.isDefault() && color >= 0 && color < 4) {
+        for (const BuiltAnimations& b : builtAnimations()) {
+            if (b.animations.get() != set) continue;
+            if (const FlxAnimation* fresh = b.byColor[static_cast<size_t>(color * 3 + kind)]) {
+                animation.play(*fresh);
+                return;
+            }
+            break;
+        }
+    }
+    animation.play(colorName(color) + kKindSuffix[kind]);
 }
 
 void Note::addPixelAnimations() {
@@ -187,18 +228,18 @@ void Note::addPixelAnimations() {
     }
 }
 
-const SharedList<std::string>& Note::defaultDataColor() {
-    static const SharedList<std::string> list{"purple", "blue", "green", "red"};
+const std::vector<std::string>& Note::defaultDataColor() {
+    static const std::vector<std::string> list{"purple", "blue", "green", "red"};
     return list;
 }
 
-const SharedList<int>& Note::defaultQuantityColor() {
-    static const SharedList<int> list{RED_NOTE, 2, BLUE_NOTE, 2, PURP_NOTE, 2, BLUE_NOTE, 2};
+const std::vector<int>& Note::defaultQuantityColor() {
+    static const std::vector<int> list{RED_NOTE, 2, BLUE_NOTE, 2, PURP_NOTE, 2, BLUE_NOTE, 2};
     return list;
 }
 
-const SharedList<int>& Note::defaultArrowAngles() {
-    static const SharedList<int> list{180, 90, 270, 0};
+const std::vector<int>& Note::defaultArrowAngles() {
+    static const std::vector<int> list{180, 90, 270, 0};
     return list;
 }
 
@@ -217,7 +258,7 @@ double Note::stepHeight(double stepCrochet, double scrollSpeed, double chartSpee
 
 void Note::applyQuantizedColor() {
     const int color = quantizedColor(rStrumTime, Conductor::stepCrochet, quantityColor);
-    animation.play(colorName(color) + "Scroll");
+    playColor(color, kScroll);
     localAngle = localAngle - arrowAngle(color) + arrowAngle(noteData);
     originColor = color;
 }
@@ -229,7 +270,7 @@ void Note::sizeHoldPiece(bool inCharter, double height) {
     x += width / 2;
     // A hold keeps the colour of its head.
     originColor = prev.originColor;
-    animation.play(colorName(originColor) + "holdend");
+    playColor(originColor, kHoldEnd);
     updateHitbox();
     // The tail is centred where the note was.
     x -= width / 2;
@@ -238,7 +279,7 @@ void Note::sizeHoldPiece(bool inCharter, double height) {
 
     if (prev.isSustainNote) {
         // The piece before is a body now: one step of travel plus one pixel tall.
-        prev.animation.play(colorName(prev.originColor) + "hold");
+        prev.playColor(prev.originColor, kHold);
         prev.updateHitbox();
         if (prev.height > 0) prev.scale.y *= (height + 1) / prev.height;
         prev.updateHitbox();

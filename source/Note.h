@@ -1,9 +1,10 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/SharedList.h"
+#include "core/DefaultedList.h"
 #include "flixel/FlxSprite.h"
 
 // One note on screen: a plain note (a hold's head is one too) or one piece of a hold. It knows its time,
@@ -30,6 +31,10 @@ public:
         bool stepMania = false;
         bool downscroll = false;
         bool antialiasing = false;
+        // What the chart and the clock say, read with the rest: the style the notes are built in and the
+        // pixels a note travels in a step. Unset, each note reads them itself.
+        std::optional<std::string> style;
+        std::optional<double> stepHeight;
 
         static SongSettings read();
     };
@@ -59,13 +64,20 @@ public:
     std::shared_ptr<Note> parent;
     std::vector<std::weak_ptr<Note>> children;
     std::string rating = "shit";
+
+private:
+    static const std::vector<std::string>& defaultDataColor();
+    static const std::vector<int>& defaultQuantityColor();
+    static const std::vector<int>& defaultArrowAngles();
+
+public:
     // The three tables below start as one list shared by every note; a note that writes to one gets its
     // own copy first.
-    SharedList<std::string> dataColor = defaultDataColor();
+    DefaultedList<std::string, &Note::defaultDataColor> dataColor;
     // Colour index by thirty-second within a beat.
-    SharedList<int> quantityColor = defaultQuantityColor();
+    DefaultedList<int, &Note::defaultQuantityColor> quantityColor;
     // Rotation by colour index that makes a coloured arrow point along its lane.
-    SharedList<int> arrowAngles = defaultArrowAngles();
+    DefaultedList<int, &Note::defaultArrowAngles> arrowAngles;
     int noteData = 0;
     int rawNoteData = 0;
     // The colour index whose animations the note shows.
@@ -102,14 +114,13 @@ public:
     static double stepHeight(double stepCrochet, double scrollSpeed, double chartSpeed);
 
 private:
-    static const SharedList<std::string>& defaultDataColor();
-    static const SharedList<int>& defaultQuantityColor();
-    static const SharedList<int>& defaultArrowAngles();
-    void loadSkin(bool inCharter, int skin, bool smooth);
+    void loadSkin(bool inCharter, int skin, bool smooth, const std::string& style);
     void addAtlasAnimations();
     void addPixelAnimations();
     void applyQuantizedColor();
     void sizeHoldPiece(bool inCharter, double height);
+    // Plays the colour's animation of a kind (0 "Scroll", 1 "hold", 2 "holdend").
+    void playColor(int color, int kind);
     // The colour name for an index, or "" when there is none.
     std::string colorName(int index) const;
     int arrowAngle(int index) const;

@@ -11,12 +11,29 @@ void NoteGroup::addDormant(const std::vector<NotePtr>& ascending, const CameraCh
         double time;
         const NotePtr* note;
     };
-    std::vector<Item> latestFirst;
-    latestFirst.reserve(ascending.size());
+    std::vector<Item> given;
+    given.reserve(ascending.size());
     for (const NotePtr& n : ascending)
-        if (n) latestFirst.push_back({n->strumTime, &n});
-    std::stable_sort(latestFirst.begin(), latestFirst.end(),
-                     [](const Item& a, const Item& b) { return a.time > b.time; });
+        if (n) given.push_back({n->strumTime, &n});
+    std::vector<Item> latestFirst;
+    const bool inOrder = std::is_sorted(given.begin(), given.end(),
+                                        [](const Item& a, const Item& b) { return a.time < b.time; });
+    if (inOrder) {
+        // As given, they need no sort: runs of one time from the last, each run in the order given.
+        latestFirst.reserve(given.size());
+        for (size_t end = given.size(); end > 0;) {
+            size_t start = end - 1;
+            while (start > 0 && given[start - 1].time == given[end - 1].time)
+                --start;
+            latestFirst.insert(latestFirst.end(), given.begin() + static_cast<std::ptrdiff_t>(start),
+                               given.begin() + static_cast<std::ptrdiff_t>(end));
+            end = start;
+        }
+    } else {
+        latestFirst = std::move(given);
+        std::stable_sort(latestFirst.begin(), latestFirst.end(),
+                         [](const Item& a, const Item& b) { return a.time > b.time; });
+    }
     // Only a group whose every slot so far is dormant can take more at the front.
     const bool front = dormant == members.size();
     reserve(members.size() + latestFirst.size());

@@ -18,7 +18,7 @@ class NoteGroup : public FlxTypedGroup<Note> {
 public:
     using NotePtr = std::shared_ptr<Note>;
 
-    using CameraChoice = std::function<const std::vector<std::shared_ptr<FlxCamera>>&(const Note&)>;
+    using CameraChoice = std::function<const CameraList&(const Note&)>;
     // Adds notes, given in ascending strum time, as dormant: inactive and hidden until woken. When given,
     // camerasOf names each note's cameras on the way.
     void addDormant(const std::vector<NotePtr>& ascending, const CameraChoice& camerasOf = nullptr);

@@ -482,10 +482,10 @@ void PlayState::readDialogue() {
 void PlayState::joinNotes() {
     // All of them join at once; the frame leaves those not yet near out of its walks.
     {
-        const std::vector<std::shared_ptr<FlxCamera>> hudOnly{camHUD}, notesOnly{camNotes},
-            sustainsOnly{camSustains};
+        // One list of each kind, shared by every note that draws on it.
+        const CameraList hudOnly{camHUD}, notesOnly{camNotes}, sustainsOnly{camSustains};
         const bool modchart = executeModchart;
-        notes->addDormant(unspawnNotes, [&](const Note& n) -> const std::vector<std::shared_ptr<FlxCamera>>& {
+        notes->addDormant(unspawnNotes, [&](const Note& n) -> const CameraList& {
             if (!modchart) return hudOnly;
             return n.isSustainNote ? sustainsOnly : notesOnly;
         });
@@ -781,13 +781,15 @@ void PlayState::buildHud() {
         dad->alpha = 0.5;
     }
 
-    const std::vector<std::shared_ptr<FlxCamera>> hud{camHUD};
+    const CameraList hud{camHUD};
     strumLineNotes->setCameras(hud);
     notes->setCameras(hud);
     // Notes keep the cameras they were given when added.
-    if (executeModchart)
+    if (executeModchart) {
+        const CameraList notesOnly{camNotes}, sustainsOnly{camSustains};
         for (auto& n : notes->members)
-            if (n) n->setCameras({n->isSustainNote ? camSustains : camNotes});
+            if (n) n->setCameras(n->isSustainNote ? sustainsOnly : notesOnly);
+    }
     healthBar->setCameras(hud);
     healthBarBG->setCameras(hud);
     crumbleEffect->setCameras(hud);

@@ -66,9 +66,9 @@ std::shared_ptr<FlxSprite> RatingPopup::judgementPicture(const std::string& rati
         picture->x = Settings::read(Setting::changedHitX).value_or(picture->x);
         picture->y = Settings::read(Setting::changedHitY).value_or(picture->y);
     }
-    picture->acceleration.y = 550;
-    picture->velocity.y -= FlxG::random.int_(140, 175);
-    picture->velocity.x -= FlxG::random.int_(0, 10);
+    picture->acceleration().y = 550;
+    picture->velocity().y -= FlxG::random.int_(140, 175);
+    picture->velocity().x -= FlxG::random.int_(0, 10);
     return picture;
 }
 
@@ -96,16 +96,16 @@ std::shared_ptr<FlxSprite> RatingPopup::comboLabel(const FlxSprite& judgement) {
     combo->screenCenter();
     combo->x = judgement.x;
     combo->y = judgement.y + 100;
-    combo->acceleration.y = 600;
-    combo->velocity.y -= 150;
+    combo->acceleration().y = 600;
+    combo->velocity().y -= 150;
     FlxText& text = *slots.currentTimingShown;
     text.screenCenter();
     text.x = combo->x + 100;
     text.y = judgement.y + 100;
-    text.acceleration.y = 600;
-    text.velocity.y -= 150;
-    combo->velocity.x += FlxG::random.int_(1, 10);
-    text.velocity.x += combo->velocity.x;
+    text.acceleration().y = 600;
+    text.velocity().y -= 150;
+    combo->velocity().x += FlxG::random.int_(1, 10);
+    text.velocity().x += combo->velocity().x;
     return combo;
 }
 
@@ -142,9 +142,9 @@ void RatingPopup::digits(int combo, const FlxSprite& judgement, const std::share
             num->setGraphicSize(toInt32Safe(num->width * pixelZoom));
         }
         num->updateHitbox();
-        num->acceleration.y = FlxG::random.int_(200, 300);
-        num->velocity.y -= FlxG::random.int_(140, 160);
-        num->velocity.x = FlxG::random.float_(-5, 5);
+        num->acceleration().y = FlxG::random.int_(200, 300);
+        num->velocity().y -= FlxG::random.int_(140, 160);
+        num->velocity().x = FlxG::random.float_(-5, 5);
         screen.add(num);
         slots.visibleCombos.push_back(num);
 

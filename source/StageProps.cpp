@@ -380,7 +380,7 @@ void StageProps::resetFastCar() {
     if (!Settings::read(Setting::distractions) || !screen.fastCar) return;
     screen.fastCar->x = -12600;
     screen.fastCar->y = FlxG::random.int_(140, 250);
-    screen.fastCar->velocity.x = 0;
+    screen.fastCar->velocity().x = 0;
     screen.fastCarCanDrive = true;
 }
 
@@ -388,7 +388,7 @@ void StageProps::fastCarDrive() {
     if (!Settings::read(Setting::distractions) || !screen.fastCar) return;
     FlxG::sound.play(Paths::soundRandom("carPass", 0, 1), 0.7);
     const double dt = FlxG::elapsed > 0 ? FlxG::elapsed : 1.0 / 60;
-    screen.fastCar->velocity.x = (FlxG::random.int_(170, 220) / dt) * 3;
+    screen.fastCar->velocity().x = (FlxG::random.int_(170, 220) / dt) * 3;
     screen.fastCarCanDrive = false;
     screen.startOwnTimer(2, [](PlayState& s, FlxTimer&) { s.resetFastCar(); });
 }

@@ -2,8 +2,8 @@
 
 #include "flixel/FlxG.h"
 
-std::vector<std::shared_ptr<FlxCamera>> FlxBasic::getCameras() const {
-    if (!cameras.empty()) return cameras;
+const std::vector<std::shared_ptr<FlxCamera>>& FlxBasic::getCameras() const {
+    if (!cameras.empty()) return cameras.vector();
     return FlxG::cameras.defaults;
 }
 

@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "core/Properties.h"
-
-class FlxCamera;
+#include "flixel/CameraList.h"
 
 // The root of everything a state holds. Held by shared_ptr; after destroy() it stays valid but inert.
 class FlxBasic : public PropertyHolder, public std::enable_shared_from_this<FlxBasic> {
@@ -21,13 +20,13 @@ public:
     bool visible = true;
 
     // Empty means the default cameras.
-    std::vector<std::shared_ptr<FlxCamera>> cameras;
-    // Groups hand the list on to their members.
-    virtual void setCameras(const std::vector<std::shared_ptr<FlxCamera>>& list) {
-        if (cameras != list) cameras = list;
+    CameraList cameras;
+    // Groups hand the list on to their members, which then share it.
+    virtual void setCameras(const CameraList& list) {
+        if (!cameras.sameAs(list)) cameras = list;
     }
     // The cameras this object draws on: its own, or the default ones.
-    std::vector<std::shared_ptr<FlxCamera>> getCameras() const;
+    const std::vector<std::shared_ptr<FlxCamera>>& getCameras() const;
 
     virtual void update(double elapsed) { (void)elapsed; }
     virtual void draw() {}

@@ -1,6 +1,7 @@
 #include "flixel/FlxObject.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
@@ -21,26 +22,32 @@ double FlxObject::computeVelocity(double v, double a, double drag, double max, d
     return v;
 }
 
-void FlxObject::updateMotion(double elapsed) {
-    double v0 = angularVelocity;
-    angularVelocity = computeVelocity(v0, 0, 0, 0, elapsed);
-    angle += (v0 + angularVelocity) / 2 * elapsed;
+const FlxObject::Motion& FlxObject::readMotion() const {
+    static const Motion still;
+    return motionBlock ? *motionBlock : still;
+}
 
-    v0 = velocity.x;
-    velocity.x = computeVelocity(v0, acceleration.x, drag.x, maxVelocity.x, elapsed);
-    x += (v0 + velocity.x) / 2 * elapsed;
+void FlxObject::updateMotion(Motion& m, double elapsed) {
+    double v0 = m.angularVelocity;
+    m.angularVelocity = computeVelocity(v0, 0, 0, 0, elapsed);
+    angle += (v0 + m.angularVelocity) / 2 * elapsed;
 
-    v0 = velocity.y;
-    velocity.y = computeVelocity(v0, acceleration.y, drag.y, maxVelocity.y, elapsed);
-    y += (v0 + velocity.y) / 2 * elapsed;
+    v0 = m.velocity.x;
+    m.velocity.x = computeVelocity(v0, m.acceleration.x, m.drag.x, m.maxVelocity.x, elapsed);
+    x += (v0 + m.velocity.x) / 2 * elapsed;
+
+    v0 = m.velocity.y;
+    m.velocity.y = computeVelocity(v0, m.acceleration.y, m.drag.y, m.maxVelocity.y, elapsed);
+    y += (v0 + m.velocity.y) / 2 * elapsed;
 }
 
 void FlxObject::update(double elapsed) {
-    if (destroyed) return;
+    if (destroyed || !moves || !motionBlock) return;
+    Motion& m = *motionBlock;
     // Without speed or acceleration the motion step changes nothing; most objects stand still.
-    const bool still = velocity.x == 0 && velocity.y == 0 && acceleration.x == 0 && acceleration.y == 0 &&
-                       angularVelocity == 0;
-    if (moves && !still) updateMotion(elapsed);
+    const bool still = m.velocity.x == 0 && m.velocity.y == 0 && m.acceleration.x == 0 &&
+                       m.acceleration.y == 0 && m.angularVelocity == 0;
+    if (!still) updateMotion(m, elapsed);
 }
 
 FlxPoint FlxObject::getScreenPosition(const FlxCamera* camera) const {
@@ -70,21 +77,30 @@ const PropertyTable& FlxObject::objectTable() {
         t.number<FlxObject>("width", &FlxObject::width);
         t.number<FlxObject>("height", &FlxObject::height);
         t.number<FlxObject>("angle", &FlxObject::angle);
-        t.number<FlxObject>("angularVelocity", &FlxObject::angularVelocity);
+        t.number<FlxObject>(
+            "angularVelocity", [](FlxObject& o) { return std::as_const(o).angularVelocity(); },
+            [](FlxObject& o, double v) { o.angularVelocity() = v; });
         t.boolean<FlxObject>("moves", &FlxObject::moves);
-        auto point = [&t](const std::string& name, FlxPoint FlxObject::*field) {
+        // Reading a speed makes no motion; writing one does.
+        auto point = [&t](const std::string& name, const FlxPoint& (FlxObject::*read)() const,
+                          FlxPoint& (FlxObject::*write)()) {
             t.number<FlxObject>(
-                name + ".x", [field](FlxObject& o) { return (o.*field).x; },
-                [field](FlxObject& o, double v) { (o.*field).x = v; });
+                name + ".x", [read](FlxObject& o) { return (std::as_const(o).*read)().x; },
+                [write](FlxObject& o, double v) { (o.*write)().x = v; });
             t.number<FlxObject>(
-                name + ".y", [field](FlxObject& o) { return (o.*field).y; },
-                [field](FlxObject& o, double v) { (o.*field).y = v; });
+                name + ".y", [read](FlxObject& o) { return (std::as_const(o).*read)().y; },
+                [write](FlxObject& o, double v) { (o.*write)().y = v; });
         };
-        point("velocity", &FlxObject::velocity);
-        point("acceleration", &FlxObject::acceleration);
-        point("drag", &FlxObject::drag);
-        point("maxVelocity", &FlxObject::maxVelocity);
-        point("scrollFactor", &FlxObject::scrollFactor);
+        point("velocity", &FlxObject::velocity, &FlxObject::velocity);
+        point("acceleration", &FlxObject::acceleration, &FlxObject::acceleration);
+        point("drag", &FlxObject::drag, &FlxObject::drag);
+        point("maxVelocity", &FlxObject::maxVelocity, &FlxObject::maxVelocity);
+        t.number<FlxObject>(
+            "scrollFactor.x", [](FlxObject& o) { return o.scrollFactor.x; },
+            [](FlxObject& o, double v) { o.scrollFactor.x = v; });
+        t.number<FlxObject>(
+            "scrollFactor.y", [](FlxObject& o) { return o.scrollFactor.y; },
+            [](FlxObject& o, double v) { o.scrollFactor.y = v; });
         return t;
     }();
     return table;

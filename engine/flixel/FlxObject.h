@@ -11,19 +11,35 @@ public:
     FlxObject(double x = 0, double y = 0, double width = 0, double height = 0)
         : x(x), y(y), width(width), height(height) {}
 
+    // First, so that it sits in the space the fields above leave.
+    bool moves = true;
     double x;
     double y;
     double width;
     double height;
     double angle = 0;
-    double angularVelocity = 0;
-    bool moves = true;
-
-    FlxPoint velocity;
-    FlxPoint acceleration;
-    FlxPoint drag;
-    FlxPoint maxVelocity; // 0 = no limit
     FlxPoint scrollFactor{1, 1};
+
+    // Speeds and their limits. Most objects never move: their motion is made the first time one is
+    // asked for to change, and until then every one of them reads 0.
+    struct Motion {
+        FlxPoint velocity;
+        FlxPoint acceleration;
+        FlxPoint drag;
+        FlxPoint maxVelocity; // 0 = no limit
+        double angularVelocity = 0;
+    };
+    FlxPoint& velocity() { return motion().velocity; }
+    FlxPoint& acceleration() { return motion().acceleration; }
+    FlxPoint& drag() { return motion().drag; }
+    FlxPoint& maxVelocity() { return motion().maxVelocity; }
+    double& angularVelocity() { return motion().angularVelocity; }
+    const FlxPoint& velocity() const { return readMotion().velocity; }
+    const FlxPoint& acceleration() const { return readMotion().acceleration; }
+    const FlxPoint& drag() const { return readMotion().drag; }
+    const FlxPoint& maxVelocity() const { return readMotion().maxVelocity; }
+    double angularVelocity() const { return readMotion().angularVelocity; }
+    bool hasMotion() const { return motionBlock != nullptr; }
 
     void setPosition(double nx = 0, double ny = 0) {
         x = nx;
@@ -50,5 +66,13 @@ public:
                                   double elapsed);
 
 protected:
-    void updateMotion(double elapsed);
+    void updateMotion(Motion& motion, double elapsed);
+
+private:
+    std::unique_ptr<Motion> motionBlock;
+    Motion& motion() {
+        if (!motionBlock) motionBlock = std::make_unique<Motion>();
+        return *motionBlock;
+    }
+    const Motion& readMotion() const;
 };

@@ -117,6 +117,16 @@ std::shared_ptr<FlxSprite> FlxSprite::clone() const {
     return copy;
 }
 
+const ColorTransform& FlxSprite::colorTransform() const {
+    static const ColorTransform identity;
+    return ownColorTransform ? *ownColorTransform : identity;
+}
+
+ColorTransform& FlxSprite::editColorTransform() {
+    if (!ownColorTransform) ownColorTransform = std::make_unique<ColorTransform>();
+    return *ownColorTransform;
+}
+
 void FlxSprite::setColor(double argb) {
     color = static_cast<uint32_t>(static_cast<int64_t>(toInt64Safe(argb)) & 0xFFFFFFFF);
 }
@@ -205,6 +215,7 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, render::Vertex (&out)[4]) const 
 
     const double bxs[4] = {bx0, bx1, bx1, bx0}, bys[4] = {by0, by0, by1, by1};
     const uint32_t tint = drawTint();
+    const ColorTransform& colorTransform = this->colorTransform();
     const float mr = static_cast<float>(((tint >> 16) & 0xFF) / 255.0 * colorTransform.redMultiplier);
     const float mg = static_cast<float>(((tint >> 8) & 0xFF) / 255.0 * colorTransform.greenMultiplier);
     const float mb = static_cast<float>((tint & 0xFF) / 255.0 * colorTransform.blueMultiplier);
@@ -245,7 +256,7 @@ void FlxSprite::draw() {
     render::BatchState state;
     bool stateKnown = false;
     // The list itself, not a copy: drawing allocates nothing.
-    const auto& cams = cameras.empty() ? FlxG::cameras.defaults : cameras;
+    const auto& cams = getCameras();
     for (const auto& cam : cams) {
         if (!cam || !cam->exists || !cam->visible) continue;
         if (!buildQuad(*cam, quad)) continue;

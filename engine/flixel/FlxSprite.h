@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "core/OptionalBox.h"
 #include "flixel/FlxObject.h"
 #include "flixel/animation/FlxAnimationController.h"
 #include "flixel/graphics/FlxGraphic.h"
@@ -59,6 +59,8 @@ public:
     // The untrimmed size of the current frame.
     int frameWidth = 0;
     int frameHeight = 0;
+    // Multiply tint of red, green and blue; the top byte is ignored.
+    uint32_t color = 0xFFFFFFFF;
     UnitInterval alpha{1};
     // Subtracted from the position when drawing.
     FlxPoint offset;
@@ -68,15 +70,16 @@ public:
     bool flipX = false;
     bool flipY = false;
     bool antialiasing = false;
+    render::BlendMode blend = render::BlendMode::Normal;
     FlxAnimationController animation;
 
-    // Multiply tint of red, green and blue; the top byte is ignored.
-    uint32_t color = 0xFFFFFFFF;
-    ColorTransform colorTransform;
     // In frame pixels from the frame's top-left; only what is inside is drawn.
-    std::optional<FlxRect> clipRect;
+    OptionalBox<FlxRect> clipRect;
     std::shared_ptr<render::ShaderProgram> shader;
-    render::BlendMode blend = render::BlendMode::Normal;
+
+    // Made on the first write; until then every sprite reads the identity.
+    const ColorTransform& colorTransform() const;
+    ColorTransform& editColorTransform();
 
     FlxSprite& loadGraphic(const std::string& key, bool animated = false, int frameWidth = 0,
                            int frameHeight = 0, bool unique = false, const std::string& cacheKey = "");
@@ -128,4 +131,7 @@ protected:
     // The multiply tint used when drawing (text draws its colours itself).
     virtual uint32_t drawTint() const { return color; }
     void resetFrameSize();
+
+private:
+    std::unique_ptr<ColorTransform> ownColorTransform;
 };

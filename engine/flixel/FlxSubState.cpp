@@ -12,7 +12,7 @@ void FlxSubState::close() {
 
 void FlxSubState::draw() {
     // The background covers each camera's whole view, under the members.
-    const auto& cams = cameras.empty() ? FlxG::cameras.defaults : cameras;
+    const auto& cams = getCameras();
     if ((bgColor >> 24) != 0)
         for (const auto& cam : cams)
             if (cam && cam->exists && cam->visible) cam->fill(bgColor);

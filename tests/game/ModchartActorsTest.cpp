@@ -197,12 +197,12 @@ TEST_F(ModchartActors, ActorCallbacksSetAndReadMembersByTheirKinds) {
     EXPECT_FALSE(PlayState::gf->flipY) << "0.5 has a whole part of 0";
     EXPECT_EQ(PlayState::dad->angle, 33.0);
     EXPECT_EQ(number("dadAngle"), 33.0);
-    EXPECT_EQ(PlayState::dad->velocity.x, 12.0);
-    EXPECT_EQ(PlayState::dad->velocity.y, -3.0);
-    EXPECT_EQ(PlayState::dad->acceleration.x, 4.0);
-    EXPECT_EQ(PlayState::dad->acceleration.y, 5.0);
-    EXPECT_EQ(PlayState::dad->drag.x, 6.0);
-    EXPECT_EQ(PlayState::dad->drag.y, 7.0);
+    EXPECT_EQ(PlayState::dad->velocity().x, 12.0);
+    EXPECT_EQ(PlayState::dad->velocity().y, -3.0);
+    EXPECT_EQ(PlayState::dad->acceleration().x, 4.0);
+    EXPECT_EQ(PlayState::dad->acceleration().y, 5.0);
+    EXPECT_EQ(PlayState::dad->drag().x, 6.0);
+    EXPECT_EQ(PlayState::dad->drag().y, 7.0);
     EXPECT_EQ(PlayState::dad->currentAnim(), "singLEFT");
     EXPECT_NE(text("arrowAnim").find("Null Function Pointer"), std::string::npos) << text("arrowAnim");
     EXPECT_NE(text("spriteAnim").find("Null Function Pointer"), std::string::npos) << text("spriteAnim");

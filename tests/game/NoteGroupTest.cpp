@@ -88,7 +88,7 @@ TEST_F(NoteGroups, OnlyWokenNotesAreUpdatedAndTheBoundaryFollowsChangesToTheSlot
     // A dormant note made active by hand is still passed by; the woken one updates.
     list[3]->active = true;
     list[0]->active = true;
-    list[3]->velocity.y = list[0]->velocity.y = 100;
+    list[3]->velocity().y = list[0]->velocity().y = 100;
     g.update(0.5);
     EXPECT_DOUBLE_EQ(list[3]->y, -2000);
     EXPECT_DOUBLE_EQ(list[0]->y, -1950);

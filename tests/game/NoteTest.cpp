@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "Conductor.h"
+#include "ConductorScope.h"
 #include "Note.h"
 #include "PlayState.h"
 #include "PlayStateChangeables.h"
-#include "ConductorScope.h"
 #include "core/Log.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxCamera.h"
@@ -344,6 +344,15 @@ TEST_F(Notes, EachBodyPieceIsOneStepOfTravelPlusOnePixelAndTheLastIsATail) {
         EXPECT_DOUBLE_EQ(p->x, 50 + 56 - 17.5);
         EXPECT_FALSE(p->flipY);
     }
+}
+
+TEST_F(Notes, ANoteWithColourNamesOfItsOwnPlaysByThem) {
+    auto head = tap(0, 0);
+    auto body = piece(125, 0, head);
+    body->dataColor[0] = "blue";
+    auto tail = piece(250, 0, body);
+    EXPECT_EQ(body->animation.name(), "bluehold") << "its own name for purple";
+    EXPECT_EQ(tail->animation.name(), "purpleholdend");
 }
 
 TEST_F(Notes, DownscrollFlipsHoldPiecesOnlyAndTheEditorShiftsThem) {

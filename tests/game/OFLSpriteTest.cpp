@@ -75,7 +75,7 @@ TEST_F(Wrapped, EachWrapperDrawsOnItsOwnPixels) {
 
 TEST_F(Wrapped, UpdateRunsNoMotionOrAnimation) {
     OFLSprite s(5, 5, 4, 4, std::make_shared<HalfWhiteSquare>(1));
-    s.velocity.set(100, 100);
+    s.velocity().set(100, 100);
     for (int i = 0; i < 4; ++i)
         s.update(0.5);
     EXPECT_DOUBLE_EQ(s.x, 5);

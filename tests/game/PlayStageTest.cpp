@@ -110,7 +110,7 @@ TEST_F(PlayStage, WithDistractionsOffNoPropIsShownAndNoPropOperationMovesAnythin
         limo->fastCarCanDrive = true;
         limo->fastCarDrive();
         EXPECT_EQ(limo->fastCarCanDrive, !distractions);
-        EXPECT_EQ(limo->fastCar->velocity.x != 0, distractions);
+        EXPECT_EQ(limo->fastCar->velocity().x != 0, distractions);
         game.reset();
 
         auto philly = start({.stage = "philly"});

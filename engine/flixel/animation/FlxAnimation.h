@@ -1,7 +1,9 @@
 #pragma once
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A list of frame indices that many animations can share (every note on an atlas plays the same lists).
@@ -48,13 +50,42 @@ private:
     }
 };
 
+// An animation's name, kept once for the whole program: every sprite's copy of an animation (a chart's
+// notes hold thousands) points at the same text. Names are few, so they are never let go.
+class AnimationName {
+public:
+    AnimationName(std::string_view name = {}) : text(&intern(name)) {}
+    AnimationName(const std::string& name) : AnimationName(std::string_view(name)) {}
+    AnimationName(const char* name) : AnimationName(std::string_view(name)) {}
+
+    const std::string& str() const { return *text; }
+    operator const std::string&() const { return *text; }
+    operator std::string_view() const { return *text; }
+    bool empty() const { return text->empty(); }
+    int compare(std::string_view other) const { return text->compare(other); }
+
+    friend bool operator==(const AnimationName& a, const AnimationName& b) { return a.text == b.text; }
+    friend bool operator==(const AnimationName& a, std::string_view b) { return *a.text == b; }
+    friend bool operator==(const AnimationName& a, const std::string& b) { return *a.text == b; }
+    friend bool operator==(const AnimationName& a, const char* b) { return *a.text == b; }
+    friend std::string operator+(const AnimationName& a, std::string_view b) {
+        return std::string(*a.text).append(b);
+    }
+    friend std::ostream& operator<<(std::ostream& out, const AnimationName& a) { return out << *a.text; }
+
+private:
+    const std::string* text;
+    // Any thread.
+    static const std::string& intern(std::string_view name);
+};
+
 // One named animation: frame indices into the sprite's frames and a frame rate.
 class FlxAnimation {
 public:
-    FlxAnimation(std::string name, FrameList frames, double frameRate = 30, bool looped = true,
+    FlxAnimation(AnimationName name, FrameList frames, double frameRate = 30, bool looped = true,
                  bool flipX = false, bool flipY = false)
         : frames(std::move(frames)), frameRate(frameRate), looped(looped), flipX(flipX), flipY(flipY),
-          name(std::move(name)) {}
+          name(name) {}
 
     // What a frame step reads comes first, the name last.
     // Mutable: callers may swap frame lists between animations; editing one never touches another's.
@@ -70,7 +101,7 @@ public:
     bool finished = true;
     bool paused = true;
     bool reversed = false;
-    std::string name;
+    AnimationName name;
 
     int numFrames() const { return static_cast<int>(frames.size()); }
     // The frame index of the current frame, or -1 for an animation without frames.

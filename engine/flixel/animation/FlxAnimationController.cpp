@@ -71,9 +71,17 @@ void FlxAnimationController::add(const std::string& name, const std::vector<int>
 
 FlxAnimation* FlxAnimationController::own(std::string_view name) {
     if (firstOwn && firstOwn->name == name) return &*firstOwn;
-    if (!moreOwn) return nullptr;
-    auto it = moreOwn->find(name);
-    return it == moreOwn->end() ? nullptr : &it->second;
+    for (FlxAnimation& a : moreOwn)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+FlxAnimation* FlxAnimationController::own(const AnimationName& name) {
+    // Names are kept once: the same name is the same pointer.
+    if (firstOwn && firstOwn->name == name) return &*firstOwn;
+    for (FlxAnimation& a : moreOwn)
+        if (a.name == name) return &a;
+    return nullptr;
 }
 
 void FlxAnimationController::store(FlxAnimation anim) {
@@ -94,12 +102,12 @@ void FlxAnimationController::appendByPrefix(const std::string& name, const std::
 
 void FlxAnimationController::remove(const std::string& name) {
     if (!exists(name)) return;
-    FlxAnimation* held = own(name);
+    FlxAnimation* held = own(std::string_view(name));
     if (held && curAnim == held) curAnim = nullptr;
     if (held && firstOwn && held == &*firstOwn)
         firstOwn.reset();
     else if (held)
-        moreOwn->erase(moreOwn->find(name));
+        moreOwn.remove_if([held](const FlxAnimation& a) { return &a == held; });
     set = FlxAnimationSet::without(set, name);
 }
 
@@ -107,11 +115,18 @@ void FlxAnimationController::clearAll() {
     curAnim = nullptr;
     set = nullptr;
     firstOwn.reset();
-    moreOwn.reset();
+    moreOwn.clear();
 }
 
 void FlxAnimationController::play(const std::string& name, bool force, bool reversed, int frame) {
-    auto* anim = getByName(name);
+    start(getByName(name), force, reversed, frame);
+}
+
+void FlxAnimationController::play(const FlxAnimation& fresh, bool force, bool reversed, int frame) {
+    start(ownCopy(fresh), force, reversed, frame);
+}
+
+void FlxAnimationController::start(FlxAnimation* anim, bool force, bool reversed, int frame) {
     if (!anim) return;
     if (!force && curAnim == anim && !anim->finished) return;
     curAnim = anim;
@@ -156,19 +171,23 @@ void FlxAnimationController::reset() {
 }
 
 FlxAnimation* FlxAnimationController::getByName(const std::string& name) {
-    if (FlxAnimation* held = own(name)) return held;
+    if (FlxAnimation* held = own(std::string_view(name))) return held;
     const FlxAnimation* fresh = set ? set->find(name) : nullptr;
     if (!fresh) return nullptr;
-    if (!firstOwn) return &firstOwn.emplace(*fresh);
-    if (!moreOwn) moreOwn = std::make_unique<std::map<std::string, FlxAnimation, std::less<>>>();
-    return &moreOwn->emplace(name, *fresh).first->second;
+    return ownCopy(*fresh);
+}
+
+FlxAnimation* FlxAnimationController::ownCopy(const FlxAnimation& fresh) {
+    if (FlxAnimation* held = own(fresh.name)) return held;
+    if (!firstOwn) return &firstOwn.emplace(fresh);
+    return &moreOwn.emplace_front(fresh);
 }
 
 std::vector<std::string> FlxAnimationController::getNameList() const {
     std::vector<std::string> out;
     if (set)
         for (const auto& a : set->all())
-            out.push_back(a.name);
+            out.push_back(a.name.str());
     return out;
 }
 
@@ -221,8 +240,6 @@ void FlxAnimationController::copyFrom(const FlxAnimationController& other) {
     curAnim = nullptr;
     set = other.set;
     firstOwn = other.firstOwn;
-    moreOwn = other.moreOwn
-                  ? std::make_unique<std::map<std::string, FlxAnimation, std::less<>>>(*other.moreOwn)
-                  : nullptr;
+    moreOwn = other.moreOwn;
     if (other.curAnim) curAnim = getByName(other.curAnim->name);
 }

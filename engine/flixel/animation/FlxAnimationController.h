@@ -1,6 +1,6 @@
 #pragma once
+#include <forward_list>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,8 +26,8 @@ private:
     // Held in place (curAnim and getByName point at them). The first sits right here in the sprite, so
     // updating the animation playing touches no other memory.
     std::optional<FlxAnimation> firstOwn;
-    // Made on the first second one: most sprites only ever play one.
-    std::unique_ptr<std::map<std::string, FlxAnimation, std::less<>>> moreOwn;
+    // The rest, one small node each: most sprites only ever play one or two.
+    std::forward_list<FlxAnimation> moreOwn;
     FlxSprite& sprite;
     // Every animation by name, fresh, often shared with other sprites on the atlas.
     FlxAnimationSet::Ptr set;
@@ -50,6 +50,9 @@ public:
     // A missing name does nothing. Not forced on the same unfinished animation: nothing. Otherwise it
     // starts at frame (counted from the end when reversed).
     void play(const std::string& name, bool force = false, bool reversed = false, int frame = 0);
+    // play(fresh.name) for an animation of the set this sprite holds (animationSet()->find(name)),
+    // without finding it again: many sprites on one set can look it up once.
+    void play(const FlxAnimation& fresh, bool force = false, bool reversed = false, int frame = 0);
     void pause();
     void resume();
     void stop();
@@ -61,7 +64,7 @@ public:
     bool exists(const std::string& name) const { return set && set->find(name); }
     std::vector<std::string> getNameList() const;
     // The playing animation's name, or "".
-    std::string name() const { return curAnim ? curAnim->name : ""; }
+    std::string name() const { return curAnim ? curAnim->name.str() : std::string(); }
     bool finished() const { return !curAnim || curAnim->finished; }
 
     // The sprite's frame index; setting it stops no animation.
@@ -96,6 +99,10 @@ public:
 
 private:
     FlxAnimation* own(std::string_view name);
+    FlxAnimation* own(const AnimationName& name);
+    // This sprite's copy of an animation of its set, made on the first ask.
+    FlxAnimation* ownCopy(const FlxAnimation& fresh);
+    void start(FlxAnimation* anim, bool force, bool reversed, int frame);
     // The frame steps due once the timer has passed a frame's length.
     void advance(FlxAnimation& anim);
     // Adds or replaces an animation whose frames are known to be valid.

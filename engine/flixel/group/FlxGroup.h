@@ -188,7 +188,7 @@ public:
         reordered();
     }
 
-    void setCameras(const std::vector<std::shared_ptr<FlxCamera>>& list) override {
+    void setCameras(const CameraList& list) override {
         cameras = list;
         walk([&](const Member& m) { m->setCameras(list); });
     }
@@ -238,17 +238,19 @@ protected:
     virtual void reordered() {}
 
     // Sorts the slots from `from` on, as sort does; the earlier ones stay where they are.
-    void sortFrom(size_t from, const std::function<int(int, const Member&, const Member&)>& fn, int order = -1) {
+    void sortFrom(size_t from, const std::function<int(int, const Member&, const Member&)>& fn,
+                  int order = -1) {
         from = std::min(from, slots.size());
         freezeWalks();
         std::vector<size_t> perm(slots.size());
         std::iota(perm.begin(), perm.end(), size_t{0});
-        std::stable_sort(perm.begin() + static_cast<std::ptrdiff_t>(from), perm.end(), [&](size_t a, size_t b) {
-            const Member& x = slots[a];
-            const Member& y = slots[b];
-            if (!x || !y) return x && !y;
-            return fn(order, x, y) < 0;
-        });
+        std::stable_sort(perm.begin() + static_cast<std::ptrdiff_t>(from), perm.end(),
+                         [&](size_t a, size_t b) {
+                             const Member& x = slots[a];
+                             const Member& y = slots[b];
+                             if (!x || !y) return x && !y;
+                             return fn(order, x, y) < 0;
+                         });
         std::vector<Member> sorted(slots.size());
         std::vector<Entry*> sortedEntries(slots.size());
         for (size_t i = 0; i < perm.size(); ++i) {

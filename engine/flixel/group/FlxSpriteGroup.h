@@ -76,7 +76,7 @@ public:
             if (m) m->active = on;
     }
 
-    void setCameras(const std::vector<std::shared_ptr<FlxCamera>>& list) override {
+    void setCameras(const CameraList& list) override {
         cameras = list;
         group->setCameras(list);
     }

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,8 @@
 namespace openfl {
 
 namespace {
+
+std::atomic<bool> dropping{true};
 
 uint32_t over(uint32_t dst, uint32_t src) {
     const uint32_t sa = src >> 24;
@@ -42,6 +45,29 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fill)
       data(static_cast<size_t>(w) * static_cast<size_t>(h), transparent ? fill : (fill | 0xFF000000u)) {}
 
 BitmapData::~BitmapData() { releaseTexture(); }
+
+void BitmapData::setDropUploadedPixels(bool on) { dropping = on; }
+bool BitmapData::dropUploadedPixels() { return dropping; }
+
+void BitmapData::readAgain() const {
+    pixelsDropped = false;
+    std::string problem;
+    auto again = decodeFile(source, problem);
+    if (again && again->w == w && again->h == h) {
+        data = std::move(again->data);
+        return;
+    }
+    if (again) problem = "image " + source + " is no longer the size it was first read at";
+    TRACE(problem + "; its pixels read as transparent from now on");
+    data.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    source.clear();
+}
+
+void BitmapData::dropPixels() {
+    data.clear();
+    data.shrink_to_fit();
+    pixelsDropped = true;
+}
 
 void BitmapData::releaseTexture() {
     if (textureGeneration != 0) {
@@ -107,6 +133,7 @@ std::shared_ptr<BitmapData> BitmapData::decodeFile(const std::string& path, std:
                     problem = "could not read image " + path + ": " + error;
                     return nullptr;
                 }
+                bmp->source = path;
                 return bmp;
             }
         }
@@ -136,6 +163,7 @@ std::shared_ptr<BitmapData> BitmapData::decodeFile(const std::string& path, std:
         problem = "could not convert image " + path + ": " + SDL_GetError();
         return nullptr;
     }
+    bmp->source = path;
     return bmp;
 }
 
@@ -148,38 +176,44 @@ std::shared_ptr<BitmapData> BitmapData::placeholder() {
 }
 
 uint32_t BitmapData::getPixel32(int x, int y) const {
+    holdPixels();
     if (x < 0 || y < 0 || x >= w || y >= h || data.empty()) return 0;
     return data[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
 }
 
 void BitmapData::setPixel32(int x, int y, uint32_t argb) {
+    holdPixels();
     if (x < 0 || y < 0 || x >= w || y >= h || data.empty()) return;
+    changing();
     if (!isTransparent) argb |= 0xFF000000u;
     data[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = argb;
-    dirty = true;
 }
 
 void BitmapData::blendPixel(int x, int y, uint32_t argb) {
+    holdPixels();
     if (x < 0 || y < 0 || x >= w || y >= h || data.empty()) return;
+    changing();
     uint32_t& d = data[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
     d = over(d, argb);
     if (!isTransparent) d |= 0xFF000000u;
-    dirty = true;
 }
 
 void BitmapData::fillRect(const Rectangle& rect, uint32_t argb) {
+    holdPixels();
     if (data.empty()) return;
+    changing();
     if (!isTransparent) argb |= 0xFF000000u;
     const int x0 = std::max(0, toInt32Safe(rect.x)), y0 = std::max(0, toInt32Safe(rect.y));
     const int x1 = std::min(w, toInt32Safe(rect.x + rect.width)),
               y1 = std::min(h, toInt32Safe(rect.y + rect.height));
     for (int y = y0; y < y1; ++y)
         std::fill_n(data.begin() + static_cast<ptrdiff_t>(y) * w + x0, std::max(0, x1 - x0), argb);
-    dirty = true;
 }
 
 void BitmapData::setPixels(const Rectangle& rect, const uint8_t* bytes, PixelFormat format) {
+    holdPixels();
     if (!bytes || data.empty()) return;
+    changing();
     const int rx = toInt32Safe(rect.x), ry = toInt32Safe(rect.y);
     const int rw = toInt32Safe(rect.width), rh = toInt32Safe(rect.height);
     for (int y = 0; y < rh; ++y) {
@@ -197,11 +231,13 @@ void BitmapData::setPixels(const Rectangle& rect, const uint8_t* bytes, PixelFor
                 ((isTransparent ? a : 255) << 24) | (r << 16) | (g << 8) | b;
         }
     }
-    dirty = true;
 }
 
 void BitmapData::draw(const BitmapData& source, const Matrix& matrix, bool smoothing) {
+    holdPixels();
+    source.holdPixels();
     if (data.empty() || source.data.empty()) return;
+    changing();
     Matrix inv = matrix;
     if (!inv.invert()) return;
     // The destination box of the source's corners, clipped to this bitmap.
@@ -247,11 +283,11 @@ void BitmapData::draw(const BitmapData& source, const Matrix& matrix, bool smoot
             blendPixel(x, y, c);
         }
     }
-    dirty = true;
 }
 
 void BitmapData::draw(const DisplayObject& source, const Matrix& matrix, bool smoothing) {
     (void)smoothing;
+    holdPixels();
     if (data.empty()) return;
     source.rasterize(*this, matrix);
 }
@@ -266,9 +302,12 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& rect, int
 }
 
 std::shared_ptr<BitmapData> BitmapData::clone() const {
+    holdPixels();
     auto copy = std::make_shared<BitmapData>(w, h, isTransparent, 0);
     copy->data = data;
     copy->isDisposed = isDisposed;
+    // An unchanged copy of a file's picture can let go of its pixels as well.
+    copy->source = source;
     return copy;
 }
 
@@ -276,6 +315,8 @@ void BitmapData::dispose() {
     releaseTexture();
     data.clear();
     data.shrink_to_fit();
+    pixelsDropped = false;
+    source.clear();
     isDisposed = true;
 }
 
@@ -283,6 +324,8 @@ void BitmapData::resize(int width, int height) {
     if (isDisposed) return;
     w = std::max(0, width);
     h = std::max(0, height);
+    pixelsDropped = false;
+    source.clear();
     data.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     dirty = true;
 }
@@ -296,8 +339,11 @@ render::TextureId BitmapData::texture() {
         dirty = true;
     }
     if (dirty) {
+        holdPixels();
         r->uploadTexture(textureId, w, h, data.data());
         dirty = false;
+        // The texture has them now, and the file can give them again.
+        if (!source.empty() && dropping) dropPixels();
     }
     return textureId;
 }

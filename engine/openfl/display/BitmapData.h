@@ -20,6 +20,11 @@ enum class PixelFormat { BGRA, RGBA, BGRX };
 // Pixels in memory (0xAARRGGBB, straight alpha, rows top-down) and, once drawn, a texture that follows
 // every change at the next draw. Decoding (fromFile) is safe on any thread; the upload happens on the
 // main thread when the texture is first asked for.
+//
+// A picture read from a file and never changed lets go of its pixels once they are uploaded: the
+// texture has them, and the file can give them again. Anything that reads them after that (a new
+// renderer's upload, a copy, drawing it into another bitmap, a pixel read) decodes the file once more
+// and keeps them from then on. A change to the pixels makes them the bitmap's own, kept for good.
 class BitmapData {
     struct Unfilled {};
 
@@ -50,6 +55,14 @@ public:
     bool transparent() const { return isTransparent; }
     bool disposed() const { return isDisposed; }
 
+    // Whether uploaded pictures read from files let go of their pixels (on by default). Main thread.
+    static void setDropUploadedPixels(bool on);
+    static bool dropUploadedPixels();
+    // The file the pixels can be read from again: set while they are still exactly the file's.
+    const std::string& sourceFile() const { return source; }
+    // False while the pixels are let go (they come back when read).
+    bool pixelsHeld() const { return !pixelsDropped; }
+
     // 0 outside the bitmap.
     uint32_t getPixel32(int x, int y) const;
     uint32_t getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
@@ -72,13 +85,16 @@ public:
     // New transparent pixels of another size; the texture follows (remade in place) at the next draw.
     void resize(int width, int height);
 
-    const Pixels& pixels() const { return data; }
-    // Direct writes; the texture follows at the next draw.
-    Pixels& editPixels() {
-        dirty = true;
+    const Pixels& pixels() const {
+        holdPixels();
         return data;
     }
-    void markDirty() { dirty = true; }
+    // Direct writes; the texture follows at the next draw.
+    Pixels& editPixels() {
+        changing();
+        return data;
+    }
+    void markDirty() { changing(); }
 
     // The texture in the active renderer, uploaded if the pixels changed. Main thread only.
     render::TextureId texture();
@@ -88,10 +104,25 @@ private:
     bool isTransparent;
     bool isDisposed = false;
     bool dirty = true;
-    Pixels data;
+    // Let go after an upload; read again from source when wanted.
+    mutable bool pixelsDropped = false;
+    mutable Pixels data;
+    mutable std::string source;
     uint64_t textureGeneration = 0;
     render::TextureId textureId = 0;
     void releaseTexture();
+    // The pixels back in memory if they were let go. Main thread.
+    void holdPixels() const {
+        if (pixelsDropped) readAgain();
+    }
+    void readAgain() const;
+    void dropPixels();
+    // Before any write: the pixels are held and become the bitmap's own.
+    void changing() {
+        holdPixels();
+        source.clear();
+        dirty = true;
+    }
 };
 
 } // namespace openfl

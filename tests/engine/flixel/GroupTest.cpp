@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "flixel/FlxCamera.h"
 #include "flixel/FlxObject.h"
 #include "flixel/group/FlxGroup.h"
 
@@ -20,6 +21,22 @@ std::string layout(const FlxTypedGroup<FlxObject>& g) {
 }
 
 int byY(int order, const Obj& a, const Obj& b) { return a->y < b->y ? order : a->y > b->y ? -order : 0; }
+
+TEST(Group, MembersShareTheGroupsCameraListAndOneMemberMayChangeItsOwn) {
+    FlxTypedGroup<FlxObject> g;
+    auto before = at(1);
+    g.add(before);
+    const CameraList hud{std::make_shared<FlxCamera>(0, 0, 10, 10, 1)};
+    g.setCameras(hud);
+    auto after = g.add(at(2));
+    EXPECT_TRUE(before->cameras.sameAs(hud)) << "one list for all, not a copy each";
+    EXPECT_TRUE(after->cameras.sameAs(hud));
+    after->cameras.push_back(std::make_shared<FlxCamera>(0, 0, 10, 10, 1));
+    EXPECT_EQ(after->cameras.size(), 2u);
+    EXPECT_EQ(before->cameras.size(), 1u);
+    EXPECT_EQ(hud.size(), 1u);
+    EXPECT_EQ(before->getCameras().size(), 1u);
+}
 
 TEST(Group, RemoveWithoutSpliceLeavesAHoleThatTheNextAddFills) {
     FlxTypedGroup<FlxObject> g;

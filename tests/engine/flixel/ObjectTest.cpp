@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "flixel/FlxObject.h"
 
 TEST(Object, MotionIntegratesVelocityAccelerationDragAndLimit) {
@@ -15,21 +17,36 @@ TEST(Object, MotionIntegratesVelocityAccelerationDragAndLimit) {
     };
     for (auto& c : cases) {
         FlxObject o(10, 0, 1, 1);
-        o.velocity.x = c.v;
-        o.acceleration.x = c.a;
-        o.drag.x = c.drag;
-        o.maxVelocity.x = c.max;
+        o.velocity().x = c.v;
+        o.acceleration().x = c.a;
+        o.drag().x = c.drag;
+        o.maxVelocity().x = c.max;
         o.update(c.dt);
-        EXPECT_DOUBLE_EQ(o.velocity.x, c.expectV) << c.v << " " << c.a << " " << c.drag;
+        EXPECT_DOUBLE_EQ(o.velocity().x, c.expectV) << c.v << " " << c.a << " " << c.drag;
         EXPECT_DOUBLE_EQ(o.x - 10, c.expectDx) << c.v << " " << c.a << " " << c.drag;
     }
+}
+
+TEST(Object, AStillObjectCarriesNoMotionUntilOneIsWritten) {
+    FlxObject o(10, 20, 1, 1);
+    o.update(1);
+    EXPECT_FALSE(o.hasMotion());
+    EXPECT_EQ(std::as_const(o).velocity(), FlxPoint(0, 0));
+    EXPECT_EQ(o.getNumber("drag.x"), 0.0) << "reading by name makes none either";
+    EXPECT_EQ(o.getNumber("angularVelocity"), 0.0);
+    EXPECT_FALSE(o.hasMotion());
+    EXPECT_TRUE(o.set("angularVelocity", ScriptValue(90)));
+    EXPECT_TRUE(o.hasMotion());
+    o.update(0.5);
+    EXPECT_DOUBLE_EQ(o.angle, 45);
+    EXPECT_DOUBLE_EQ(o.x, 10) << "only the speed written moves it";
 }
 
 TEST(Object, PropertiesByNameReadWriteAndRefuseUnknownOrWrongKinds) {
     auto o = std::make_shared<FlxObject>(1, 2, 3, 4);
     EXPECT_EQ(o->getNumber("x"), 1.0);
     EXPECT_TRUE(o->set("velocity.y", ScriptValue(5)));
-    EXPECT_EQ(o->velocity.y, 5);
+    EXPECT_EQ(o->velocity().y, 5);
     EXPECT_TRUE(o->set("ID", ScriptValue(2.9)));
     EXPECT_EQ(o->ID, 2) << "int fields truncate";
     EXPECT_FALSE(o->set("x", ScriptValue("left")));

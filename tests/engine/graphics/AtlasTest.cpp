@@ -319,6 +319,46 @@ TEST(Animation, PlayForcedAndNotFinishedAndHeld) {
     EXPECT_EQ(s.animation.name(), "hold");
 }
 
+TEST(Animation, PlayingTheSetsOwnEntryIsPlayingItByName) {
+    // Two sprites on one set: one plays by name, the other by the entry found once; they end alike.
+    auto atlas = named({"a1", "a2", "b1", "b2", "b3"});
+    FlxSprite byName, byEntry;
+    byName.setFrames(atlas);
+    byName.animation.addByPrefix("a", "a", 10);
+    byName.animation.addByPrefix("b", "b", 10, false);
+    byEntry.setFrames(atlas);
+    byEntry.animation.useSet(byName.animation.animationSet());
+    const FlxAnimation* a = byEntry.animation.animationSet()->find("a");
+    const FlxAnimation* b = byEntry.animation.animationSet()->find("b");
+    ASSERT_TRUE(a && b);
+    auto both = [&](auto step) {
+        step(byName, [](FlxSprite& s, const char* n) { s.animation.play(n); });
+        step(byEntry, [&](FlxSprite& s, const char* n) { s.animation.play(*(n[0] == 'a' ? a : b)); });
+    };
+    both([](FlxSprite& s, auto play) {
+        play(s, "a");
+        s.update(0.1);
+        play(s, "a"); // not finished: nothing
+        EXPECT_EQ(s.frameIndex(), 1);
+        s.animation.curAnim->frameRate = 5;
+        play(s, "b");
+        s.update(0.35);
+        play(s, "a"); // the one held, started again
+    });
+    for (FlxSprite* s : {&byName, &byEntry}) {
+        EXPECT_EQ(s->animation.name(), "a");
+        EXPECT_EQ(s->frameIndex(), 0);
+        EXPECT_DOUBLE_EQ(s->animation.curAnim->frameRate, 5);
+        EXPECT_EQ(s->animation.getByName("b")->curFrame, 2);
+        EXPECT_TRUE(s->animation.getByName("b")->finished);
+    }
+    EXPECT_NE(byName.animation.getByName("b"), byEntry.animation.getByName("b")) << "each its own copy";
+    byEntry.animation.remove("b");
+    EXPECT_FALSE(byEntry.animation.exists("b"));
+    EXPECT_TRUE(byName.animation.exists("b"));
+    EXPECT_EQ(byEntry.animation.name(), "a");
+}
+
 TEST(Animation, LoopedWrapsAndCurFrameIsSettable) {
     FlxSprite s;
     s.loadGraphic(IMAGE, true, 16, 16);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "backend/headless/HeadlessRenderer.h"
 #include "core/Log.h"
+#include "engine/TempFolder.h"
 #include "flixel/graphics/FlxGraphic.h"
 #include "openfl/Lib.h"
 #include "openfl/display/Bitmap.h"
@@ -147,4 +153,164 @@ TEST(BitmapData, ImagesLargerThanTheRendererTakesAreRefusedWithALogLine) {
         EXPECT_EQ(logging::recordedContains("larger than the renderer takes"), !c.loads) << c.limit;
     }
     logging::stopRecording();
+}
+
+namespace {
+
+// A renderer that keeps the pixels it was last sent for each texture.
+struct KeepingRenderer : backend::HeadlessRenderer {
+    std::map<render::TextureId, std::vector<uint32_t>> sent;
+    void uploadTexture(render::TextureId texture, int width, int height, const uint32_t* argb) override {
+        HeadlessRenderer::uploadTexture(texture, width, height, argb);
+        sent[texture].assign(argb, argb + static_cast<size_t>(width) * static_cast<size_t>(height));
+    }
+};
+
+const char* const kPicture = "tests/fixtures/graphics/atlas.png"; // 64×64, not one colour
+
+std::vector<uint32_t> filePixels(const std::string& file) {
+    std::string problem;
+    auto fresh = BitmapData::decodeFile(file, problem);
+    EXPECT_NE(fresh, nullptr) << problem;
+    return fresh ? std::vector<uint32_t>(fresh->pixels().begin(), fresh->pixels().end())
+                 : std::vector<uint32_t>();
+}
+
+std::vector<uint32_t> pixelsOf(const BitmapData& b) { return {b.pixels().begin(), b.pixels().end()}; }
+
+} // namespace
+
+TEST(BitmapDataFromAFile, LetsGoOfItsPixelsOnceUploadedAndReadsTheSameOnesBackWhenAsked) {
+    const auto expected = filePixels(kPicture);
+    ASSERT_EQ(expected.size(), 64u * 64);
+    KeepingRenderer renderer;
+    auto bmp = BitmapData::fromFile(kPicture);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(bmp->sourceFile(), kPicture);
+    const size_t held = openfl::livePixelBytes();
+    const render::TextureId id = bmp->texture();
+    EXPECT_EQ(renderer.sent[id], expected);
+    EXPECT_FALSE(bmp->pixelsHeld());
+    EXPECT_EQ(held - openfl::livePixelBytes(), 64u * 64 * 4) << "only the texture has them now";
+    EXPECT_EQ(bmp->width(), 64);
+    EXPECT_EQ(bmp->height(), 64);
+
+    // Every way of reading them brings back the file's own.
+    EXPECT_EQ(bmp->getPixel32(10, 20), expected[20 * 64 + 10]);
+    EXPECT_TRUE(bmp->pixelsHeld());
+    EXPECT_EQ(pixelsOf(*bmp), expected);
+    const int uploads = renderer.uploads;
+    EXPECT_EQ(bmp->texture(), id);
+    EXPECT_EQ(renderer.uploads, uploads) << "reading them changed nothing to send";
+    EXPECT_TRUE(bmp->pixelsHeld()) << "pixels wanted once are kept";
+}
+
+TEST(BitmapDataFromAFile, IsSentWholeAgainToANewRenderer) {
+    const auto expected = filePixels(kPicture);
+    auto bmp = BitmapData::fromFile(kPicture);
+    ASSERT_NE(bmp, nullptr);
+    {
+        KeepingRenderer first;
+        bmp->texture();
+        ASSERT_FALSE(bmp->pixelsHeld());
+    }
+    KeepingRenderer second; // a new window: every texture is made again
+    const render::TextureId id = bmp->texture();
+    EXPECT_EQ(second.uploads, 1);
+    EXPECT_EQ(second.sent[id], expected);
+    EXPECT_FALSE(bmp->pixelsHeld()) << "let go again once the new texture has them";
+}
+
+TEST(BitmapDataFromAFile, ReadersOfALetGoPictureSeeItWhole) {
+    const auto expected = filePixels(kPicture);
+    KeepingRenderer renderer;
+    auto dropped = [] {
+        auto bmp = BitmapData::fromFile(kPicture);
+        bmp->texture();
+        EXPECT_FALSE(bmp->pixelsHeld());
+        return bmp;
+    };
+
+    // A copy, and the copy a unique graphic makes.
+    EXPECT_EQ(pixelsOf(*dropped()->clone()), expected);
+    auto unique = FlxGraphic::fromBitmapData(dropped(), true, "", false);
+    EXPECT_EQ(pixelsOf(*unique->bitmap()), expected);
+
+    // Drawn into another bitmap, as the picture of a Bitmap on the display list too.
+    BitmapData target(64, 64, true, 0);
+    target.draw(*dropped());
+    EXPECT_EQ(pixelsOf(target), expected);
+    BitmapData viaDisplay(64, 64, true, 0);
+    viaDisplay.draw(openfl::Bitmap(dropped()));
+    EXPECT_EQ(pixelsOf(viaDisplay), expected);
+
+    // Copied from by rectangle.
+    BitmapData corner(8, 8, true, 0);
+    corner.copyPixels(*dropped(), {0, 0, 8, 8}, 0, 0);
+    EXPECT_EQ(corner.getPixel32(7, 7), expected[7 * 64 + 7]);
+}
+
+TEST(BitmapDataFromAFile, AChangedPictureKeepsItsPixelsForGood) {
+    const auto expected = filePixels(kPicture);
+    KeepingRenderer renderer;
+    struct Case {
+        const char* what;
+        bool uploadFirst; // changed after its pixels were let go
+        void (*change)(BitmapData&);
+    };
+    const Case cases[] = {
+        {"a pixel set", false, [](BitmapData& b) { b.setPixel32(1, 1, 0xFF123456); }},
+        {"a pixel set", true, [](BitmapData& b) { b.setPixel32(1, 1, 0xFF123456); }},
+        {"a filled rectangle", true,
+         [](BitmapData& b) {
+             b.fillRect({1, 1, 1, 1}, 0xFF123456);
+         }},
+        {"rows written", true,
+         [](BitmapData& b) {
+             const uint8_t bgra[] = {0x56, 0x34, 0x12, 0xFF};
+             b.setPixels({1, 1, 1, 1}, bgra);
+         }},
+        {"a direct write", true, [](BitmapData& b) { b.editPixels()[65] = 0xFF123456; }},
+        {"a bitmap drawn over it", true,
+         [](BitmapData& b) { b.draw(BitmapData(1, 1, true, 0xFF123456), openfl::Matrix(1, 0, 0, 1, 1, 1)); }},
+    };
+    for (const Case& c : cases) {
+        auto bmp = BitmapData::fromFile(kPicture);
+        if (c.uploadFirst) bmp->texture();
+        c.change(*bmp);
+        EXPECT_TRUE(bmp->sourceFile().empty()) << c.what;
+        const render::TextureId id = bmp->texture();
+        EXPECT_TRUE(bmp->pixelsHeld()) << c.what;
+        auto want = expected;
+        want[65] = 0xFF123456;
+        EXPECT_EQ(renderer.sent[id], want) << c.what << ": the rest of the picture is the file's";
+        EXPECT_EQ(pixelsOf(*bmp), want) << c.what;
+    }
+}
+
+TEST(BitmapDataFromAFile, APictureWhoseFileWentAwayReadsTransparentWithALogLine) {
+    TempFolder folder;
+    const std::string file = folder / "gone.png";
+    std::filesystem::copy_file(kPicture, file);
+    KeepingRenderer renderer;
+    auto bmp = BitmapData::fromFile(file);
+    ASSERT_NE(bmp, nullptr);
+    bmp->texture();
+    std::filesystem::remove(file);
+    logging::startRecording();
+    logging::clearRecorded();
+    EXPECT_EQ(bmp->getPixel32(10, 20), 0u);
+    EXPECT_TRUE(logging::recordedContains("gone.png"));
+    logging::stopRecording();
+    EXPECT_EQ(bmp->pixels().size(), 64u * 64) << "still its size";
+    EXPECT_TRUE(bmp->sourceFile().empty());
+}
+
+TEST(BitmapDataFromAFile, KeepsItsPixelsWhenLettingGoIsOff) {
+    KeepingRenderer renderer;
+    BitmapData::setDropUploadedPixels(false);
+    auto bmp = BitmapData::fromFile(kPicture);
+    bmp->texture();
+    BitmapData::setDropUploadedPixels(true);
+    EXPECT_TRUE(bmp->pixelsHeld());
 }
