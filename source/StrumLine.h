@@ -47,7 +47,8 @@ public:
 
     // In lane order.
     std::array<Receptor, 4> receptors;
-    // The entrance's tweens (FadeIn only), for whoever owns the row to cancel with it.
+    // The entrance's tweens (FadeIn only). They belong to the screen that was current when the row was
+    // built and die with it; nobody needs to cancel them by hand.
     std::vector<std::shared_ptr<FlxTween>> tweens;
 
     // Adds the four receptors to a group, in lane order.
