@@ -3,6 +3,7 @@
 #include "Caching.h"
 #include "DiscordClient.h"
 #include "Settings.h"
+#include "VideoOpener.h"
 #include "flixel/FlxG.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
@@ -37,7 +38,10 @@ void Main::setupGame() {
                                      skipSplash, startFullscreen);
     addChild(game);
     DiscordClient::initialize();
-    lime::Application::current().onExit.add([](int) { DiscordClient::shutdown(); });
+    lime::Application::current().onExit.add([](int) {
+        DiscordClient::shutdown();
+        VideoOpener::shutdown();
+    });
     fpsCounter = std::make_shared<openfl::FPS>(10, 3, 0xFFFFFF);
     addChild(fpsCounter);
     fpsCounter->visible = Settings::read(Setting::fps);

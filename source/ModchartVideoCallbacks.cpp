@@ -97,9 +97,8 @@ int initBackgroundVideo(ModchartState&, const CallbackArgs& a) {
         return 0;
     }
     TRACE("playing " + *path);
-    // One background video at a time (the sprite of the earlier one goes too): a call each frame must not
-    // pile players up.
-    if (auto earlier = GlobalVideo::get()) earlier->stop();
+    // One background video at a time: the play screen lets the earlier player and sprite go, so a call
+    // each frame does not pile players up.
     ps->backgroundVideo(*path);
     return 0;
 }

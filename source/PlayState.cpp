@@ -46,6 +46,7 @@
 #include "StoryMenuState.h"
 #include "StrumLine.h"
 #include "TimingStruct.h"
+#include "VideoOpener.h"
 #include "WebmHandler.h"
 #include "WiggleEffect.h"
 #include "core/Log.h"
@@ -1134,6 +1135,7 @@ void PlayState::takeScrollChanges() {
 }
 
 void PlayState::update(double elapsed) {
+    VideoOpener::deliver();
     frameSongClock();
     if (generatedMusic) wakeNearNotes();
     followTempoSegment();
@@ -1799,27 +1801,19 @@ void PlayState::backgroundVideo(const std::string& source) {
     });
     focusInHandle = window.onFocusIn.add([] {});
 
+    // A video already playing goes first; stopping libVLC waits for its threads, so the worker does that.
+    auto earlier = GlobalVideo::get();
+    if (earlier) earlier->retirePlayer();
+    if (webmHandler && webmHandler != earlier) webmHandler->retirePlayer();
+
     auto handler = std::make_shared<WebmHandler>();
     handler->source("assets/videos/daWeirdVid/dontDelete.webm");
-    handler->makePlayer();
     webmHandler = handler;
     GlobalVideo::setWebm(handler);
-
-    auto g = GlobalVideo::get();
-    g->source(source);
-    g->clearPause();
-    if (GlobalVideo::isWebm) g->updatePlayer();
-    g->show();
-    if (GlobalVideo::isWebm)
-        g->restart();
-    else
-        g->play();
+    handler->clearPause();
 
     if (videoSprite) remove(videoSprite);
     videoSprite = std::make_shared<FlxSprite>(-470, -30);
-    // Without a picture (no readable video) the sprite stays empty and draws nothing.
-    if (auto picture = g->bitmapData()) videoSprite->loadGraphic(picture);
-    videoSprite->setGraphicSize(toInt32Safe(videoSprite->width * 1.2));
 
     // The video goes into the earliest of the characters' places, so all three draw over it.
     const std::array<std::shared_ptr<FlxBasic>, 3> characters{gf, boyfriend, dad};
@@ -1829,12 +1823,37 @@ void PlayState::backgroundVideo(const std::string& source) {
     for (const auto& c : characters)
         if (c) add(c);
 
+    // Opening the media is the worker's; the picture arrives a frame or so later. Until then (and without a
+    // readable video) the sprite stays empty and draws nothing, and the pause state waits in the handler.
+    std::weak_ptr<FlxSprite> sprite = videoSprite;
+    std::weak_ptr<WebmHandler> wanted = handler;
+    auto stillHere = [self, sprite, wanted] {
+        // Neither a destroyed screen nor a replaced video takes it.
+        auto s = self.lock();
+        auto shown = sprite.lock();
+        return s && instance == s.get() && shown && s->videoSprite == shown && GlobalVideo::get() &&
+               GlobalVideo::get() == wanted.lock();
+    };
+    handler->makePlayerInBackground(source, stillHere, [sprite](WebmHandler& h) {
+        auto shown = sprite.lock();
+        h.show();
+        h.restart();
+        if (h.paused)
+            h.pause();
+        else
+            h.resume();
+        if (auto picture = h.bitmapData(); picture && shown) {
+            shown->loadGraphic(picture);
+            shown->setGraphicSize(toInt32Safe(shown->width * 1.2));
+        }
+    });
+
     TRACE("poggers");
 
     if (songStarted)
-        g->resume();
+        handler->resume();
     else
-        g->pause();
+        handler->pause();
 }
 
 void PlayState::focusOut() {

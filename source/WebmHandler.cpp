@@ -4,6 +4,7 @@
 
 #include "GlobalVideo.h"
 #include "MP4Handler.h"
+#include "VideoOpener.h"
 #include "core/Log.h"
 #include "services/NullWebmPlayer.h"
 #include "sys/FileSystem.h"
@@ -23,7 +24,7 @@ void WebmHandler::source(const std::string& path) {
     if (!path.empty()) vidPath = path;
 }
 
-std::string WebmHandler::checkedPath() const {
+std::string WebmHandler::checkedPath(const std::string& vidPath) {
     const auto path = MP4Handler::checkFile(vidPath);
     if (!path || !sys::FileSystem::isFile(*path)) {
         TRACE("no background video at " + vidPath + "; the song goes on without one");
@@ -33,10 +34,48 @@ std::string WebmHandler::checkedPath() const {
 }
 
 void WebmHandler::makePlayer() {
-    const std::string path = checkedPath();
+    const std::string path = checkedPath(vidPath);
     if (path.empty()) return;
     auto player = makeWebmPlayer ? makeWebmPlayer() : nullptr;
-    if (!player || !player->load(path, false)) return;
+    if (!player || !player->prepare(path)) return;
+    adopt(std::move(player));
+}
+
+void WebmHandler::makePlayerInBackground(const std::string& next, std::function<bool()> wanted,
+                                         std::function<void(WebmHandler&)> ready) {
+    // The paths are checked here, where the files are; the worker only opens them.
+    const std::string first = checkedPath(vidPath);
+    const std::string second = first.empty() ? "" : checkedPath(next);
+    if (!next.empty()) vidPath = next;
+    std::weak_ptr<WebmHandler> self = weak_from_this();
+    VideoOpener::open(
+        [make = makeWebmPlayer, first, second]() -> std::shared_ptr<services::WebmPlayer> {
+            if (first.empty() || !make) return nullptr;
+            auto player = make();
+            if (!player || !player->prepare(first)) return nullptr;
+            if (!second.empty()) player->prepare(second);
+            return player;
+        },
+        [self, wanted = std::move(wanted),
+         ready = std::move(ready)](std::shared_ptr<services::WebmPlayer> player) {
+            auto h = self.lock();
+            if (!h || (wanted && !wanted())) {
+                VideoOpener::retire(std::move(player));
+                return;
+            }
+            if (player) h->adopt(std::move(player));
+            if (ready) ready(*h);
+        });
+}
+
+void WebmHandler::retirePlayer() {
+    initialized = false;
+    VideoOpener::retire(std::move(webm));
+    webm = nullptr;
+}
+
+void WebmHandler::adopt(std::shared_ptr<services::WebmPlayer> player) {
+    player->followStage();
     std::weak_ptr<WebmHandler> self = weak_from_this();
     auto on = [&](const char* type, void (WebmHandler::*fn)()) {
         player->addEventListener(type, [self, fn](const openfl::Event&) {
@@ -54,7 +93,7 @@ void WebmHandler::makePlayer() {
 
 void WebmHandler::updatePlayer() {
     if (!webm) return;
-    const std::string path = checkedPath();
+    const std::string path = checkedPath(vidPath);
     if (!path.empty()) webm->load(path, false);
 }
 

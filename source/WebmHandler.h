@@ -29,6 +29,13 @@ public:
     void makePlayer();
     // Loads the current path into the existing player.
     void updatePlayer();
+    // makePlayer then updatePlayer to path, with the slow part on the video worker. On the main thread, once
+    // the worker is done: the player goes unless the handler is still there and wanted says yes; a taken
+    // player (or none, when the files could not be opened) is then handed to ready.
+    void makePlayerInBackground(const std::string& path, std::function<bool()> wanted,
+                                std::function<void(WebmHandler&)> ready);
+    // Hands the player to the video worker to be torn down; the handler plays nothing afterwards.
+    void retirePlayer();
     void play();
     void stop();
     void restart();
@@ -52,6 +59,8 @@ public:
     std::shared_ptr<openfl::BitmapData> bitmapData() const { return webm ? webm->bitmapData : nullptr; }
 
 private:
-    // The checked local file for vidPath, or empty with a log line.
-    std::string checkedPath() const;
+    // The checked local file for a path, or empty with a log line.
+    static std::string checkedPath(const std::string& path);
+    // Main thread: the player follows the stage and sends its events here.
+    void adopt(std::shared_ptr<services::WebmPlayer> player);
 };

@@ -6,7 +6,7 @@
 
 namespace services {
 
-bool NullWebmPlayer::load(const std::string& path, bool) {
+bool NullWebmPlayer::prepare(const std::string& path) {
     const auto info = WebmInfo::read(path);
     if (!info) {
         TRACE("cannot read the video " + path);
@@ -18,7 +18,6 @@ bool NullWebmPlayer::load(const std::string& path, bool) {
     int w = info->width, h = info->height;
     fitPicture(path, w, h, 1, 1);
     bitmapData = std::make_shared<openfl::BitmapData>(w, h, false, 0xFF000000);
-    followStage();
     return true;
 }
 

@@ -7,7 +7,7 @@ namespace services {
 // events a real player would send.
 class NullWebmPlayer : public WebmPlayer {
 public:
-    bool load(const std::string& path, bool skip) override;
+    bool prepare(const std::string& path) override;
     void play() override;
     void stop() override;
     void restart() override;

@@ -15,6 +15,19 @@ WebmPlayer::~WebmPlayer() {
     if (auto stage = stageRef.lock(); stage && frameListener) stage->removeEventListener(frameListener);
 }
 
+bool WebmPlayer::load(const std::string& path, bool) {
+    if (!prepare(path)) return false;
+    followStage();
+    return true;
+}
+
+void WebmPlayer::detach() {
+    if (auto stage = stageRef.lock(); stage && frameListener) stage->removeEventListener(frameListener);
+    frameListener = 0;
+    stageRef.reset();
+    bitmapData.reset();
+}
+
 void WebmPlayer::followStage() {
     if (frameListener) return;
     auto& stage = openfl::Lib::stage();

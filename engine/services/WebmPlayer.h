@@ -18,8 +18,16 @@ public:
     static constexpr const char* RESTART = "restart";
 
     // Opens a local file (replacing the one before); false, with a log line, when it cannot. The picture gets
-    // the file's size. skip is accepted for callers that pass it and changes nothing.
-    virtual bool load(const std::string& path, bool skip) = 0;
+    // the file's size. skip is accepted for callers that pass it and changes nothing. Main thread.
+    bool load(const std::string& path, bool skip);
+    // The slow part of load (the file opened, the picture made): it touches neither the stage nor the
+    // renderer, so a worker may run it on a player no other thread holds yet.
+    virtual bool prepare(const std::string& path) = 0;
+    // Main thread: stops following the stage and lets go of the picture (its texture is the renderer's), so
+    // whatever thread drops the player last tears only the decoder down.
+    void detach();
+    // Main thread: frames from here on (load does this itself).
+    void followStage();
     virtual void play() = 0;
     virtual void stop() = 0;
     virtual void restart() = 0;
@@ -40,7 +48,6 @@ public:
 protected:
     // Once a stage frame, from the first load on.
     virtual void frame() = 0;
-    void followStage();
     void fire(const char* type);
 
 private:

@@ -12,7 +12,7 @@ VlcWebmPlayer::~VlcWebmPlayer() = default;
 
 bool VlcWebmPlayer::ready() const { return vlc->ready(); }
 
-bool VlcWebmPlayer::load(const std::string& path, bool) {
+bool VlcWebmPlayer::prepare(const std::string& path) {
     const auto info = services::WebmInfo::read(path);
     if (!info || !vlc->openPath(path, 0)) {
         TRACE("cannot open the video " + path);
@@ -24,7 +24,6 @@ bool VlcWebmPlayer::load(const std::string& path, bool) {
     vlc->attachEvents();
     if (!bitmapData || bitmapData->width() != w || bitmapData->height() != h)
         bitmapData = std::make_shared<openfl::BitmapData>(w, h, false, 0xFF000000);
-    followStage();
     return true;
 }
 

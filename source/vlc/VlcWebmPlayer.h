@@ -16,7 +16,7 @@ public:
     // False when libVLC could not start on this machine.
     bool ready() const;
 
-    bool load(const std::string& path, bool skip) override;
+    bool prepare(const std::string& path) override;
     void play() override;
     void stop() override;
     void restart() override;

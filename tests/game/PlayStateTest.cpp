@@ -29,6 +29,7 @@
 #include "ResultsScreen.h"
 #include "SettingsSlot.h"
 #include "StoryMenuState.h"
+#include "VideoOpener.h"
 #include "WebmHandler.h"
 #include "backend/Event.h"
 #include "engine/TempFolder.h"
@@ -927,6 +928,62 @@ TEST_F(PlayScreen, ABackgroundVideoDrawsBehindTheCharactersAndLosingFocusPausesO
     game->focusLost();
     game->step(1.0 / 60);
     EXPECT_EQ(ps->subState, pause) << "no second overlay while paused";
+}
+
+TEST_F(PlayScreen, ABackgroundVideoOpensOnTheWorkerAndOnlyTheCurrentOneOfALiveScreenTakesItsPlayer) {
+    auto ps = start(chart({section(false, {})}));
+    ps->backgroundVideo("assets/videos/modchartBg.webm");
+    auto first = GlobalVideo::get();
+    ASSERT_TRUE(first);
+    VideoOpener::wait();
+    EXPECT_FALSE(first->webm) << "the player arrives on the main thread only, at the next frame";
+    EXPECT_EQ(ps->videoSprite->frameWidth, 0);
+    game->step(1.0 / 60);
+    ASSERT_TRUE(first->webm);
+    EXPECT_TRUE(first->initialized);
+    EXPECT_TRUE(first->webm->visible);
+    EXPECT_TRUE(first->restarted);
+    EXPECT_TRUE(first->paused) << "the pause asked for before it arrived holds";
+    ASSERT_TRUE(first->bitmapData());
+    auto shows = [&ps](const std::shared_ptr<WebmHandler>& h) {
+        return ps->videoSprite->graphic && ps->videoSprite->graphic->bitmap() == h->bitmapData();
+    };
+    EXPECT_TRUE(shows(first));
+    EXPECT_DOUBLE_EQ(ps->videoSprite->scale.x, 1.2);
+    auto* player = dynamic_cast<services::NullWebmPlayer*>(first->webm.get());
+    ASSERT_NE(player, nullptr);
+    game->stepFor(0.5);
+    EXPECT_DOUBLE_EQ(player->positionMs(), 0) << "paused until the song starts";
+
+    // Two replacements in one frame: only the last one's player is taken, the others' are let go.
+    ps->backgroundVideo("assets/videos/modchartBg.webm");
+    auto second = GlobalVideo::get();
+    ps->backgroundVideo("assets/videos/modchartBg.webm");
+    auto third = GlobalVideo::get();
+    EXPECT_FALSE(first->webm) << "the playing one goes at once";
+    EXPECT_FALSE(first->initialized);
+    VideoOpener::wait();
+    game->step(1.0 / 60);
+    EXPECT_FALSE(second->webm);
+    ASSERT_TRUE(third->webm);
+    EXPECT_TRUE(shows(third));
+    size_t sprites = 0;
+    for (const auto& m : ps->members)
+        if (std::dynamic_pointer_cast<FlxSprite>(m) && m == ps->videoSprite) ++sprites;
+    EXPECT_EQ(sprites, 1u);
+
+    // A screen destroyed before its video arrives receives nothing.
+    ps->backgroundVideo("assets/videos/modchartBg.webm");
+    auto orphan = GlobalVideo::get();
+    std::weak_ptr<FlxSprite> sprite = ps->videoSprite;
+    ps.reset();
+    game.reset();
+    VideoOpener::wait();
+    VideoOpener::deliver();
+    EXPECT_FALSE(orphan->webm);
+    EXPECT_FALSE(orphan->restarted);
+    EXPECT_TRUE(sprite.expired());
+    VideoOpener::wait();
 }
 
 TEST_F(PlayScreen, TheVideoSpriteGoesWhenTheVideoEndsAndTheFocusHandlerWhenTheSongEnds) {
