@@ -117,10 +117,7 @@ std::shared_ptr<FlxSprite> FlxSprite::clone() const {
     return copy;
 }
 
-const ColorTransform& FlxSprite::colorTransform() const {
-    static const ColorTransform identity;
-    return ownColorTransform ? *ownColorTransform : identity;
-}
+const ColorTransform FlxSprite::identityTransform{};
 
 ColorTransform& FlxSprite::editColorTransform() {
     if (!ownColorTransform) ownColorTransform = std::make_unique<ColorTransform>();

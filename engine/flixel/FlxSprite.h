@@ -78,7 +78,9 @@ public:
     std::shared_ptr<render::ShaderProgram> shader;
 
     // Made on the first write; until then every sprite reads the identity.
-    const ColorTransform& colorTransform() const;
+    const ColorTransform& colorTransform() const {
+        return ownColorTransform ? *ownColorTransform : identityTransform;
+    }
     ColorTransform& editColorTransform();
 
     FlxSprite& loadGraphic(const std::string& key, bool animated = false, int frameWidth = 0,
@@ -134,4 +136,5 @@ protected:
 
 private:
     std::unique_ptr<ColorTransform> ownColorTransform;
+    static const ColorTransform identityTransform;
 };

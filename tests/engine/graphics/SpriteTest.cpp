@@ -162,6 +162,26 @@ TEST(SpriteQuad, FlipAngleAndTintShowInTheCorners) {
     EXPECT_NEAR(q[0].y, 75, 1e-4);
 }
 
+TEST(SpriteQuad, AColourTransformScalesTheTintAndAddsItsOffsetsOnItsSpriteOnly) {
+    FlxCamera cam(0, 0, 400, 400, 1);
+    auto plain = frame100x50(), tinted = frame100x50();
+    tinted->color = 0xFF808080;
+    ColorTransform& t = tinted->editColorTransform();
+    t.redMultiplier = 0.5f, t.alphaMultiplier = 0.25f, t.greenOffset = 40, t.alphaOffset = -10;
+    render::Vertex q[4];
+    ASSERT_TRUE(tinted->buildQuad(cam, q));
+    EXPECT_NEAR(q[0].mr, 0.502 * 0.5, 0.001);
+    EXPECT_NEAR(q[0].mg, 0.502, 0.001);
+    EXPECT_FLOAT_EQ(q[0].ma, 0.25f);
+    EXPECT_FLOAT_EQ(q[0].og, 40);
+    EXPECT_FLOAT_EQ(q[0].oa, -10);
+    ASSERT_TRUE(plain->buildQuad(cam, q));
+    EXPECT_FLOAT_EQ(q[0].mr, 1);
+    EXPECT_FLOAT_EQ(q[0].ma, 1);
+    EXPECT_FLOAT_EQ(q[0].og, 0);
+    EXPECT_FLOAT_EQ(plain->colorTransform().alphaMultiplier, 1) << "the others read the identity";
+}
+
 TEST(SpriteQuad, TrimmedFramesDrawInsideTheirSourceBox) {
     FlxCamera cam(0, 0, 400, 400, 1);
     FlxSprite s(100, 100);
