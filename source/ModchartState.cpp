@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "Boyfriend.h"
 #include "Character.h"
@@ -46,12 +49,72 @@ double ModchartState::callBudgetMs = 2000;
 namespace {
 
 constexpr const char* alertTitle = "Bryl Engine Modcharts";
-// How often the budget hook looks at the clock, in virtual-machine instructions.
-constexpr int hookEvery = 10000;
-
 double nowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void budgetHook(lua_State* L, lua_Debug*);
+
+// Any count hook makes LuaJIT's interpreter count every instruction (about 0.6 ms of a frame of 60,000
+// callback calls, whatever the interval), so a call runs without one: this thread sets it once the call
+// is past its deadline, as LuaJIT's own profiler does from its timer. Joined at exit.
+class BudgetWatch {
+public:
+    ~BudgetWatch() {
+        {
+            std::lock_guard lock(mutex);
+            quit = true;
+            wake.notify_one();
+        }
+        if (thread.joinable()) thread.join();
+    }
+
+    // The outermost call on L starts; a hook left over from an earlier stop goes.
+    void arm(lua_State* L, double deadlineMs) {
+        std::lock_guard lock(mutex);
+        lua_sethook(L, nullptr, 0, 0);
+        armed = L;
+        deadline = deadlineMs;
+        if (!thread.joinable()) thread = std::thread([this] { run(); });
+        wake.notify_one();
+    }
+
+    // The outermost call ended: nothing may touch L from here on (it may be closed next).
+    void disarm(lua_State* L) {
+        std::lock_guard lock(mutex);
+        if (armed == L) armed = nullptr;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::thread thread;
+    lua_State* armed = nullptr;
+    double deadline = 0;
+    bool quit = false;
+
+    void run() {
+        std::unique_lock lock(mutex);
+        while (!quit) {
+            if (!armed) {
+                wake.wait(lock);
+                continue;
+            }
+            const double left = deadline - nowMs();
+            if (left > 0) {
+                wake.wait_for(lock, std::chrono::duration<double, std::milli>(left));
+                continue;
+            }
+            lua_sethook(armed, budgetHook, LUA_MASKCOUNT, 1);
+            armed = nullptr;
+        }
+    }
+};
+
+BudgetWatch& budgetWatch() {
+    static BudgetWatch watch;
+    return watch;
 }
 
 } // namespace
@@ -476,7 +539,6 @@ ModchartState::ModchartState(const std::string& path) {
     lua_pushcfunction(L, setHelper);
     rt->setRef = luaL_ref(L, LUA_REGISTRYINDEX);
     rt->enforce = true;
-    lua_sethook(L, budgetHook, LUA_MASKCOUNT, hookEvery);
     *openRuntime() = std::move(rt);
     lua = L;
     TRACE(std::string("Lua version: ") + LUA_VERSION);
@@ -593,6 +655,7 @@ bool ModchartState::overBudget() {
     if (!rt || rt->depth == 0) return false;
     if (!rt->outOfTime && nowMs() <= rt->deadline) return false;
     rt->outOfTime = true;
+    budgetWatch().disarm(rt->L);
     lua_sethook(rt->L, budgetHook, LUA_MASKCOUNT, 1);
     return true;
 }
@@ -603,13 +666,14 @@ ModchartState::Runtime* ModchartState::enter() {
     if (rt->depth++ == 0) {
         rt->deadline = nowMs() + callBudgetMs;
         rt->outOfTime = rt->outOfMemory = false;
-        lua_sethook(rt->L, budgetHook, LUA_MASKCOUNT, hookEvery);
+        budgetWatch().arm(rt->L, rt->deadline);
     }
     return rt;
 }
 
 void ModchartState::leave(Runtime* rt) {
     if (--rt->depth > 0) return;
+    budgetWatch().disarm(rt->L);
     if (rt == current() && (rt->outOfTime || rt->outOfMemory)) {
         // A stop that passed silently would run the runaway hook again next frame.
         const std::string why = rt->outOfTime ? "the script ran longer than its time budget"
