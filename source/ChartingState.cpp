@@ -26,6 +26,7 @@
 #include "flixel/addons/ui/FlxUICheckBox.h"
 #include "flixel/addons/ui/FlxUIDropDownMenu.h"
 #include "flixel/addons/ui/FlxUIInputText.h"
+#include "flixel/addons/ui/FlxUIInteraction.h"
 #include "flixel/addons/ui/FlxUINumericStepper.h"
 #include "flixel/addons/ui/FlxUITabMenu.h"
 #include "flixel/input/FlxKey.h"
@@ -112,6 +113,44 @@ bool boxesOverlap(const FlxObject& a, const FlxObject& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+// The note and bar groups hold every note of the chart, but only the notes near the play position are
+// ever active or visible (the frame's culling): update and draw visit just those, in the group's order.
+template <class T>
+class ShownOnlyGroup : public FlxTypedGroup<T> {
+public:
+    ShownOnlyGroup(const std::vector<std::shared_ptr<Note>>& shown, bool bars) : shown(shown), bars(bars) {}
+
+    void update(double elapsed) override {
+        visit([elapsed](T& m) {
+            if (m.active) m.update(elapsed);
+        });
+    }
+    void draw() override {
+        visit([](T& m) {
+            if (m.visible) m.draw();
+        });
+    }
+
+private:
+    const std::vector<std::shared_ptr<Note>>& shown;
+    bool bars;
+
+    template <class Fn>
+    void visit(Fn&& fn) {
+        if (!this->exists) return;
+        // By index: an update may change the list (the editor keeps it to notes of the group).
+        for (size_t i = 0; i < shown.size(); ++i) {
+            Note* note = shown[i].get();
+            T* m;
+            if constexpr (std::is_same_v<T, Note>)
+                m = note;
+            else
+                m = bars ? note->noteCharterObject.get() : nullptr;
+            if (m && m->exists) fn(*m);
+        }
+    }
+};
+
 constexpr int kLaneKeys[8] = {FlxKey::ONE,  FlxKey::TWO, FlxKey::THREE, FlxKey::FOUR,
                               FlxKey::FIVE, FlxKey::SIX, FlxKey::SEVEN, FlxKey::EIGHT};
 
@@ -132,6 +171,7 @@ void ChartingState::create() {
     instance = this;
 
     deezNuts = {{4, 1}, {8, 2}, {12, 3}, {16, 4}, {24, 6}, {32, 8}, {64, 16}};
+    snapSound = Paths::sound("SNAP");
 
     sectionRenderes = std::make_shared<FlxTypedGroup<SectionRender>>();
     lines = std::make_shared<FlxTypedGroup<FlxSprite>>();
@@ -148,8 +188,8 @@ void ChartingState::create() {
     snapText = std::make_shared<FlxText>(60, 10, 0, "", 14);
     snapText->scrollFactor.set(0, 0);
 
-    curRenderedNotes = std::make_shared<FlxTypedGroup<Note>>();
-    curRenderedSustains = std::make_shared<FlxTypedGroup<FlxSprite>>();
+    curRenderedNotes = std::make_shared<ShownOnlyGroup<Note>>(shownNotes, false);
+    curRenderedSustains = std::make_shared<ShownOnlyGroup<FlxSprite>>(shownNotes, true);
     FlxG::mouse.visible = true;
 
     tempBpm = json::getNumber(_song, "bpm", 0);
@@ -286,7 +326,7 @@ void ChartingState::buildSectionRenderers() {
         render->section = t;
         sectionRenderes->add(render);
         const bool mustHit = json::getBool(section, "mustHitSection");
-        auto icon = std::make_shared<HealthIcon>(mustHit ? p1 : p2);
+        auto icon = (mustHit ? head1 : head2)->clone();
         icon->x = -95;
         icon->y = getYfromStrum(json::getNumber(section, "startTime", 0)) * zoomFactor - 75;
         icon->setGraphicSize(0, 45);
@@ -408,6 +448,7 @@ void ChartingState::updateGrid() {
     curRenderedNotes->clear();
     curRenderedSustains->clear();
     shownNotes.clear();
+    timeOrder.clear();
     noteSettings = Note::SongSettings::read();
     const json::Value* selected = selectedEntry();
     const double selectedTime = selected ? entryNumber(*selected, 0) : 0;
@@ -423,8 +464,39 @@ void ChartingState::updateGrid() {
                 note->noteCharterObject = makeSustainBar(*note, note->sustainLength);
                 curRenderedSustains->add(note->noteCharterObject);
             }
+            timeOrder.push_back(note);
         }
     }
+    std::stable_sort(timeOrder.begin(), timeOrder.end(),
+                     [](const auto& a, const auto& b) { return a->strumTime < b->strumTime; });
+    for (const auto& note : timeOrder)
+        showIfNear(*note);
+}
+
+void ChartingState::showIfNear(Note& note) const {
+    const double d = note.strumTime - Conductor::songPosition;
+    const bool near = d >= -kNoteWindowMs && d < kNoteWindowMs;
+    note.active = note.visible = near;
+    if (note.noteCharterObject) note.noteCharterObject->visible = near;
+}
+
+void ChartingState::trackNote(const std::shared_ptr<Note>& note) {
+    const auto at = std::upper_bound(timeOrder.begin(), timeOrder.end(), note->strumTime,
+                                     [](double t, const auto& n) { return t < n->strumTime; });
+    timeOrder.insert(at, note);
+    showIfNear(*note);
+    // Drawn from this frame on, as the culling would.
+    if (note->visible) shownNotes.push_back(note);
+}
+
+void ChartingState::untrackNote(const std::shared_ptr<Note>& note) {
+    auto it = std::lower_bound(timeOrder.begin(), timeOrder.end(), note->strumTime,
+                               [](const auto& n, double t) { return n->strumTime < t; });
+    for (; it != timeOrder.end() && (*it)->strumTime == note->strumTime; ++it)
+        if (*it == note) {
+            timeOrder.erase(it);
+            return;
+        }
 }
 
 void ChartingState::regenerateLines() {
@@ -544,6 +616,7 @@ void ChartingState::addNote(std::shared_ptr<Note> note) {
 
     rendered->y = std::floor(getYfromStrum(time) * zoomFactor);
     curRenderedNotes->add(rendered);
+    trackNote(rendered);
 
     updateNoteUI();
     if (inFrame)
@@ -604,10 +677,13 @@ void ChartingState::deleteNote(const std::shared_ptr<Note>& note) {
             removeFrom(section);
 
     curRenderedNotes->remove(note);
+    untrackNote(note);
+    std::erase(shownNotes, note);
     if (note->sustainLength > 0 && note->noteCharterObject)
         curRenderedSustains->remove(note->noteCharterObject);
-    for (const auto& box : selectedBoxes->members) {
-        if (box && box->connectedNote == note) {
+    for (const auto& member : selectedBoxes->members) {
+        if (member && member->connectedNote == note) {
+            const auto box = member; // the slot goes with the splice
             selectedBoxes->remove(box, true);
             box->destroy();
             break;
@@ -625,6 +701,7 @@ void ChartingState::changeNoteSustain(double amount) {
             Note& note = *curSelectedNoteObject;
             if (note.noteCharterObject) curRenderedSustains->remove(note.noteCharterObject);
             note.noteCharterObject = makeSustainBar(note, sustain);
+            note.noteCharterObject->visible = note.visible;
             note.sustainLength = sustain;
             TRACE("new sustain " + formatNumber(sustain));
             curRenderedSustains->add(note.noteCharterObject);
@@ -706,7 +783,8 @@ void ChartingState::refreshSectionIcon(int renderIndex) {
     const bool mustHit = json::getBool(*section, "mustHitSection");
     double y = render->icon ? render->icon->y : 0;
     if (render->icon) remove(render->icon, true);
-    auto icon = std::make_shared<HealthIcon>(json::getString(_song, mustHit ? "player1" : "player2"));
+    auto icon =
+        std::make_shared<HealthIcon>(json::getString(_song, mustHit ? "player1" : "player2"))->clone();
     icon->x = -95;
     icon->y = y;
     icon->setGraphicSize(0, 45);
@@ -880,6 +958,7 @@ void ChartingState::pasteNotesFromArray(const std::vector<json::Value>& entries,
                 note->noteCharterObject = makeSustainBar(*note, note->sustainLength);
                 curRenderedSustains->add(note->noteCharterObject);
             }
+            trackNote(note);
             TRACE("section new length: " + formatNumber(static_cast<int>(list.size())));
         }
     }
@@ -1080,27 +1159,31 @@ void ChartingState::cullAndPlace() {
         if (const auto& line = lineSprites[i])
             line->visible = line->y + 4 >= viewTop && line->y <= viewBottom;
 
+    // Only the notes near the play position change: those of the last frame's window leave it, this
+    // frame's (found by time) enter it.
+    for (const auto& note : shownNotes) {
+        note->active = note->visible = false;
+        if (note->noteCharterObject) note->noteCharterObject->visible = false;
+    }
     shownNotes.clear();
     const double position = Conductor::songPosition;
-    for (const auto& note : curRenderedNotes->members) {
-        if (!note) continue;
-        const double d = note->strumTime - position;
-        const bool near = d >= -kNoteWindowMs && d < kNoteWindowMs;
-        if (near) {
-            shownNotes.push_back(note);
-            note->y = getYfromStrum(note->strumTime) * zoomFactor;
-            if (note->sustainLength > 0 && note->noteCharterObject &&
-                note->noteCharterObject->y != note->y + GRID_SIZE) {
-                FlxSprite& bar = *note->noteCharterObject;
-                bar.y = note->y + GRID_SIZE;
-                makeSolid(
-                    bar, 8,
-                    std::floor(getYfromStrum(note->strumTime + note->sustainLength) * zoomFactor - note->y),
-                    0xFFFFFFFF);
-            }
+    const auto byTime = [](const auto& n, double t) { return n->strumTime < t; };
+    auto it = std::lower_bound(timeOrder.begin(), timeOrder.end(), position - kNoteWindowMs, byTime);
+    const auto end = std::lower_bound(it, timeOrder.end(), position + kNoteWindowMs, byTime);
+    for (; it != end; ++it) {
+        const auto& note = *it;
+        shownNotes.push_back(note);
+        note->y = getYfromStrum(note->strumTime) * zoomFactor;
+        if (note->sustainLength > 0 && note->noteCharterObject &&
+            note->noteCharterObject->y != note->y + GRID_SIZE) {
+            FlxSprite& bar = *note->noteCharterObject;
+            bar.y = note->y + GRID_SIZE;
+            makeSolid(bar, 8,
+                      std::floor(getYfromStrum(note->strumTime + note->sustainLength) * zoomFactor - note->y),
+                      0xFFFFFFFF);
         }
-        note->active = note->visible = near;
-        if (note->noteCharterObject) note->noteCharterObject->visible = near;
+        note->active = note->visible = true;
+        if (note->noteCharterObject) note->noteCharterObject->visible = true;
     }
     for (const auto& box : selectedBoxes->members)
         if (box && box->connectedNote) box->setPosition(box->connectedNote->x, box->connectedNote->y);
@@ -1133,6 +1216,7 @@ void ChartingState::scrollWheel(double wheel) {
 }
 
 void ChartingState::update(double elapsed) {
+    retiredFile = nullptr;
     inFrame = true;
     updateHeads();
     cullAndPlace();
@@ -1218,7 +1302,7 @@ void ChartingState::update(double elapsed) {
         for (const auto& note : shownNotes) {
             if (Conductor::songPosition < note->strumTime || claps.count(note)) continue;
             claps.insert(note);
-            FlxG::sound.play(Paths::sound("SNAP"));
+            FlxG::sound.play(snapSound);
         }
     }
 
@@ -1514,17 +1598,28 @@ bool ChartingState::typingInField() const {
 void ChartingState::openSaveDialog(const std::string& text, const std::string& name) {
     releaseSaveDialog();
     _file = std::make_shared<openfl::FileReference>();
+    // Owned by this screen: leaving the editor with the dialog open delivers nothing to it.
     const auto self = std::static_pointer_cast<PropertyHolder>(shared_from_this());
-    _file->addEventListener(
-        openfl::Event::COMPLETE, [this](const openfl::Event&) { onSaveComplete(); }, self);
-    _file->addEventListener(
-        openfl::Event::CANCEL, [this](const openfl::Event&) { onSaveCancel(); }, self);
-    _file->addEventListener(
-        openfl::Event::IO_ERROR, [this](const openfl::Event&) { onSaveError(); }, self);
+    saveListeners = {
+        _file->addEventListener(
+            openfl::Event::COMPLETE, [this](const openfl::Event&) { onSaveComplete(); }, self),
+        _file->addEventListener(
+            openfl::Event::CANCEL, [this](const openfl::Event&) { onSaveCancel(); }, self),
+        _file->addEventListener(
+            openfl::Event::IO_ERROR, [this](const openfl::Event&) { onSaveError(); }, self),
+    };
     _file->save(text, name);
 }
 
-void ChartingState::releaseSaveDialog() { _file = nullptr; }
+void ChartingState::releaseSaveDialog() {
+    if (!_file) return;
+    for (const auto handle : saveListeners)
+        _file->removeEventListener(handle);
+    saveListeners.clear();
+    // The outcome is still being delivered by this reference: let it go after the frame.
+    retiredFile = std::move(_file);
+    _file = nullptr;
+}
 
 // =========================================================================================================
 // Tab pages. Each builder fills its page and adds it to its tab menu; getEvent answers the widgets' events;

@@ -231,6 +231,9 @@ private:
     std::shared_ptr<Note> renderEntry(const json::Value& entry);
     std::shared_ptr<FlxSprite> makeSustainBar(const Note& note, double sustain);
     void clearSelectionBoxes();
+    void showIfNear(Note& note) const;
+    void trackNote(const std::shared_ptr<Note>& note);
+    void untrackNote(const std::shared_ptr<Note>& note);
     void addBoxFor(const std::shared_ptr<Note>& note, const NoteEntryRef& ref);
     bool hitTestable(const Note& note) const;
     void scrollWheel(double wheel);
@@ -253,4 +256,9 @@ private:
     // Inside update: note placements wait for the frame's one autosave.
     bool inFrame = false;
     Note::SongSettings noteSettings;
+    std::string snapSound;
+    std::vector<uint64_t> saveListeners;
+    std::shared_ptr<openfl::FileReference> retiredFile;
+    // Every drawn note by time, for the frame's culling.
+    std::vector<std::shared_ptr<Note>> timeOrder;
 };

@@ -142,7 +142,7 @@ Note::~Note() {
 
 void Note::loadSkin(bool inCharter, int skin, bool smooth, const std::string& style) {
     if (inCharter) {
-        setFrames(Paths::getSparrowAtlas("NOTE_assets"));
+        setFrames(noteAtlas("NOTE_assets"));
         addAtlasAnimations();
         setGraphicSize(toInt32Safe(width * 0.7));
         updateHitbox();

@@ -3,8 +3,6 @@
 
 #include "flixel/FlxSprite.h"
 
-class HealthIcon;
-
 // One 8 × 16-cell background tile of the editor's grid, with the head shown beside its section.
 class SectionRender : public FlxSprite {
 public:
@@ -13,7 +11,8 @@ public:
 
     // Index of the chart section the tile stands for (the chart's section list moves as it grows).
     int section = -1;
-    std::shared_ptr<HealthIcon> icon;
+    // A copy of a head (HealthIcon) as a plain sprite: the same graphic and animations.
+    std::shared_ptr<FlxSprite> icon;
     // The section's mustHitSection when the icon was made.
     bool lastUpdated = false;
 };

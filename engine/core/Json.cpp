@@ -1,5 +1,6 @@
 #include "core/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -44,8 +45,15 @@ void appendFloat(std::string& out, double d, bool exact) {
     }
     char buffer[64];
     if (!exact) {
-        std::snprintf(buffer, sizeof buffer, "%.15g", d);
-        out += buffer;
+        // Whole numbers (most chart times) print as "%.15g" prints them, by the faster integer path.
+        if (d == std::trunc(d) && std::abs(d) < 1e15 && !(d == 0 && std::signbit(d))) {
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(d));
+            out.append(buffer, static_cast<size_t>(result.ptr - buffer));
+            return;
+        }
+        // The same text as printf's "%.15g", without its locale and format parsing.
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 15);
+        out.append(buffer, static_cast<size_t>(result.ptr - buffer));
         return;
     }
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, d);
@@ -54,12 +62,31 @@ void appendFloat(std::string& out, double d, bool exact) {
     if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
 }
 
-void appendString(std::string& out, const Value& string) {
+void appendText(std::string& out, const std::string& text) {
+    // Plain printable ASCII needs no escapes: the common case, written as it is.
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; })) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
     // Bad UTF-8 becomes U+FFFD, so the file always reads back.
-    out += string.dump(-1, ' ', false, Value::error_handler_t::replace);
+    out += Value(text).dump(-1, ' ', false, Value::error_handler_t::replace);
 }
 
-void appendKey(std::string& out, const std::string& key) { appendString(out, Value(key)); }
+void appendString(std::string& out, const Value& string) {
+    appendText(out, string.get_ref<const std::string&>());
+}
+
+void appendKey(std::string& out, const std::string& key) { appendText(out, key); }
+
+template <class T>
+void appendInteger(std::string& out, T value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, static_cast<size_t>(result.ptr - buffer));
+}
 
 void newline(std::string& out, const Indent& indent, int depth) {
     out += '\n';
@@ -112,10 +139,10 @@ void writeValue(std::string& out, const Value& value, const Indent& indent, bool
         out += value.get<bool>() ? "true" : "false";
         return;
     case Value::value_t::number_integer:
-        out += std::to_string(value.get<int64_t>());
+        appendInteger(out, value.get<int64_t>());
         return;
     case Value::value_t::number_unsigned:
-        out += std::to_string(value.get<uint64_t>());
+        appendInteger(out, value.get<uint64_t>());
         return;
     case Value::value_t::number_float:
         appendFloat(out, value.get<double>(), exact);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "core/Log.h"
 #include "render/FontRegistry.h"
 
 namespace render {
@@ -142,6 +143,12 @@ void Renderer::uploadOpaqueBgrx(TextureId texture, int width, int height, const 
 }
 
 int Renderer::textureLimit() { return limit.load(std::memory_order_relaxed); }
+
+void Renderer::refuseSize(int width, int height) {
+    if (refused++ == 0)
+        TRACE("a texture of " + std::to_string(width) + "x" + std::to_string(height) +
+              " is past the limit of " + std::to_string(textureLimit()) + " pixels a side; it stays empty");
+}
 
 void Renderer::setTextureLimit(int pixels) {
     if (pixels > 0) limit.store(pixels, std::memory_order_relaxed);

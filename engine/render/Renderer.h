@@ -79,10 +79,19 @@ public:
 protected:
     // Backends that know their limit set it once they are up.
     static void setTextureLimit(int pixels);
+    // A texture asked for past the limit: counted, and logged the first time.
+    void refuseSize(int width, int height);
+
+public:
+    // Textures refused for their size so far.
+    int refusedTextures() const { return refused; }
+
+protected:
     virtual void drawList(TextureId target, int width, int height, const DrawList& list, uint32_t clearArgb,
                           bool keep) = 0;
 
 private:
+    int refused = 0;
     uint64_t gen;
     DrawList window;
     uint32_t windowClear = 0xFF000000;

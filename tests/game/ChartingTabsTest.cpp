@@ -260,7 +260,8 @@ TEST_F(EditorTabs, TheCameraBoxFlipsTheShownSectionAndItsHeadAfterAShift) {
         const bool was = editor->check_mustHitSection->checked;
         click(*editor->check_mustHitSection);
         EXPECT_EQ(json::getBool(PlayState::SONG["notes"][0], "mustHitSection"), !was);
-        EXPECT_EQ((*editor->sectionRenderes)[0]->icon->character, was ? "gf" : "bf");
+        // The tile's head is a copy of the character's head: the same picture.
+        EXPECT_EQ((*editor->sectionRenderes)[0]->icon->graphic, HealthIcon(was ? "gf" : "bf").graphic);
     }
 }
 

@@ -4,13 +4,23 @@ namespace backend {
 
 render::TextureId HeadlessRenderer::createTexture(int width, int height) {
     const render::TextureId id = nextTexture++;
-    sizes[id] = {width, height};
+    // As a GL driver would: nothing past the limit.
+    if (width > textureLimit() || height > textureLimit()) {
+        refuseSize(width, height);
+        sizes[id] = {1, 1};
+    } else {
+        sizes[id] = {width, height};
+    }
     return id;
 }
 
 void HeadlessRenderer::uploadTexture(render::TextureId texture, int width, int height, const uint32_t*) {
     auto it = sizes.find(texture);
     if (it == sizes.end()) return;
+    if (width > textureLimit() || height > textureLimit()) {
+        refuseSize(width, height);
+        return;
+    }
     it->second = {width, height};
     ++uploads;
 }

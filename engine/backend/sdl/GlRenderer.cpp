@@ -233,8 +233,11 @@ void GlRenderer::ensureIndices(size_t quads) {
 
 render::TextureId GlRenderer::createTexture(int width, int height) {
     Texture t;
-    t.width = std::max(1, width);
-    t.height = std::max(1, height);
+    // The driver refuses (or worse) a texture past its limit: such a texture stays 1 × 1 and empty.
+    const bool fits = width <= textureLimit() && height <= textureLimit();
+    if (!fits) refuseSize(width, height);
+    t.width = fits ? std::max(1, width) : 1;
+    t.height = fits ? std::max(1, height) : 1;
     glGenTextures(1, &t.texture);
     glBindTexture(GL_TEXTURE_2D, t.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
@@ -247,6 +250,10 @@ render::TextureId GlRenderer::createTexture(int width, int height) {
 void GlRenderer::uploadTexture(render::TextureId texture, int width, int height, const uint32_t* argb) {
     auto it = textures.find(texture);
     if (it == textures.end() || width <= 0 || height <= 0 || !argb) return;
+    if (width > textureLimit() || height > textureLimit()) {
+        refuseSize(width, height);
+        return;
+    }
     Texture& t = it->second;
     if (t.bgrxSwizzle) {
         glBindTexture(GL_TEXTURE_2D, t.texture);

@@ -101,6 +101,14 @@ TEST(Json, NumberForms) {
         {Value(int64_t{-7}), "-7", "-7"},
         {Value(std::numeric_limits<int64_t>::max()), "9223372036854775807", "9223372036854775807"},
         {Value(std::numeric_limits<uint64_t>::max()), "18446744073709551615", "18446744073709551615"},
+        // Where "%.15g" changes form: the text stays printf's.
+        {Value(-0.0), "-0", "-0.0"},
+        {Value(999999999999999.0), "999999999999999", "999999999999999.0"},
+        {Value(1e15), "1e+15", "1e+15"},
+        {Value(-123456789012345.0), "-123456789012345", "-123456789012345.0"},
+        {Value(1.5e-7), "1.5e-07", "1.5e-07"},
+        {Value(1234.5), "1234.5", "1234.5"},
+        {Value(2.0 / 3.0), "0.666666666666667", "0.6666666666666666"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(json::write(c.value), c.shown);
