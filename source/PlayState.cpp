@@ -1377,7 +1377,7 @@ void PlayState::applyScriptFrame(double elapsed) {
         TRACE("wiggle le gaming");
         if (wiggle) wiggle->update(elapsed);
     }
-    auto angle = [this](const char* name) {
+    auto angle = [](const char* name) {
         return luaModchart->getFrameVar(name, "float").number().value_or(0);
     };
     camGame->angle = angle("cameraAngle");
@@ -1402,7 +1402,7 @@ void PlayState::followSinger() {
     if (!section) return;
     const bool mustHit = json::getBool(*section, "mustHitSection");
     double ox = 0, oy = 0;
-    auto readOffsets = [this, &ox, &oy] {
+    auto readOffsets = [&ox, &oy] {
         if (!luaModchart) return;
         ox = toInt32Safe(luaModchart->getFrameVar("followXOffset", "float").number().value_or(0));
         oy = toInt32Safe(luaModchart->getFrameVar("followYOffset", "float").number().value_or(0));
