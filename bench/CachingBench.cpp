@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Caching.h"
 #include "audio/SoundCache.h"
 #include "backend/Backend.h"
@@ -54,11 +55,6 @@ double cpuSeconds(int who) {
 constexpr double GOAL_RATIO = 1.0;
 // Runs of each kind: the median is reported, as the machine may be shared.
 constexpr int RUNS = 5;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Seconds from the start of the last preload to its last file decoded (before the switch).
 double lastDecoded = 0;

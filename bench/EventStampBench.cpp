@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "XTest.h"
 #include "backend/sdl/SdlBackend.h"
 
@@ -28,12 +29,6 @@ struct Figures {
     int seen = 0, sent = 0;
     double waitCpuMs = 0; // the main thread's CPU time inside the wait, per frame
 };
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 Figures run(backend::SdlBackend& be, X11& x, Display* display, double fps, bool busy, int presses) {
     const double interval = 1000.0 / fps;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "backend/Backend.h"
 #include "backend/sdl/SdlBackend.h"
 #include "openfl/Lib.h"
@@ -32,12 +33,6 @@ namespace {
 constexpr int W = 1280, H = 720;
 constexpr int FRAMES = 300;
 constexpr double GOAL_MS = 1.0;
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 void print(const char* what, double ms) { std::printf("  %-58s %7.3f ms\n", what, ms / FRAMES); }
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "BrylEngineData.h"
 #include "Caching.h"
 #include "ChartingState.h"
@@ -50,48 +51,11 @@ constexpr double GOAL_ZOOM_MS = 8;
 constexpr double GOAL_SUSTAIN_MS = 50;
 constexpr double GOAL_PLACE_MS = 5;
 
-json::Value makeChart() {
-    std::mt19937 rng(SEED);
-    json::Value sections = json::Value::array();
-    const double sectionMs = 2400; // 16 steps of 150 ms at 100 BPM
-    const double first = 3000;
-    for (int i = 0; i < NOTES;) {
-        json::Value list = json::Value::array();
-        const int index = static_cast<int>(sections.size());
-        const double start = index * sectionMs;
-        for (double t = std::max(first, start); t < start + sectionMs && i < NOTES; t += 1, ++i) {
-            const int lane = static_cast<int>(rng() % 8);
-            const double sustain = i % 4 == 0 ? 300 : 0;
-            list.push_back(json::Value::array({t, lane, sustain}));
-        }
-        sections.push_back(json::Value::object(
-            {{"lengthInSteps", 16}, {"mustHitSection", index % 2 == 0}, {"sectionNotes", std::move(list)}}));
-    }
-    return json::Value::object({{"song", "Tutorial"},
-                                {"notes", std::move(sections)},
-                                {"bpm", 100},
-                                {"speed", 1},
-                                {"needsVoices", true},
-                                {"player1", "bf"},
-                                {"player2", "dad"},
-                                {"stage", "stage"},
-                                {"validScore", false}});
-}
+json::Value makeChart() { return benchGeneratedChart(NOTES, SEED, 4, true); }
 
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point a) {
     return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
-}
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 struct Figures {

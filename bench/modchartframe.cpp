@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "BrylEngineData.h"
 #include "ModchartState.h"
 #include "Paths.h"
@@ -64,26 +65,7 @@ json::Value chart() {
         sections.push_back(json::Value::object(
             {{"lengthInSteps", 16}, {"mustHitSection", s % 2 == 0}, {"sectionNotes", std::move(notes)}}));
     }
-    return json::Value::object({{"song", "Tutorial"},
-                                {"notes", std::move(sections)},
-                                {"bpm", 100},
-                                {"speed", 1},
-                                {"needsVoices", false},
-                                {"player1", "bf"},
-                                {"player2", "dad"},
-                                {"stage", "stage"},
-                                {"validScore", false}});
-}
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return benchChartRecord(std::move(sections));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "BrylEngineData.h"
 #include "Conductor.h"
 #include "HelperFunctions.h"
@@ -63,36 +64,7 @@ end
 )";
 
 // Notes one a millisecond from 3 s on, on random lanes, no holds: every entry is one rendered note.
-json::Value makeChart(int notes) {
-    std::mt19937 rng(SEED);
-    json::Value sections = json::Value::array();
-    const double sectionMs = 2400;
-    const double first = 3000;
-    for (int i = 0; i < notes;) {
-        json::Value list = json::Value::array();
-        const int index = static_cast<int>(sections.size());
-        const double start = index * sectionMs;
-        for (double t = std::max(first, start); t < start + sectionMs && i < notes; t += 1, ++i)
-            list.push_back(json::Value::array({t, static_cast<int>(rng() % 8), 0}));
-        sections.push_back(json::Value::object(
-            {{"lengthInSteps", 16}, {"mustHitSection", index % 2 == 0}, {"sectionNotes", std::move(list)}}));
-    }
-    return json::Value::object({{"song", "Tutorial"},
-                                {"notes", std::move(sections)},
-                                {"bpm", 100},
-                                {"speed", 1},
-                                {"needsVoices", false},
-                                {"player1", "bf"},
-                                {"player2", "dad"},
-                                {"stage", "stage"},
-                                {"validScore", false}});
-}
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
+json::Value makeChart(int notes) { return benchGeneratedChart(notes, SEED, 0); }
 
 // What the song screen does for its script each frame, in its order.
 void hostFrame(ModchartState& host, PlayState& ps, double elapsed) {

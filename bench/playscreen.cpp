@@ -21,6 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "BrylEngineData.h"
 #include "Caching.h"
 #include "Conductor.h"
@@ -60,32 +61,7 @@ constexpr double GOAL_FRAME_MS = 0.83;
 constexpr int GOAL_DRAW_CALLS = 16;
 
 json::Value makeChart() {
-    std::mt19937 rng(SEED);
-    json::Value sections = json::Value::array();
-    // 16 steps of 150 ms a section at 100 BPM.
-    const double sectionMs = 2400;
-    const double first = 3000;
-    for (int i = 0; i < NOTES;) {
-        json::Value list = json::Value::array();
-        const int index = static_cast<int>(sections.size());
-        const double start = index * sectionMs;
-        for (double t = std::max(first, start); t < start + sectionMs && i < NOTES; t += 1, ++i) {
-            const int lane = static_cast<int>(rng() % 8);
-            const double sustain = i % 4 == 0 ? 300 : 0; // two pieces on every fourth note
-            list.push_back(json::Value::array({t, lane, sustain}));
-        }
-        sections.push_back(json::Value::object(
-            {{"lengthInSteps", 16}, {"mustHitSection", index % 2 == 0}, {"sectionNotes", std::move(list)}}));
-    }
-    return json::Value::object({{"song", "Tutorial"},
-                                {"notes", std::move(sections)},
-                                {"bpm", 100},
-                                {"speed", 1},
-                                {"needsVoices", false},
-                                {"player1", "bf"},
-                                {"player2", "dad"},
-                                {"stage", "stage"},
-                                {"validScore", false}});
+    return benchGeneratedChart(NOTES, SEED, 4); // two pieces on every fourth note
 }
 
 // Set by --song: a shipped chart in place of the generated one.
@@ -103,12 +79,6 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
 }
 
 // CPU time of this thread: what the frame costs us, without the time the machine gave to other work.
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 // Where the memory is once the play screen has been built (headless: no GL driver in the process).
 struct Memory {
     double rssMiB = 0, anonMiB = 0;

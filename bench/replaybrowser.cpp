@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "BrylEngineData.h"
 #include "LoadReplayState.h"
 #include "PlayerSettings.h"
@@ -82,11 +83,6 @@ void writeReplays(const std::filesystem::path& folder) {
                                  std::to_string(1767182400000LL + r * 60000LL) + ".brylReplay";
         std::ofstream(folder / name) << json::write(record, json::Indent::text(""));
     }
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
