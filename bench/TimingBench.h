@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "BrylEngineData.h"
 #include "Paths.h"
 #include "PlayState.h"
@@ -36,15 +37,7 @@ inline json::Value chart(const std::vector<int>& lanes, double first, double spa
     for (int i = 0; i < emptySections; ++i)
         sections.push_back(json::Value::object(
             {{"lengthInSteps", 16}, {"mustHitSection", true}, {"sectionNotes", json::Value::array()}}));
-    return json::Value::object({{"song", "Tutorial"},
-                                {"notes", sections},
-                                {"bpm", 100},
-                                {"speed", 1},
-                                {"needsVoices", needsVoices},
-                                {"player1", "bf"},
-                                {"player2", "dad"},
-                                {"stage", "stage"},
-                                {"validScore", false}});
+    return benchChartRecord(std::move(sections), needsVoices);
 }
 
 // Points the save at a new folder under /tmp named after the bench (a mkdtemp template).

@@ -739,25 +739,17 @@ ScriptValue ModchartState::executeState(const std::string& name, const std::vect
 }
 
 ScriptValue ModchartState::getVar(const std::string& name, const std::string& type) {
-    Runtime* rt = lua ? enter() : nullptr;
-    if (!rt) return {};
-    GetFrame frame{&name, {}};
-    const int top = lua_gettop(lua);
-    const int status = runProtected(rt, rt->getRef, &frame, 0);
-    if (status > 0) {
-        TRACE("Reading the script global " + name + " failed: " + errorText(lua, -1));
-        frame.result = {};
-    }
-    lua_settop(rt->L, top);
-    leave(rt);
-    if (frame.result.isNone()) return {};
-    return convert(frame.result, type);
+    return readGlobal(name, type, false);
 }
 
 ScriptValue ModchartState::getFrameVar(const std::string& name, const std::string& type) {
+    return readGlobal(name, type, true);
+}
+
+ScriptValue ModchartState::readGlobal(const std::string& name, const std::string& type, bool scalarsOnly) {
     Runtime* rt = lua ? enter() : nullptr;
     if (!rt) return {};
-    GetFrame frame{&name, {}, true};
+    GetFrame frame{&name, {}, scalarsOnly};
     const int top = lua_gettop(lua);
     const int status = runProtected(rt, rt->getRef, &frame, 0);
     if (status > 0) {

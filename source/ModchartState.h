@@ -93,6 +93,8 @@ public:
     struct Runtime;
 
 private:
+    // Reads a script global protected; with scalarsOnly a table reads as none, unconverted.
+    ScriptValue readGlobal(const std::string& name, const std::string& type, bool scalarsOnly);
     static void report(const std::string& title, const std::string& text);
     void publishStartGlobals();
     void publishStrumGlobals();
