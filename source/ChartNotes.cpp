@@ -5,12 +5,24 @@
 
 #include "Note.h"
 #include "Song.h"
+#include "core/ChunkArena.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "flixel/FlxG.h"
 
 std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, const Options& options) {
     std::vector<NotePtr> notes;
+    // The notes are sorted by a list of their times, taken as each note is made: each is read once,
+    // rather than at every comparison.
+    struct Key {
+        double time;
+        size_t index;
+    };
+    std::vector<Key> keys;
+    const auto keep = [&](NotePtr note) {
+        keys.push_back({note->strumTime, notes.size()});
+        notes.push_back(std::move(note));
+    };
     const double songEnd = options.songEndMs > 0 ? options.songEndMs : kLongestSongMs;
     // Pieces are never closer than the fastest tempo's step; a step that is no length makes none.
     const bool stepUsable = std::isfinite(options.stepMs) && options.stepMs > 0;
@@ -33,8 +45,8 @@ std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, cons
         const int skin = gottaHit ? 0 : 1;
 
         NotePtr previous = notes.empty() ? nullptr : notes.back();
-        auto head =
-            std::make_shared<Note>(settings, strumTime, lane, previous, false, options.charter, false, skin);
+        auto head = std::allocate_shared<Note>(core::ChunkAllocator<Note>(), settings, strumTime, lane,
+                                               previous, false, options.charter, false, skin);
         if (options.charter) head->baseStrum = std::floor(chartTime + 0.5);
         double sustain = entry.size() > 2 ? json::asNumber(entry[2]).value_or(0) : 0;
         if (sustain > 0 && !(strumTime + sustain <= songEnd)) {
@@ -43,18 +55,20 @@ std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, cons
         }
         head->sustainLength = sustain;
         head->scrollFactor.set(0, 0);
-        notes.push_back(head);
+        keep(head);
         head->isAlt = entry.size() > 3 && entry[3].is_boolean() && entry[3].get<bool>();
         head->isParent = stepUsable && sustain / options.stepMs > 0;
 
         const int pieces = head->isParent ? toInt32Safe(std::floor(sustain / step)) : 0;
         if (pieces > 0 && step != options.stepMs) ++spaced;
+        if (pieces > 0) head->children.reserve(static_cast<size_t>(pieces));
         for (int k = 0; k < pieces; ++k) {
             previous = notes.back();
-            auto piece = std::make_shared<Note>(settings, strumTime + step * k + step, lane, previous, true,
-                                                options.charter, false, skin);
+            auto piece = std::allocate_shared<Note>(core::ChunkAllocator<Note>(), settings,
+                                                    strumTime + step * k + step, lane, previous, true,
+                                                    options.charter, false, skin);
             piece->scrollFactor.set(0, 0);
-            notes.push_back(piece);
+            keep(piece);
             piece->isAlt = head->isAlt;
             piece->mustPress = gottaHit;
             if (piece->mustPress) piece->x += halfWidth;
@@ -73,17 +87,10 @@ std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, cons
         TRACE("The chart's tempo is faster than a song can play: " + formatNumber(spaced) +
               " holds have a piece every " + formatNumber(kShortestStepMs) + " ms");
 
-    // Sorted by a list of their times: each note is read once, rather than at every comparison.
-    struct Key {
-        double time;
-        size_t index;
-    };
-    std::vector<Key> keys;
-    keys.reserve(notes.size());
-    for (size_t i = 0; i < notes.size(); ++i)
-        keys.push_back({notes[i]->strumTime, i});
-    // Equal times keep their build order.
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    // Equal times keep their build order. A chart's notes mostly come in order already.
+    const auto earlier = [](const Key& a, const Key& b) { return a.time < b.time; };
+    if (std::is_sorted(keys.begin(), keys.end(), earlier)) return notes;
+    std::stable_sort(keys.begin(), keys.end(), earlier);
     std::vector<NotePtr> sorted;
     sorted.reserve(notes.size());
     for (const Key& k : keys)

@@ -37,14 +37,12 @@ void NoteGroup::addDormant(const std::vector<NotePtr>& ascending, const CameraCh
     // Only a group whose every slot so far is dormant can take more at the front.
     const bool front = dormant == members.size();
     reserve(members.size() + latestFirst.size());
-    for (const Item& item : latestFirst) {
-        const NotePtr& n = *item.note;
-        if (contains(n)) continue;
-        n->active = false;
-        n->visible = false;
-        if (camerasOf) n->setCameras(camerasOf(*n));
-        add(n);
-    }
+    for (const Item& item : latestFirst)
+        addNew(*item.note, [&](Note& n) {
+            n.active = false;
+            n.visible = false;
+            if (camerasOf) n.setCameras(camerasOf(n));
+        });
     if (front) dormant = members.size();
 }
 

@@ -376,6 +376,12 @@ void PlayState::create() {
                                        static_cast<int>(std::thread::hardware_concurrency()) - 1);
 
     if (!PlayStateChangeables::Optimize) buildStage(stageKeyFor(SONG, storyWeek));
+    // The song and its notes are made while the characters' pictures may still be decoding; the notes
+    // join the screen later, where the song's own display does.
+    loadSong();
+    makeNotes();
+    notes = std::make_shared<NoteGroup>();
+    joinNotes();
     buildCharacters();
 
     if (loadRep) takeReplaySettings();
@@ -395,8 +401,10 @@ void PlayState::create() {
     buildStrumLine();
 
     TRACE(json::get(SONG, "song").is_null() ? "song is null???" : "song looks gucci");
-    generateSong(json::getString(SONG, "song"));
-    joinNotes();
+    buildSongPositionBar();
+    add(notes);
+    generatedMusic = true;
+    skipToStartTime();
     TRACE("generated");
 
     buildHud();
@@ -490,8 +498,12 @@ void PlayState::joinNotes() {
             if (!modchart) return hudOnly;
             return n.isSustainNote ? sustainsOnly : notesOnly;
         });
+        // Notes added later draw on the HUD; the ones in keep what they were given.
+        notes->setCamerasOfNewMembers(hudOnly);
     }
+}
 
+void PlayState::skipToStartTime() {
     if (startTime != 0) {
         std::vector<NotePtr> drop;
         const double speed = scrollSpeedInUse();
@@ -784,13 +796,7 @@ void PlayState::buildHud() {
 
     const CameraList hud{camHUD};
     strumLineNotes->setCameras(hud);
-    notes->setCameras(hud);
-    // Notes keep the cameras they were given when added.
-    if (executeModchart) {
-        const CameraList notesOnly{camNotes}, sustainsOnly{camSustains};
-        for (auto& n : notes->members)
-            if (n) n->setCameras(n->isSustainNote ? sustainsOnly : notesOnly);
-    }
+    // The notes were given their cameras as they joined.
     healthBar->setCameras(hud);
     healthBarBG->setCameras(hud);
     crumbleEffect->setCameras(hud);
@@ -834,6 +840,17 @@ std::shared_ptr<FlxSound> PlayState::loadStepManiaMusic() {
 }
 
 void PlayState::generateSong(const std::string&) {
+    loadSong();
+    buildSongPositionBar();
+
+    notes = std::make_shared<NoteGroup>();
+    add(notes);
+
+    makeNotes();
+    generatedMusic = true;
+}
+
+void PlayState::loadSong() {
     Conductor::changeBPM(json::getNumber(SONG, "bpm", 100));
     curSong = json::getString(SONG, "song");
 
@@ -861,11 +878,9 @@ void PlayState::generateSong(const std::string&) {
         FlxG::sound.music->pause();
         songLength = FlxG::sound.music->length();
     }
-    buildSongPositionBar();
+}
 
-    notes = std::make_shared<NoteGroup>();
-    add(notes);
-
+void PlayState::makeNotes() {
     readOffsetFile();
 
     ChartNotes::Options chartNotes;
@@ -874,7 +889,6 @@ void PlayState::generateSong(const std::string&) {
     chartNotes.songEndMs = songLength;
     chartNotes.opponent = !PlayStateChangeables::Optimize;
     unspawnNotes = ChartNotes::build(SONG, chartNotes);
-    generatedMusic = true;
 }
 
 void PlayState::buildSongPositionBar() {

@@ -337,7 +337,14 @@ private:
     void readDialogue();
     std::vector<std::string> imageFilesToDecode() const;
     void takeReplaySettings();
+    // The song's name, tempo and audio (paused), and its length.
+    void loadSong();
+    // The chart's notes, after the song's offset file.
+    void makeNotes();
+    // The notes join their group, all dormant, each with its cameras.
     void joinNotes();
+    // A song started part way through drops the notes before the start and places the rest.
+    void skipToStartTime();
     void startIntro();
     void listenToKeys();
 

@@ -3,6 +3,7 @@
 #include "PlayScreenSlot.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "Alphabet.h"
 #include "Boyfriend.h"
@@ -19,6 +20,7 @@
 #include "KeyBinds.h"
 #include "Main.h"
 #include "MainMenuState.h"
+#include "ModchartState.h"
 #include "Note.h"
 #include "NoteGroup.h"
 #include "Paths.h"
@@ -204,6 +206,36 @@ TEST_F(PlayScreen, NotesTakeTheirSideFromTheSectionAndTheirPiecesFromTheHold) {
     ASSERT_EQ(head->children.size(), 2u);
     EXPECT_EQ(ps->unspawnNotes[4]->parent, head);
     EXPECT_EQ(ps->unspawnNotes[4]->spotInLine, 1);
+}
+
+TEST_F(PlayScreen, NotesDrawOnTheHudOrWithAScriptOnTheirOwnCamerasAndNotesAddedLaterOnTheHud) {
+    for (const bool script : {false, true}) {
+        SCOPED_TRACE(script);
+        TempFolder folder;
+        if (script) {
+            // A StepMania song's script sits in its own folder.
+            std::ofstream(folder / "modchart.lua") << "";
+            PlayState::isSM = true;
+            PlayState::pathToSm = folder.str();
+        }
+        auto ps = start(chart({section(true, {{600, 0, 300}, {900, 5, 0}, {1500, 2, 0}})}));
+        PlayState::isSM = false;
+        PlayState::pathToSm.clear();
+        ASSERT_EQ(ps->executeModchart, script);
+        ASSERT_EQ(ps->notes->members.size(), 5u);
+        for (const auto& n : ps->notes->members) {
+            const auto& want = !script ? ps->camHUD : n->isSustainNote ? ps->camSustains : ps->camNotes;
+            ASSERT_EQ(n->cameras.size(), 1u);
+            EXPECT_EQ(n->cameras[0], want);
+        }
+        auto later = std::make_shared<Note>(5000, 1);
+        ps->notes->add(later);
+        ASSERT_EQ(later->cameras.size(), 1u);
+        EXPECT_EQ(later->cameras[0], ps->camHUD);
+        game.reset();
+        ModchartState::die();
+        PlayState::luaModchart = nullptr;
+    }
 }
 
 TEST_F(PlayScreen, OptimizeLeavesTheOpponentWithoutNotesOrReceptors) {

@@ -4,10 +4,12 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <memory_resource>
 #include <numeric>
 #include <unordered_map>
 #include <vector>
 
+#include "core/SmallPool.h"
 #include "flixel/FlxBasic.h"
 
 // An ordered list of members that updates and draws them in slot order. Slots may be null: remove without
@@ -24,7 +26,8 @@ template <class T>
 class FlxTypedGroup : public FlxBasic {
     struct Entry;
     struct Walk;
-    using Index = std::unordered_map<const T*, Entry>;
+    // Its records come from the group's own pool: a song's notes join by the tens of thousands.
+    using Index = std::pmr::unordered_map<const T*, Entry>;
     static constexpr size_t npos = std::numeric_limits<size_t>::max();
 
 public:
@@ -48,21 +51,7 @@ public:
 
     // Ignores null and members already in; fills the first empty slot, else appends.
     virtual Member add(Member obj) {
-        if (!obj || contains(obj)) return obj;
-        size_t slot;
-        if (!holes.empty()) {
-            std::pop_heap(holes.begin(), holes.end(), std::greater<>());
-            slot = holes.back();
-            holes.pop_back();
-        } else {
-            if (maxSize > 0 && length() >= maxSize) return obj;
-            slot = slots.size();
-            slots.emplace_back();
-            entries.push_back(nullptr);
-        }
-        place(slot, obj);
-        slotFilled(slot);
-        if (!cameras.empty()) obj->setCameras(cameras);
+        addNew(obj, [](T&) {});
         return obj;
     }
 
@@ -192,6 +181,8 @@ public:
         cameras = list;
         walk([&](const Member& m) { m->setCameras(list); });
     }
+    // The cameras members added from now on are given; the members already in keep theirs.
+    void setCamerasOfNewMembers(const CameraList& list) { cameras = list; }
 
     void update(double elapsed) override {
         if (destroyed) return;
@@ -231,6 +222,47 @@ public:
     }
 
 protected:
+    // add without the virtual call, for a group taking many members at once: false for null, a member
+    // already in or a full group. prepare (which must not throw) runs on a member that goes in, before
+    // it takes its slot.
+    template <class Prepare>
+    bool addNew(const Member& obj, Prepare&& prepare) {
+        if (!obj) return false;
+        // One look-up: the entry is made first and filled in once the member has a slot.
+        auto [it, fresh] = index.try_emplace(obj.get());
+        if (!fresh) return false;
+        size_t slot;
+        if (!holes.empty()) {
+            std::pop_heap(holes.begin(), holes.end(), std::greater<>());
+            slot = holes.back();
+            holes.pop_back();
+        } else {
+            if (maxSize > 0 && length() >= maxSize) {
+                index.erase(it);
+                return false;
+            }
+            slot = slots.size();
+            try {
+                slots.emplace_back();
+                entries.push_back(nullptr);
+            } catch (...) {
+                slots.resize(entries.size());
+                index.erase(it);
+                throw;
+            }
+        }
+        prepare(*obj);
+        Entry& e = it->second;
+        e.ptr = obj;
+        e.slot = slot;
+        e.stamp = ++stamps;
+        slots[slot] = obj;
+        entries[slot] = &e;
+        slotFilled(slot);
+        if (!cameras.empty()) obj->setCameras(cameras);
+        return true;
+    }
+
     // For groups that keep a run of slots out of their walks: a member went into a slot; a slot was
     // emptied (spliced: erased, later slots moved down by one); the order changed wholesale.
     virtual void slotFilled(size_t) {}
@@ -283,7 +315,9 @@ private:
         size_t nextKey = 0;
     };
 
-    Index index;
+    // Declared before the index and the graveyard, which hand their records back to it.
+    core::SmallPool records;
+    Index index{&records};
     // Beside slots: each member's entry, null for a hole.
     std::vector<Entry*> entries;
     // Empty slots as a min-heap: add takes the first. Shifting every hole past a point by one keeps

@@ -104,6 +104,27 @@ TEST(BitmapData, ThePixelCountFollowsMakingResizingCloningAndDisposing) {
     EXPECT_EQ(openfl::livePixelBytes(), base);
 }
 
+// A picture of megabytes (a character atlas) gets memory of its own: it still starts filled as asked,
+// counts, grows, copies and goes like a small one.
+TEST(BitmapData, ALargePictureIsFilledCountedResizedClonedAndFreedLikeASmallOne) {
+    const size_t base = openfl::livePixelBytes();
+    {
+        BitmapData bmp(1500, 1000, true, 0xFF336699);
+        EXPECT_EQ(openfl::livePixelBytes() - base, 1500u * 1000 * 4);
+        EXPECT_EQ(bmp.getPixel32(0, 0), 0xFF336699u);
+        EXPECT_EQ(bmp.getPixel32(1499, 999), 0xFF336699u);
+        bmp.setPixel32(1499, 999, 0xFF000000);
+        auto copy = bmp.clone();
+        EXPECT_EQ(copy->getPixel32(1499, 999), 0xFF000000u);
+        EXPECT_EQ(copy->getPixel32(700, 500), 0xFF336699u);
+        bmp.resize(2000, 1200);
+        EXPECT_EQ(openfl::livePixelBytes() - base, 2000u * 1200 * 4 + 1500u * 1000 * 4);
+        copy->dispose();
+        EXPECT_EQ(openfl::livePixelBytes() - base, 2000u * 1200 * 4);
+    }
+    EXPECT_EQ(openfl::livePixelBytes(), base);
+}
+
 TEST(FpsCounter, CountsFramesOfTheLastSecondEvenWhenHidden) {
     TestGame game(FlxGame::factoryOf<FlxState>());
     auto fps = std::make_shared<openfl::FPS>(10, 3, 0xFFFFFF);
