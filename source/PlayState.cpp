@@ -1814,6 +1814,8 @@ void PlayState::backgroundVideo(const std::string& source) {
 
     if (videoSprite) remove(videoSprite);
     videoSprite = std::make_shared<FlxSprite>(-470, -30);
+    // The new sprite is on screen: its video's end takes it off again, even after an earlier video ended.
+    removedVideo = false;
 
     // The video goes into the earliest of the characters' places, so all three draw over it.
     const std::array<std::shared_ptr<FlxBasic>, 3> characters{gf, boyfriend, dad};
