@@ -1018,3 +1018,23 @@ void ModchartState::changeBoyfriendCharacter(const std::string& id) {
     ps->addObject(PlayState::boyfriend);
     changeIconIfSafe(ps->iconP1, id);
 }
+
+const PropertyTable& ModchartState::propertyTable() const {
+    static const PropertyTable table = [] {
+        PropertyTable t;
+        // Read-only: the play screen advances these every frame.
+        t.define("luaWiggles",
+                 {[](PropertyHolder& h) {
+                      ScriptValue::Record wiggles;
+                      for (const auto& [id, effect] : static_cast<ModchartState&>(h).luaWiggles)
+                          if (effect)
+                              wiggles.emplace_back(
+                                  id, ScriptValue(std::static_pointer_cast<PropertyHolder>(effect)));
+                      return ScriptValue(std::move(wiggles));
+                  },
+                  {},
+                  {}});
+        return t;
+    }();
+    return table;
+}
