@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 
@@ -166,6 +167,26 @@ TEST_F(ModchartHost, AnEndlessLoopIsStoppedEvenWhereAScriptCatchesTheStop) {
         EXPECT_TRUE(alerted("LUA ERROR:\n"));
         EXPECT_TRUE(wentToMainMenu());
     }
+}
+
+// The watch sleeps towards the deadline of the call it saw; a later call with an earlier deadline must
+// still be stopped on time.
+TEST_F(ModchartHost, AShorterBudgetStopsTheNextCallOnTime) {
+    ModchartState::callBudgetMs = 600000;
+    load(R"(
+        function busy() local t = os.clock() while os.clock() - t < 0.2 do end end
+        function spin() while true do end end
+    )");
+    host->executeState("busy", {});
+    ASSERT_FALSE(host->closed());
+    ModchartState::callBudgetMs = 100;
+    const auto start = std::chrono::steady_clock::now();
+    host->executeState("spin", {});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(host->closed());
+    EXPECT_TRUE(alerted("LUA ERROR:\nthe script ran longer than its time budget"));
+    // Far below the ten minutes of the earlier call's deadline, with room for a loaded machine.
+    EXPECT_LT(took, std::chrono::seconds(60));
 }
 
 // The script's pattern functions count their steps; they must still match as the library's own do.
