@@ -1,5 +1,5 @@
 // Start-up preloading of every song under <root>/assets/songs: the preloading screen run headless with one
-// loader thread and with one per core, next to oggdec decoding the same files.
+// loader thread and with one per core, next to oggdec decoding the same files on every core.
 //
 //   bench-CachingBench [asset root, default "."]
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "backend/Backend.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "flixel/FlxGame.h"
+#include "flixel/addons/transition/FlxTransitionableState.h"
 #include "lime/app/Application.h"
 #include "openfl/Lib.h"
 
@@ -26,6 +27,7 @@ constexpr int RUSAGE_SELF = 0, RUSAGE_CHILDREN = -1;
 #else
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 extern char** environ;
 #endif
@@ -62,6 +64,10 @@ double lastDecoded = 0;
 // Wall time from the first screen's creation to its switch, with the given loader threads.
 double preload(int threads) {
     audio::SoundCache::instance().clear();
+    // As at start-up: the preloading screen is the first one, before the title sets the fades every later
+    // screen uses. Left over from the last run, its 0.7 s fade-out would be timed as preloading.
+    FlxTransitionableState::defaultTransIn = nullptr;
+    FlxTransitionableState::defaultTransOut = nullptr;
     Caching::loaderThreads = threads;
     auto be = std::make_unique<backend::HeadlessBackend>();
     backend::HeadlessBackend* headless = be.get();
@@ -111,20 +117,30 @@ pid_t spawnOggdec(const std::string& file) {
     return pid;
 }
 
-// -1 when oggdec cannot be run.
-double oggdec(const std::vector<std::string>& files, size_t atOnce) {
+// oggdec over the files with up to atOnce running, each next one starting as soon as one ends (as
+// `xargs -P` would), the largest files first as our loaders take them; -1 when oggdec cannot be run.
+double oggdec(std::vector<std::string> files, size_t atOnce) {
+    std::stable_sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+        return std::filesystem::file_size(a) > std::filesystem::file_size(b);
+    });
     const auto start = Clock::now();
-    for (size_t i = 0; i < files.size(); i += atOnce) {
-        std::vector<pid_t> pids;
-        for (size_t j = i; j < std::min(files.size(), i + atOnce); ++j)
-            pids.push_back(spawnOggdec(files[j]));
-        for (pid_t pid : pids) {
-            int status = 0;
-            if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                return -1;
+    size_t started = 0, running = 0;
+    bool failed = false;
+    while (started < files.size() || running > 0) {
+        if (!failed && started < files.size() && running < atOnce) {
+            if (spawnOggdec(files[started++]) < 0)
+                failed = true;
+            else
+                ++running;
+            continue;
         }
+        int status = 0;
+        if (running == 0 || waitpid(-1, &status, 0) < 0) return -1;
+        --running;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
+        if (failed && running == 0) return -1;
     }
-    return secondsSince(start);
+    return failed ? -1 : secondsSince(start);
 }
 #endif
 
@@ -177,6 +193,8 @@ int main(int argc, char** argv) {
     std::printf("%zu sound files, %u cores\n", files.size(), cores);
     // The first run warms the file cache so the runs compare decoding, not the disk.
     preload(0);
+    // The game preloads once: later runs in this process would also count what the allocator kept back.
+    const double resident = residentMiB();
     const double cpu0 = cpuSeconds(RUSAGE_SELF);
     std::printf("preload, 1 loader thread:     %.3f s\n", preload(1));
     const double oneCpu = cpuSeconds(RUSAGE_SELF) - cpu0;
@@ -200,7 +218,8 @@ int main(int argc, char** argv) {
     std::printf("  of which to the last file decoded: %.3f s median\n", median(decoding));
     std::printf("  CPU of the 1-thread run:     %.3f s\n", oneCpu);
     // The decoded songs stay in the sound cache, as they do for the rest of a game.
-    std::printf("resident memory after preloading: %.1f MiB\n", residentMiB());
+    std::printf("resident memory after the first preload: %.1f MiB (decoded sound %.1f MiB)\n", resident,
+                static_cast<double>(audio::SoundCache::instance().bytes()) / (1024 * 1024));
 #ifndef _WIN32
     std::printf("oggdec, one file at a time:   %.3f s\n", oggdec(files, 1));
     std::printf("oggdec, %2u files at a time:   %.3f s median of %d (best %.3f), CPU %.3f s\n", cores,

@@ -1,7 +1,9 @@
 #include "Caching.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -15,6 +17,9 @@
 #include "PlayerSettings.h"
 #include "Settings.h"
 #include "TitleState.h"
+#include "audio/Mixer.h"
+#include "audio/OggDecoder.h"
+#include "audio/SoundCache.h"
 #include "core/Log.h"
 #include "core/Strings.h"
 #include "flixel/FlxG.h"
@@ -33,6 +38,8 @@ namespace {
 
 const std::string charactersFolder = "assets/shared/images/characters";
 const std::string songsFolder = "assets/songs";
+// Shortest stretch of a song that is decoded as a piece of its own when threads share the work.
+constexpr int kPieceSeconds = 15;
 
 // A folder under the asset root (the working directory unless a test points it elsewhere).
 std::string underRoot(const std::string& relative) {
@@ -50,25 +57,23 @@ std::vector<std::string> listFolder(const std::string& relative) {
     return sys::FileSystem::readDirectory(path);
 }
 
-void cacheSound(const std::string& id) {
-    if (openfl::Assets::exists(id, openfl::AssetType::SOUND)) FlxG::sound.cache(id);
-}
-
 } // namespace
 
 // Shared by the loader threads and the screen; the threads only decode and count. A song's two sound
-// files are separate pieces of work, so two threads can decode one long song's files side by side.
+// files are separate pieces of work, and a long file is cut into pieces of its own, so the threads
+// share one long song instead of one thread decoding it while the others have nothing left.
 struct Caching::Loader {
     std::vector<std::string> images;
     std::vector<std::string> music;
     std::atomic<int>* done = nullptr;
     std::atomic<bool>* loaded = nullptr;
 
-    std::atomic<size_t> next{0};
     std::atomic<int> running{0};
     std::atomic<bool> cancelled{false};
     // Files of each song still to decode; the thread that takes one to 0 counts the song.
     std::unique_ptr<std::atomic<int>[]> filesLeft;
+    // Shortest stretch of audio worth a piece of its own; 0 decodes every file in one go.
+    int64_t pieceFrames = 0;
 
     std::mutex decodedMutex;
     std::vector<std::pair<std::string, std::shared_ptr<openfl::BitmapData>>> decoded;
@@ -80,6 +85,25 @@ struct Caching::Loader {
     std::vector<size_t> songFileOrder;
 
     static constexpr size_t kFilesPerSong = 2;
+
+    // A sound file being decoded in pieces by whichever threads take them.
+    struct SongFile {
+        std::string id;
+        size_t song = 0;
+        std::shared_ptr<audio::OggDecoder::Pieces> pieces;
+    };
+    struct Work {
+        enum class Kind { image, songFile, piece } kind = Kind::image;
+        size_t index = 0;
+        std::shared_ptr<SongFile> file;
+    };
+    // Guards what follows: the next image or song file to start, the pieces of opened files waiting for
+    // a thread, and how many threads are opening a file (and may still add pieces).
+    std::mutex workMutex;
+    std::condition_variable workReady;
+    size_t next = 0;
+    std::deque<Work> pieces;
+    int opening = 0;
 
     static std::string songFile(const std::string& song, size_t which) {
         return which == 0 ? Paths::inst(song) : Paths::voices(song);
@@ -105,16 +129,42 @@ struct Caching::Loader {
             songFileOrder.push_back(file);
     }
 
+    // The next piece of work: waiting pieces of opened files first, then the next image or song file.
+    // False once nothing is left (or the screen is leaving).
+    bool take(Work& w) {
+        const size_t total = images.size() + music.size() * kFilesPerSong;
+        std::unique_lock lock(workMutex);
+        for (;;) {
+            if (cancelled) return false;
+            if (!pieces.empty()) {
+                w = std::move(pieces.front());
+                pieces.pop_front();
+                return true;
+            }
+            if (next < total) {
+                const size_t i = next++;
+                w = i < images.size() ? Work{Work::Kind::image, i, nullptr}
+                                      : Work{Work::Kind::songFile, songFileOrder[i - images.size()], nullptr};
+                if (w.kind == Work::Kind::songFile) ++opening;
+                return true;
+            }
+            // A file being opened may still add pieces to share.
+            if (opening == 0) return false;
+            workReady.wait(lock);
+        }
+    }
+
     void work() {
         try {
-            const size_t total = images.size() + music.size() * kFilesPerSong;
-            for (size_t i = next++; i < total && !cancelled; i = next++) {
-                if (i < images.size()) {
-                    loadImage(images[i]);
+            Work w;
+            while (take(w)) {
+                if (w.kind == Work::Kind::image) {
+                    loadImage(images[w.index]);
                     ++*done;
+                } else if (w.kind == Work::Kind::songFile) {
+                    openSongFile(w.index / kFilesPerSong, w.index % kFilesPerSong);
                 } else {
-                    const size_t file = songFileOrder[i - images.size()];
-                    loadSongFile(file / kFilesPerSong, file % kFilesPerSong);
+                    decodePiece(*w.file, w.index);
                 }
             }
         } catch (const std::exception& e) {
@@ -161,11 +211,55 @@ struct Caching::Loader {
         decoded.emplace_back(key, std::move(bitmap));
     }
 
-    void loadSongFile(size_t song, size_t file) {
-        const std::string& entry = music[song];
-        cacheSound(songFile(entry, file));
+    // Reads and opens one sound file, shares its pieces past the first and decodes that one.
+    void openSongFile(size_t song, size_t which) {
+        // However opening ends, threads waiting for its pieces are told.
+        struct Opened {
+            Loader& loader;
+            ~Opened() {
+                {
+                    std::lock_guard lock(loader.workMutex);
+                    --loader.opening;
+                }
+                loader.workReady.notify_all();
+            }
+        };
+        std::shared_ptr<SongFile> file;
+        {
+            Opened opened{*this};
+            file = std::make_shared<SongFile>();
+            file->id = songFile(music[song], which);
+            file->song = song;
+            auto& cache = audio::SoundCache::instance();
+            if (openfl::Assets::exists(file->id, openfl::AssetType::SOUND) && !cache.contains(file->id)) {
+                std::string error;
+                file->pieces = audio::OggDecoder::Pieces::open(
+                    openfl::Assets::fileFor(file->id), audio::Mixer::kSampleRate, pieceFrames, &error);
+                if (!file->pieces) cache.keep(file->id, nullptr, error);
+            }
+            if (file->pieces) {
+                std::lock_guard lock(workMutex);
+                for (size_t i = 1; i < file->pieces->count(); ++i)
+                    pieces.push_back(Work{Work::Kind::piece, i, file});
+            }
+        }
+        if (file->pieces)
+            decodePiece(*file, 0);
+        else
+            songFileDone(song);
+    }
+
+    void decodePiece(SongFile& file, size_t piece) {
+        if (!file.pieces->decode(piece)) return;
+        std::string error;
+        auto pcm = file.pieces->take(&error);
+        audio::SoundCache::instance().keep(file.id, std::move(pcm), error);
+        songFileDone(file.song);
+    }
+
+    void songFileDone(size_t song) {
         if (--filesLeft[song] == 0) {
-            TRACE("cached " + entry);
+            TRACE("cached " + music[song]);
             ++*done;
         }
     }
@@ -176,7 +270,11 @@ struct Caching::Loader {
     }
 
     void stop() {
-        cancelled = true;
+        {
+            std::lock_guard lock(workMutex);
+            cancelled = true;
+        }
+        workReady.notify_all();
         for (std::thread& t : threads)
             if (t.joinable()) t.join();
         threads.clear();
@@ -247,6 +345,8 @@ void Caching::startLoading() {
     const auto pieces = static_cast<int>(images.size() + music.size() * Loader::kFilesPerSong);
     threads = std::clamp(threads, 1, std::max(1, pieces));
     loader->prepare(threads > 1);
+    // Pieces only pay where threads share a file; a piece costs about half a millisecond to find.
+    if (threads > 1) loader->pieceFrames = static_cast<int64_t>(kPieceSeconds * audio::Mixer::kSampleRate);
     TRACE("LOADING: " + std::to_string(toBeDone) + " OBJECTS.");
     loader->start(threads);
 }

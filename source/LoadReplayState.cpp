@@ -15,6 +15,7 @@
 #include "PlayerSettings.h"
 #include "Replay.h"
 #include "ResultsScreen.h"
+#include "ScreenFit.h"
 #include "Song.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -223,6 +224,7 @@ void LoadReplayState::create() {
                                                 true, false);
         label->isMenuItem = true;
         label->targetY = static_cast<double>(i);
+        ScreenFit::listRow(*label);
         grpControls->add(label);
     }
 
@@ -236,6 +238,9 @@ void LoadReplayState::create() {
         details(FlxG::height - 34,
                 "Replay Loader (ESCAPE TO GO BACK)\nNOTICE!!!! Replays are in a beta stage, and they are "
                 "probably not 100% correct. expect misses and other stuff that isn't there!\n");
+    // The notice is wider than the screen: it wraps, and the help rises so its last line stays on it.
+    ScreenFit::toWidth(*versionShit, 16, FlxG::width - versionShit->x - ScreenFit::margin, 16);
+    versionShit->y = ScreenFit::onScreenY(*versionShit, versionShit->y);
     add(versionShit);
     poggerDetails = details(34, "Replay Details - \nnone");
     add(poggerDetails);

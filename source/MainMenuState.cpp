@@ -7,6 +7,7 @@
 #include "OptionsMenu.h"
 #include "Paths.h"
 #include "PlayerSettings.h"
+#include "ScreenFit.h"
 #include "Settings.h"
 #include "StoryMenuState.h"
 #include "TitleState.h"
@@ -114,6 +115,8 @@ void MainMenuState::create() {
     auto versionShit = std::make_shared<FlxText>(5, FlxG::height - 18, 0, versionLine(), 12);
     versionShit->scrollFactor.set(0, 0);
     versionShit->setFormat("VCR OSD Mono", 16, 0xFFFFFFFF, "left", FlxTextBorderStyle::OUTLINE, 0xFF000000);
+    // The line's own image is taller than the 18 pixels left under it; its foot stays on the screen.
+    versionShit->y = ScreenFit::onScreenY(*versionShit, versionShit->y);
     add(versionShit);
 
     if (auto c = controls())

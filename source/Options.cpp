@@ -337,6 +337,11 @@ void ResetSettings::perform() {
     for (const SettingKey& key : clearedKeys())
         Settings::clear(key);
     BrylEngineData::initSave();
+    // The counter follows its two keys at once, as their own options make it do.
+    if (Main* main = Main::get()) {
+        main->toggleFPS(Settings::read(Setting::fps));
+        if (!Settings::read(Setting::fpsRain)) main->changeFPSColor(0xFFFFFFFF);
+    }
 }
 
 OffsetMenu::OffsetMenu(std::string text) { description = std::move(text); }

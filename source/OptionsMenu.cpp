@@ -6,6 +6,7 @@
 #include "MainMenuState.h"
 #include "Options.h"
 #include "Paths.h"
+#include "ScreenFit.h"
 #include "Settings.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -41,6 +42,7 @@ void OptionsMenu::buildRows(const std::vector<std::string>& labels) {
         auto row = std::make_shared<Alphabet>(0, 70.0 * static_cast<double>(i) + 30, labels[i], true, false);
         row->isMenuItem = true;
         row->targetY = static_cast<double>(i);
+        ScreenFit::listRow(*row);
         grpControls->add(row);
     }
 }
@@ -77,6 +79,7 @@ void OptionsMenu::create() {
     versionShit = std::make_shared<FlxText>(5, FlxG::height + 40, 0, offsetLine(), 12);
     versionShit->scrollFactor.set(0, 0);
     versionShit->setFormat("VCR OSD Mono", 16, 0xFFFFFFFF, "left", FlxTextBorderStyle::OUTLINE, 0xFF000000);
+    fitBottomLine();
 
     blackBorder = std::make_shared<FlxSprite>(-30, FlxG::height + 40);
     blackBorder->makeGraphic(toInt32Safe(versionShit->width + 900), toInt32Safe(versionShit->height + 600),
@@ -85,7 +88,7 @@ void OptionsMenu::create() {
     add(blackBorder);
     add(versionShit);
 
-    const double restY = FlxG::height - 18;
+    const double restY = ScreenFit::onScreenY(*versionShit, FlxG::height - 18);
     FlxTween::tween(versionShit, {{"y", restY}}, 2, {FlxEase::elasticInOut});
     FlxTween::tween(blackBorder, {{"y", restY}}, 2, {FlxEase::elasticInOut});
 
@@ -124,6 +127,19 @@ std::string OptionsMenu::bottomLine() const {
     return selectedOption()->getValue() + separator + currentDescription;
 }
 
+void OptionsMenu::fitBottomLine() {
+    // One line across the screen: the long help texts get a smaller size, not a second line.
+    ScreenFit::toWidth(*versionShit, 16, FlxG::width - versionShit->x - ScreenFit::margin, 10);
+}
+
+void OptionsMenu::showBottomLine() {
+    if (!versionShit) return;
+    const std::string line = bottomLine();
+    if (line == versionShit->text()) return;
+    versionShit->setText(line);
+    fitBottomLine();
+}
+
 void OptionsMenu::changeSelection(int change) {
     playScroll(0.4);
     const int rows = grpControls ? grpControls->length() : 0;
@@ -135,7 +151,7 @@ void OptionsMenu::changeSelection(int change) {
         currentDescription = option->getDescription();
     else
         currentDescription = "Please select a category";
-    if (versionShit) versionShit->setText(bottomLine());
+    showBottomLine();
 
     for (int i = 0; i < rows; ++i) {
         const auto& row = grpControls->members[static_cast<size_t>(i)];
@@ -193,7 +209,7 @@ void OptionsMenu::update(double elapsed) {
             changeOffset(-0.1);
         }
 
-        if (versionShit) versionShit->setText(bottomLine());
+        showBottomLine();
 
         if (input->RESET()) Settings::writeInt(Setting::offset, 0);
 
@@ -203,6 +219,7 @@ void OptionsMenu::update(double elapsed) {
                 if (option && option->press()) {
                     if (const auto& row = grpControls->members[static_cast<size_t>(curSelected)]) {
                         row->reType(option->getDisplay());
+                        ScreenFit::listRow(*row);
                         TRACE(option->getDisplay());
                     }
                 }

@@ -51,6 +51,9 @@ private:
     void buildRows(const std::vector<std::string>& labels);
     void showCategories();
     void changeOffset(double by);
+    // Shows bottomLine() on versionShit, fitted to the screen's width.
+    void showBottomLine();
+    void fitBottomLine();
     // The highlighted option while a category is open.
     std::shared_ptr<Option> selectedOption() const;
     bool valueOptionSelected() const;

@@ -19,6 +19,7 @@
 #include "PlayerSettings.h"
 #include "Ratings.h"
 #include "Replay.h"
+#include "ScreenFit.h"
 #include "Song.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -195,13 +196,17 @@ void ResultsScreen::create() {
                    settingsTextFor(toInt32Safe(json::getNumber(rep->replay, "sf")), stats,
                                    json::getString(PlayState::SONG, "song"), PlayState::storyDifficulty),
                    16, 2);
+    // The line ends short of the continue prompt beside it: smaller with a long song name, wrapped
+    // past that.
+    ScreenFit::toWidth(*settingsText, 16, contText->x - settingsText->x - 2 * ScreenFit::margin, 10);
     add(settingsText);
 
     FlxTween::tween(background, {{"alpha", 0.5}}, 0.5);
     FlxTween::tween(text, {{"y", 20}}, 0.5, {.ease = FlxEase::expoInOut});
     FlxTween::tween(comboText, {{"y", 145}}, 0.5, {.ease = FlxEase::expoInOut});
     FlxTween::tween(contText, {{"y", FlxG::height - 45}}, 0.5, {.ease = FlxEase::expoInOut});
-    FlxTween::tween(settingsText, {{"y", FlxG::height - 35}}, 0.5, {.ease = FlxEase::expoInOut});
+    FlxTween::tween(settingsText, {{"y", ScreenFit::onScreenY(*settingsText, FlxG::height - 35)}}, 0.5,
+                    {.ease = FlxEase::expoInOut});
     std::weak_ptr<HitGraph> weakGraph = graph;
     std::weak_ptr<OFLSprite> weakSprite = graphSprite;
     FlxTween::tween(anotherBackground, {{"alpha", 0.6}}, 0.5,

@@ -231,8 +231,8 @@ std::string seconds(int64_t frames, long rate) {
            " s";
 }
 
-std::shared_ptr<PcmBuffer> decode(OggVorbis_File& vf, const std::vector<uint8_t>& bytes, int targetRate,
-                                  const std::string& name, std::string* error) {
+std::shared_ptr<PcmBuffer> decodeStream(OggVorbis_File& vf, const std::vector<uint8_t>& bytes, int targetRate,
+                                        const std::string& name, std::string* error) {
     auto fail = [&](const char* why) -> std::shared_ptr<PcmBuffer> {
         if (error) *error = why;
         ov_clear(&vf);
@@ -282,18 +282,15 @@ std::shared_ptr<PcmBuffer> decode(OggVorbis_File& vf, const std::vector<uint8_t>
     return out;
 }
 
-} // namespace
-
-std::shared_ptr<PcmBuffer> OggDecoder::decodeFile(const std::string& path, int targetRate,
-                                                  std::string* error) {
+// False, with the reason, when the file cannot be opened.
+bool readWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot open " + path;
-        return nullptr;
+        return false;
     }
     // One read of the whole file: byte by byte through a growing buffer costs as much as a short song's
     // decoding.
-    std::vector<uint8_t> bytes;
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
@@ -306,6 +303,76 @@ std::shared_ptr<PcmBuffer> OggDecoder::decodeFile(const std::string& path, int t
         in.clear();
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    return true;
+}
+
+const ov_callbacks memoryCallbacks{memRead, memSeek, nullptr, memTell};
+constexpr int64_t kMostPieces = 256;
+
+// Whether no stretch of the stream's audio can go missing: every page is whole and follows the last one,
+// every audio packet is one the decoder takes, and every page's granule position is where its packets'
+// audio ends (the last may cut it short). Then a position found by seeking is the position one read from
+// the start reaches.
+bool seamless(const std::vector<uint8_t>& bytes, vorbis_info* info) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+    if (!buffer) {
+        ogg_sync_clear(&sync);
+        return false;
+    }
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+    ogg_stream_state stream;
+    bool started = false;
+    bool ok = true;
+    long packets = 0;
+    long lastBlock = 0;
+    ogg_int64_t frames = 0;
+    ogg_page page;
+    for (int got; ok && (got = ogg_sync_pageout(&sync, &page)) != 0;) {
+        // Bytes skipped between pages: damage a read from the start steps over.
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (!started) {
+            ogg_stream_init(&stream, ogg_page_serialno(&page));
+            started = true;
+        }
+        if (ogg_stream_pagein(&stream, &page) != 0) {
+            ok = false;
+            break;
+        }
+        ogg_packet packet;
+        for (int out; (out = ogg_stream_packetout(&stream, &packet)) != 0;) {
+            // The three headers come first; a gap in the page sequence shows here.
+            if (out < 0 || packets++ < 3) {
+                ok = ok && out > 0;
+                continue;
+            }
+            const long block = vorbis_packet_blocksize(info, &packet);
+            if (block <= 0) {
+                ok = false;
+                break;
+            }
+            if (lastBlock > 0) frames += lastBlock / 4 + block / 4;
+            lastBlock = block;
+        }
+        const ogg_int64_t granule = ogg_page_granulepos(&page);
+        if (ok && packets > 3 && granule != -1 && !ogg_page_eos(&page)) ok = granule == frames;
+    }
+    if (started) ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
+    return ok;
+}
+
+} // namespace
+
+std::shared_ptr<PcmBuffer> OggDecoder::decodeFile(const std::string& path, int targetRate,
+                                                  std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!readWhole(path, bytes, error)) return nullptr;
     return decodeBytes(std::move(bytes), targetRate, error, path);
 }
 
@@ -316,13 +383,134 @@ std::shared_ptr<PcmBuffer> OggDecoder::decodeBytes(std::vector<uint8_t> bytes, i
         return nullptr;
     }
     MemoryFile file{&bytes};
-    ov_callbacks callbacks{memRead, memSeek, nullptr, memTell};
     OggVorbis_File vf;
-    if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) {
+    if (ov_open_callbacks(&file, &vf, nullptr, 0, memoryCallbacks) != 0) {
         if (error) *error = "not an Ogg Vorbis stream";
         return nullptr;
     }
-    return decode(vf, bytes, targetRate, name, error);
+    return decodeStream(vf, bytes, targetRate, name, error);
+}
+
+// The file's bytes, and the stream opened on them that the first piece (or the whole file) reads.
+struct OggDecoder::Pieces::Source {
+    std::vector<uint8_t> bytes;
+    MemoryFile file{&bytes};
+    OggVorbis_File first{};
+    bool firstOpen = false;
+
+    ~Source() {
+        if (firstOpen) ov_clear(&first);
+    }
+};
+
+std::shared_ptr<OggDecoder::Pieces> OggDecoder::Pieces::open(const std::string& path, int targetRate,
+                                                             int64_t minPieceFrames, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!readWhole(path, bytes, error)) return nullptr;
+    return fromBytes(std::move(bytes), targetRate, minPieceFrames, error, path);
+}
+
+std::shared_ptr<OggDecoder::Pieces> OggDecoder::Pieces::fromBytes(std::vector<uint8_t> bytes, int targetRate,
+                                                                  int64_t minPieceFrames, std::string* error,
+                                                                  const std::string& name) {
+    if (targetRate <= 0) {
+        if (error) *error = "no sample rate";
+        return nullptr;
+    }
+    auto p = std::make_shared<Pieces>(Token{});
+    p->name = name;
+    p->targetRate = targetRate;
+    p->source = std::make_unique<Source>();
+    Source& src = *p->source;
+    src.bytes = std::move(bytes);
+    if (ov_open_callbacks(&src.file, &src.first, nullptr, 0, memoryCallbacks) != 0) {
+        if (error) *error = "not an Ogg Vorbis stream";
+        return nullptr;
+    }
+    src.firstOpen = true;
+    p->bounds = {0, 0};
+    vorbis_info* info = ov_info(&src.first, 0);
+    const ogg_int64_t declared = ov_pcm_total(&src.first, -1);
+    // Only a stream whose every piece can be found by seeking and checked against its stated length.
+    const bool plain = minPieceFrames > 0 && info && (info->channels == 1 || info->channels == 2) &&
+                       info->rate == targetRate && ov_seekable(&src.first) && ov_streams(&src.first) == 1 &&
+                       declared > 0 && declared <= static_cast<ogg_int64_t>(src.bytes.size()) * 64;
+    if (!plain) return p;
+    const LastPage last = lastPage(src.bytes);
+    // More pieces than threads to share them only cost seeking.
+    const int64_t pieces = std::min<int64_t>(declared / minPieceFrames, kMostPieces);
+    if (!last.endOfStream || last.granule != declared || pieces < 2 || !seamless(src.bytes, info)) return p;
+    p->bounds.clear();
+    for (int64_t i = 0; i <= pieces; ++i)
+        p->bounds.push_back(declared / pieces * i + declared % pieces * i / pieces);
+    p->out = std::make_shared<PcmBuffer>();
+    p->out->sampleRate = targetRate;
+    p->out->channels = info->channels;
+    p->out->samples.resize(static_cast<size_t>(declared) * static_cast<size_t>(info->channels));
+    return p;
+}
+
+OggDecoder::Pieces::Pieces(Token) {}
+
+OggDecoder::Pieces::~Pieces() = default;
+
+bool OggDecoder::Pieces::decodePiece(size_t i) {
+    // The first piece reads the stream open() opened; the others open their own on the same bytes.
+    MemoryFile file{&source->bytes};
+    OggVorbis_File own{};
+    OggVorbis_File* vf = &source->first;
+    if (i == 0) {
+        source->firstOpen = false;
+    } else {
+        if (ov_open_callbacks(&file, &own, nullptr, 0, memoryCallbacks) != 0) return false;
+        vf = &own;
+    }
+    struct Close {
+        OggVorbis_File* vf;
+        ~Close() { ov_clear(vf); }
+    } close{vf};
+    const int channels = out->channels;
+    const int64_t from = bounds[i];
+    if (from > 0 && (ov_pcm_seek(vf, from) != 0 || ov_pcm_tell(vf) != from)) return false;
+    // Straight into the piece's place in the output.
+    auto* at = reinterpret_cast<char*>(out->samples.data() + static_cast<size_t>(from * channels));
+    int64_t left = (bounds[i + 1] - from) * channels * 2;
+    while (left > 0) {
+        int section = 0;
+        const long got =
+            ov_read(vf, at, static_cast<int>(std::min<int64_t>(left, 1 << 20)), 0, 2, 1, &section);
+        // A gap, damage or an early end: the reading from the start decides what is kept.
+        if (got <= 0 || !sameLayout(*vf, section, channels, targetRate)) return false;
+        at += got;
+        left -= got;
+    }
+    if (ov_pcm_tell(vf) != bounds[i + 1]) return false;
+    if (i + 1 < count()) return true;
+    // The last piece ends where the stream does.
+    char more[64];
+    int section = 0;
+    return ov_read(vf, more, sizeof(more), 0, 2, 1, &section) == 0;
+}
+
+bool OggDecoder::Pieces::decode(size_t i) {
+    if (count() == 1) {
+        source->firstOpen = false;
+        out = decodeStream(source->first, source->bytes, targetRate, name, &error);
+    } else if (!decodePiece(i)) {
+        failed = true;
+    }
+    if (finished.fetch_add(1) + 1 < count()) return false;
+    if (failed) {
+        out.reset();
+        out = decodeBytes(std::move(source->bytes), targetRate, &error, name);
+    }
+    source.reset();
+    return true;
+}
+
+std::shared_ptr<PcmBuffer> OggDecoder::Pieces::take(std::string* errorOut) {
+    if (!out && errorOut) *errorOut = error;
+    return std::move(out);
 }
 
 } // namespace audio

@@ -20,6 +20,11 @@ std::shared_ptr<const PcmBuffer> SoundCache::get(const std::string& id) {
     // Decode outside the lock: a long song must not hold up other lookups.
     std::string error;
     auto pcm = OggDecoder::decodeFile(sys::AssetIds::fileFor(id), Mixer::kSampleRate, &error);
+    return keep(id, std::move(pcm), error);
+}
+
+std::shared_ptr<const PcmBuffer> SoundCache::keep(const std::string& id, std::shared_ptr<PcmBuffer> pcm,
+                                                  const std::string& error) {
     if (!pcm) {
         TRACE("Could not load sound " + id + ": " + error);
         return nullptr;

@@ -1,11 +1,14 @@
 #include "Caching.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
 #include "PlayerSettings.h"
 #include "SettingsSlot.h"
 #include "TitleState.h"
+#include "audio/Mixer.h"
+#include "audio/OggDecoder.h"
 #include "audio/SoundCache.h"
 #include "flixel/FlxG.h"
 #include "flixel/graphics/FlxGraphic.h"
@@ -182,6 +185,40 @@ TEST_F(CachingTest, ProgressTextCountsUpButNeverShowsTheTotal) {
         ++counts;
     }
     EXPECT_GE(counts, 1) << "no count was ever shown";
+}
+
+// Several loader threads share a long song's decoding: what the cache keeps is the song as one read gives
+// it, and every song is counted and logged once.
+TEST_F(CachingTest, ALongSongSharedByTheLoadersIsTheSameAsDecodedAlone) {
+    addLongSong("long");
+    Caching::loaderThreads = 4;
+    start();
+    Caching::loaderThreads = 0;
+    ASSERT_TRUE(runToSwitch());
+    EXPECT_EQ(screen->done.load(), 4);
+    const auto lines = texts();
+    for (const char* song : {"fresh", "long", "readme.txt", "tutorial"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("cached ") + song), 1) << song;
+    auto kept = audio::SoundCache::instance().get("songs:assets/songs/long/Inst.ogg");
+    auto alone = audio::OggDecoder::decodeFile("assets/songs/long/Inst.ogg", audio::Mixer::kSampleRate);
+    ASSERT_TRUE(kept && alone);
+    EXPECT_EQ(kept->frames(), alone->frames());
+    EXPECT_TRUE(kept->samples == alone->samples);
+}
+
+TEST_F(CachingTest, LeavingEarlyStopsAndJoinsLoadersThatShareLongSongs) {
+    addLongSong("long");
+    addLongSong("longer");
+    Caching::loaderThreads = 6;
+    start();
+    Caching::loaderThreads = 0;
+    ASSERT_FALSE(screen->loaded.load()) << "the loaders must still be busy for this test to mean anything";
+    game.reset(); // threads waiting for pieces are woken, the others stop after their piece
+    EXPECT_TRUE(screen->loaded.load());
+    EXPECT_LT(screen->done.load(), 5) << "the loaders went on to the end instead of stopping";
+    const int done = screen->done.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(screen->done.load(), done) << "something still counts after the shutdown";
 }
 
 TEST_F(CachingTest, MissingFoldersPreloadNothingAndGoOnAtOnce) {

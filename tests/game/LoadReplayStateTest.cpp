@@ -10,11 +10,11 @@
 
 #include "Alphabet.h"
 #include "BrylEngineData.h"
+#include "ConductorScope.h"
 #include "LoadReplayState.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
 #include "Replay.h"
-#include "ConductorScope.h"
 #include "audio/SoundCache.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxG.h"
@@ -22,6 +22,7 @@
 #include "flixel/text/FlxText.h"
 #include "openfl/utils/Assets.h"
 #include "support/HeadlessScope.h"
+#include "support/OnScreen.h"
 #include "support/TestGame.h"
 
 namespace {
@@ -318,6 +319,34 @@ TEST_F(ReplayBrowser, ListsNewestFirstWrapsAndRefusesAnOutdatedReplay) {
     game->tap(FlxKey::DOWN);
     game->step();
     EXPECT_EQ(browser->curSelected, 0);
+}
+
+// A long song name's entry is made smaller and the help wraps and rises; the texts stay as they are.
+TEST_F(ReplayBrowser, TheEntriesAndTheHelpStayOnTheScreen) {
+    writeReplay("replay-Winter-Horrorland-time1630857600123.brylReplay", "Winter-Horrorland", 1);
+    writeReplay("replay-Bopeebo-time1630857650000.brylReplay", "Bopeebo", 1);
+    auto browser = start();
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(labels(*browser),
+              (std::vector<std::string>{"replay-Bopeebo- NORMAL", "replay-Winter-Horrorland- NORMAL"}));
+    const auto& rows = browser->grpControls->members;
+    for (const auto& row : rows)
+        EXPECT_TRUE(fitsItsSlots(*row));
+    EXPECT_EQ(rows[0]->xScale, 1) << "an entry that fits keeps its size";
+    EXPECT_LT(rows[1]->xScale, 1);
+    EXPECT_EQ(rows[1]->xScale, rows[1]->yScale);
+
+    const FlxText& help = *browser->versionShit;
+    EXPECT_EQ(help.text(),
+              "Replay Loader (ESCAPE TO GO BACK)\nNOTICE!!!! Replays are in a beta stage, and they "
+              "are probably not 100% correct. expect misses and other stuff that isn't there!\n");
+    EXPECT_EQ(help.size(), 16);
+    const FlxText& details = *browser->poggerDetails;
+    // The help's image ends in the empty line after its trailing line break; only that may hang below.
+    FlxObject shown(help.x, help.y, help.width,
+                    help.height - render::lineHeight({.font = help.font(), .size = 16}));
+    EXPECT_TRUE(onScreen(shown));
+    EXPECT_TRUE(onScreen(details));
 }
 
 TEST_F(ReplayBrowser, EachFileIsReadOnceWhenTheScreenOpens) {

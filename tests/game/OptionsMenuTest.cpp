@@ -16,6 +16,7 @@
 #include "flixel/input/gamepad/FlxGamepadInputID.h"
 #include "flixel/text/FlxText.h"
 #include "openfl/utils/Assets.h"
+#include "support/OnScreen.h"
 #include "support/TestGame.h"
 #include "sys/File.h"
 
@@ -154,6 +155,38 @@ TEST_F(OptionsMenuTest, TheBottomLineShowsAValueOptionsValueAndTheOffsetForTheRe
     select(4);
     EXPECT_EQ(bottom(), "Offset (Left, Right, Shift for slow): 0 - Description - Change how accuracy is "
                         "calculated. (Accurate = Simple, Complex = Milisecond Based)");
+}
+
+// Every row and every help line fits on the screen, the longest ones too ("Do not Preload Characters", the
+// preload help), and a row retyped by a press still fits.
+TEST_F(OptionsMenuTest, EveryRowAndEveryBottomLineStaysOnTheScreen) {
+    auto screen = open();
+    game->stepFor(2.1);
+    EXPECT_DOUBLE_EQ(OptionsMenu::versionShit->y, FlxG::height - OptionsMenu::versionShit->height)
+        << "the line rests as low as its foot allows";
+    EXPECT_TRUE(onScreen(*OptionsMenu::versionShit));
+    EXPECT_EQ(OptionsMenu::versionShit->size(), 16) << "the full size where the line fits";
+    for (int c = 0; c < 4; ++c) {
+        openCategory(c);
+        const size_t count = screen->currentSelectedCat->getOptions().size();
+        for (size_t i = 0; i < count; ++i) {
+            select(static_cast<int>(i));
+            SCOPED_TRACE(bottom());
+            EXPECT_EQ(bottom(), screen->bottomLine()) << "the text itself is kept";
+            EXPECT_TRUE(onScreen(*OptionsMenu::versionShit));
+            for (const auto& row : screen->grpControls->members)
+                EXPECT_TRUE(fitsItsSlots(*row));
+        }
+        press(FlxKey::ESCAPE);
+    }
+
+    openCategory(1);
+    select(3);
+    for (const char* label : {"Colors by quantization on", "Colors by quantization off"}) {
+        press(FlxKey::ENTER);
+        ASSERT_EQ(rows()[3], label);
+        EXPECT_TRUE(fitsItsSlots(*screen->grpControls->members[3]));
+    }
 }
 
 TEST_F(OptionsMenuTest, RightHeldRaisesTheOffsetEveryFrameAndWithShiftOncePerPress) {

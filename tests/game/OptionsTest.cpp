@@ -433,4 +433,20 @@ TEST_F(OptionEffects, TheCounterShowsAndHidesAndTheRainbowGoesWhiteAtOnce) {
     }
 }
 
+// Resetting the settings turns "fps" and "fpsRain" off; the counter follows them at once.
+TEST_F(OptionEffects, AResetOfTheSettingsHidesTheCounterAndEndsItsRainbow) {
+    FlxG::save.set("fps", true);
+    FlxG::save.set("fpsRain", true);
+    main->toggleFPS(true);
+    main->changeFPSColor(0xFF9400D3);
+    auto reset = makeOption<ResetSettings>("");
+    reset->press();
+    EXPECT_TRUE(main->fpsCounter->visible) << "the first press only asks";
+    reset->press();
+    ASSERT_FALSE(FlxG::save.getBool("fps"));
+    ASSERT_FALSE(FlxG::save.getBool("fpsRain"));
+    EXPECT_FALSE(main->fpsCounter->visible);
+    EXPECT_EQ(main->fpsCounter->textColor(), 0xFFFFFFu);
+}
+
 } // namespace

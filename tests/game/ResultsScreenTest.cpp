@@ -18,6 +18,7 @@
 #include "flixel/sound/FlxSound.h"
 #include "flixel/text/FlxText.h"
 #include "openfl/utils/Assets.h"
+#include "support/OnScreen.h"
 #include "support/TestGame.h"
 
 #include "HitGraph.h"
@@ -215,6 +216,41 @@ TEST_F(ResultsOverlay, FreePlayShowsTheSongsCountsGraphAndStatistics) {
     EXPECT_GT(results->music->volume, 0);
     EXPECT_EQ(results->comboText->y, 145);
     EXPECT_DOUBLE_EQ(results->graphSprite->alpha, 1);
+}
+
+// The statistics line ends before the continue prompt: full size when it fits, smaller for a long song,
+// wrapped for one longer still; its text stays as it is.
+TEST_F(ResultsOverlay, TheStatisticsLineKeepsClearOfTheContinuePrompt) {
+    struct Case {
+        std::string song;
+        int size; // 0: smaller than the full 16
+        bool wrapped;
+    } cases[] = {
+        {"Tutorial", 16, false},
+        {"Winter-Horrorland", 0, false},
+        {std::string(90, 'W'), 0, true},
+    };
+    finishSong(4321, 87.5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.song);
+        PlayState::SONG["song"] = c.song;
+        auto results = openResults();
+        game->stepFor(1);
+        const FlxText& stats = *results->settingsText;
+        EXPECT_EQ(stats.text(),
+                  "SF: 10 | Ratio (SA/GA): 3:1 2:1 | Mean: 2ms | Played on " + c.song + " NORMAL");
+        EXPECT_TRUE(onScreen(stats));
+        EXPECT_TRUE(onScreen(*results->contText));
+        EXPECT_LE(stats.x + stats.width, results->contText->x)
+            << "the prompt starts at " << results->contText->x;
+        EXPECT_TRUE(c.size ? stats.size() == c.size : stats.size() < 16) << "size " << stats.size();
+        EXPECT_EQ(stats.fieldWidth() > 0, c.wrapped);
+        if (!c.wrapped) {
+            EXPECT_DOUBLE_EQ(stats.y, FlxG::height - 35) << "where the line belongs";
+        }
+        play->closeSubState();
+        game->step();
+    }
 }
 
 TEST_F(ResultsOverlay, StoryModeShowsTheWeeksCountsAndAWatchedReplayHidesTheKeyHelp) {

@@ -9,12 +9,24 @@ namespace openfl {
 
 namespace {
 std::atomic<size_t> live{0};
-// A picture this large (a character atlas, a stage backdrop) is mapped on its own.
-bool large(size_t bytes) { return bytes >= core::kHugePageBytes; }
+
+// Pictures this large get pages of their own, handed back to the system when they go. From the heap, a
+// decoded atlas freed after its upload stays held by the allocator (its threshold for using pages of
+// their own grows with each such block freed), and the next pictures land in it. The pages are aligned
+// for huge pages, so that writing a decoded atlas for the first time costs a few page faults rather than
+// thousands. Under AddressSanitizer they stay on the heap, where it watches their bounds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool OWN_PAGES = false;
+#else
+constexpr bool OWN_PAGES = true;
+#endif
+constexpr size_t OWN_PAGES_FROM = size_t{1} << 20;
+
+bool ownPages(size_t bytes) { return OWN_PAGES && bytes >= OWN_PAGES_FROM; }
 } // namespace
 
 void* allocatePixelBytes(size_t bytes) {
-    void* p = large(bytes) ? core::mapLargeBlock(bytes) : std::malloc(bytes == 0 ? 1 : bytes);
+    void* p = ownPages(bytes) ? core::mapLargeBlock(bytes) : std::malloc(bytes == 0 ? 1 : bytes);
     if (!p) throw std::bad_alloc();
     live.fetch_add(bytes, std::memory_order_relaxed);
     return p;
@@ -23,7 +35,7 @@ void* allocatePixelBytes(size_t bytes) {
 void freePixelBytes(void* p, size_t bytes) {
     if (!p) return;
     live.fetch_sub(bytes, std::memory_order_relaxed);
-    if (large(bytes))
+    if (ownPages(bytes))
         core::unmapLargeBlock(p, bytes);
     else
         std::free(p);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "audio/Mixer.h"
@@ -152,6 +156,166 @@ TEST_F(DamagedFile, IsKeptWithALogLineOrRefused) {
     logging::clearRecorded();
     EXPECT_TRUE(OggDecoder::decodeFile(kFourSeconds, audio::Mixer::kSampleRate));
     EXPECT_TRUE(logging::recorded().empty()) << "a whole file decodes without a word";
+}
+
+// The checksum of an Ogg page (with its own checksum field zeroed).
+uint32_t oggChecksum(const uint8_t* page, size_t size) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= static_cast<uint32_t>(page[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+// Sets the "not audio" bit of the last packet that ends on the second page ending audio (the packet that
+// carries the page's position), and fixes that page's checksum, so the damage is only seen by the decoder.
+void markLaterPacketNotAudio(Bytes& b) {
+    int audioPages = 0;
+    for (size_t at = 0; at + 27 <= b.size();) {
+        ASSERT_EQ(std::memcmp(&b[at], "OggS", 4), 0) << "not a page at " << at;
+        const size_t segments = b[at + 26];
+        size_t body = 0, packetStart = 0, lastPacket = 0;
+        for (size_t i = 0; i < segments; ++i) {
+            body += b[at + 27 + i];
+            if (b[at + 27 + i] < 255) {
+                lastPacket = packetStart;
+                packetStart = body;
+            }
+        }
+        const size_t size = 27 + segments + body;
+        int64_t granule = 0;
+        std::memcpy(&granule, &b[at + 6], 8);
+        if (granule > 0 && ++audioPages == 2) {
+            b[at + 27 + segments + lastPacket] |= 0x01;
+            std::memset(&b[at + 22], 0, 4);
+            const uint32_t crc = oggChecksum(&b[at], size);
+            for (int i = 0; i < 4; ++i)
+                b[at + 22 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+            return;
+        }
+        at += size;
+    }
+    FAIL() << "no second audio page";
+}
+
+// Decodes every piece of a file on `threads` threads, in a shuffled order; one call, and only one, must say
+// it finished the file.
+std::shared_ptr<audio::PcmBuffer> decodeInPieces(OggDecoder::Pieces& pieces, int threads, unsigned seed) {
+    std::vector<size_t> order(pieces.count());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+    std::atomic<size_t> next{0};
+    std::atomic<int> finishers{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (size_t i = next++; i < order.size(); i = next++)
+                if (pieces.decode(order[i])) ++finishers;
+        });
+    for (auto& t : pool)
+        t.join();
+    EXPECT_EQ(finishers.load(), 1);
+    return pieces.take();
+}
+
+// A long file shared by the preloader's threads is the same sound, sample for sample, as one read from
+// its start; files that cannot be cut (another rate, a chained stream, short ones) stay one piece.
+TEST(DecodeInPieces, GivesTheSameSoundAsOneReadFromTheStart) {
+    const struct {
+        const char* file;
+        int64_t minPieceFrames;
+        bool cut;
+    } cases[] = {
+        {"tests/fixtures/sound/tone-4s.ogg", 4410, true},      // stereo, 40 pieces in a few pages
+        {"tests/fixtures/sound/mono-44k.ogg", 3000, true},     // mono, 7 pieces
+        {"assets/songs/tutorial/Voices.ogg", 5 * 44100, true}, // a shipped song, 8 pieces
+        {"tests/fixtures/sound/tone-1s.ogg", 44100, false},    // not long enough for two
+        {"tests/fixtures/sound/tone-1s.ogg", 0, false},        // cutting turned off
+        {"tests/fixtures/sound/mono-22k.ogg", 1000, false},    // resampled
+        {"tests/fixtures/sound/chained-stereo-mono.ogg", 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " in pieces of " + std::to_string(c.minPieceFrames));
+        auto whole = OggDecoder::decodeFile(c.file, audio::Mixer::kSampleRate);
+        ASSERT_TRUE(whole);
+        std::string error;
+        auto pieces = OggDecoder::Pieces::open(c.file, audio::Mixer::kSampleRate, c.minPieceFrames, &error);
+        ASSERT_TRUE(pieces) << error;
+        EXPECT_EQ(pieces->count() > 1, c.cut) << pieces->count() << " pieces";
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            auto again = OggDecoder::Pieces::open(c.file, audio::Mixer::kSampleRate, c.minPieceFrames);
+            ASSERT_TRUE(again);
+            auto pcm = decodeInPieces(*again, threads, static_cast<unsigned>(threads));
+            ASSERT_TRUE(pcm);
+            EXPECT_EQ(pcm->channels, whole->channels);
+            EXPECT_EQ(pcm->sampleRate, whole->sampleRate);
+            ASSERT_EQ(pcm->samples.size(), whole->samples.size());
+            EXPECT_TRUE(pcm->samples == whole->samples) << "the pieces differ from one read";
+            EXPECT_EQ(pcm->samples.capacity(), pcm->samples.size()) << "no spare room kept in the cache";
+        }
+    }
+}
+
+TEST_F(DamagedFile, InPiecesIsKeptOrRefusedAndLoggedAsInOneRead) {
+    const Bytes whole = readAll(kFourSeconds);
+    std::vector<Damage> cases(std::begin(damages), std::end(damages));
+    // Damage inside a later piece, with the stream's end and length intact.
+    cases.push_back({"200 bytes flipped half way",
+                     [](Bytes& b) {
+                         for (size_t i = b.size() / 2; i < b.size() / 2 + 200; ++i)
+                             b[i] ^= 0xFF;
+                     },
+                     true, ""});
+    // Whole pages, but one audio packet the decoder drops: a read from the start gives less than the
+    // pages' positions say, and audio found by seeking would land late.
+    cases.push_back({"the last packet of a later page marked as not audio", markLaterPacketNotAudio, true, ""});
+    int n = 0;
+    for (const auto& d : cases) {
+        SCOPED_TRACE(d.what);
+        Bytes bytes = whole;
+        d.apply(bytes);
+        const std::string path = folder / ("pieces-" + std::to_string(n++) + ".ogg");
+        writeAll(path, bytes);
+        logging::clearRecorded();
+        std::string oneError;
+        auto one = OggDecoder::decodeFile(path, audio::Mixer::kSampleRate, &oneError);
+        const auto oneLog = logging::recorded();
+        logging::clearRecorded();
+        std::string error;
+        auto pieces = OggDecoder::Pieces::open(path, audio::Mixer::kSampleRate, 4410, &error);
+        ASSERT_TRUE(pieces) << error;
+        auto pcm = decodeInPieces(*pieces, 4, 7);
+        std::string piecesError;
+        EXPECT_FALSE(pieces->take(&piecesError)) << "taken once";
+        ASSERT_EQ(static_cast<bool>(pcm), static_cast<bool>(one));
+        if (one) {
+            EXPECT_TRUE(pcm->samples == one->samples);
+        } else {
+            // take() after the first gives the reason again.
+            EXPECT_EQ(piecesError, oneError);
+        }
+        const auto log = logging::recorded();
+        ASSERT_EQ(log.size(), oneLog.size());
+        for (size_t i = 0; i < log.size(); ++i)
+            EXPECT_EQ(log[i].text, oneLog[i].text);
+    }
+}
+
+TEST(DecodeInPieces, AFileThatCannotBeOpenedGivesTheReasonOfOneRead) {
+    TempFolder folder;
+    const std::string text = folder / "notes.ogg";
+    writeAll(text, Bytes{'n', 'o', 't', ' ', 'o', 'g', 'g'});
+    for (const std::string& path : {text, folder / "missing.ogg"}) {
+        SCOPED_TRACE(path);
+        std::string oneError, error;
+        EXPECT_FALSE(OggDecoder::decodeFile(path, audio::Mixer::kSampleRate, &oneError));
+        EXPECT_FALSE(OggDecoder::Pieces::open(path, audio::Mixer::kSampleRate, 4410, &error));
+        EXPECT_EQ(error, oneError);
+    }
 }
 
 TEST_F(DamagedFile, WithNoAudioPlaysAsAMissingSound) {

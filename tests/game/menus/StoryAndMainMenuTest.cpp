@@ -2,6 +2,7 @@
 
 #include "BrylEngineData.h"
 #include "FreeplayState.h"
+#include "Main.h"
 #include "MainMenuState.h"
 #include "MenuCharacter.h"
 #include "MenuItem.h"
@@ -14,8 +15,10 @@
 #include "flixel/effects/FlxFlicker.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/input/gamepad/FlxGamepadInputID.h"
+#include "flixel/text/FlxText.h"
 #include "game/SettingsSlot.h"
 #include "openfl/utils/Assets.h"
+#include "support/OnScreen.h"
 #include "support/TestGame.h"
 #include "support/WorkingFolder.h"
 #include "vlc/VlcPlayerContext.h"
@@ -278,6 +281,25 @@ TEST_F(MenusTest, MainMenuConfirmOpensTheChosenScreenWithAndWithoutFlashing) {
         EXPECT_TRUE(c.opened(*game));
         game.reset();
     }
+}
+
+TEST_F(MenusTest, TheVersionLineSitsWhollyInTheBottomLeftCorner) {
+    for (bool watermarks : {true, false}) {
+        // The flag as a start with this setting leaves it.
+        FlxG::save.set("watermark", watermarks);
+        Main::watermarks = watermarks;
+        game.reset();
+        auto menu = open<MainMenuState>();
+        std::shared_ptr<FlxText> line;
+        for (const auto& member : menu->members)
+            if (auto text = std::dynamic_pointer_cast<FlxText>(member)) line = text;
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->text(), MainMenuState::versionLine());
+        EXPECT_TRUE(onScreen(*line));
+        EXPECT_EQ(line->x, 5);
+        EXPECT_DOUBLE_EQ(line->y + line->height, FlxG::height) << "as low as it goes";
+    }
+    Main::watermarks = true;
 }
 
 TEST_F(MenusTest, MainMenuBackReturnsToTheTitleAndTheVersionLineFollowsWatermarks) {
