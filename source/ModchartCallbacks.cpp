@@ -2,7 +2,9 @@
 
 #include <lua.hpp>
 
+#include <array>
 #include <unordered_set>
+#include <utility>
 
 #include "ModchartActorCallbacks.h"
 #include "ModchartCameraCallbacks.h"
@@ -22,9 +24,7 @@ std::unordered_set<std::string>& refused() {
     return names;
 }
 
-int dispatch(lua_State* L) {
-    // The entry's address is the bound value: node addresses of the registry never move.
-    const auto* entry = static_cast<const ModchartCallbacks::Entry*>(lua_touserdata(L, lua_upvalueindex(1)));
+int serve(lua_State* L, const ModchartCallbacks::Entry* entry) {
     const int count = lua_gettop(L);
     if (count > maxArguments) return luaL_error(L, "> 5 arguments is not supported");
     if (!entry || !entry->call || !entry->host || ModchartState::lua == nullptr) return 0;
@@ -45,16 +45,23 @@ int dispatch(lua_State* L) {
     return results;
 }
 
-} // namespace
+// Room for every callback of the table; each native function reads its entry from here.
+constexpr int ownFunctions = 112;
+const ModchartCallbacks::Entry* ownEntries[ownFunctions] = {};
+int ownUsed = 0;
 
-double CallbackArgs::number(int i) const {
-    if (i > count) return 0;
-    const int type = lua_type(L, i);
-    if (type == LUA_TNUMBER) return static_cast<double>(lua_tonumber(L, i));
-    return type == LUA_TBOOLEAN && lua_toboolean(L, i) ? 1 : 0;
+template <int I>
+int dispatchOwn(lua_State* L) {
+    return serve(L, ownEntries[I]);
 }
 
-int CallbackArgs::whole(int i) const { return toInt32Safe(number(i)); }
+template <int... I>
+constexpr auto makeOwnFunctions(std::integer_sequence<int, I...>) {
+    return std::array<lua_CFunction, sizeof...(I)>{&dispatchOwn<I>...};
+}
+constexpr auto ownFunction = makeOwnFunctions(std::make_integer_sequence<int, ownFunctions>());
+
+} // namespace
 
 bool CallbackArgs::boolean(int i) const {
     if (i > count) return false;
@@ -79,31 +86,25 @@ std::string CallbackArgs::text(int i) const {
     }
 }
 
-int CallbackArgs::returnNumber(double v) const {
-    lua_pushnumber(L, v);
-    return 1;
-}
-
-int CallbackArgs::returnBool(bool v) const {
-    lua_pushboolean(L, v);
-    return 1;
-}
-
 int CallbackArgs::returnText(const std::string& v) const {
     lua_pushlstring(L, v.data(), v.size());
     return 1;
 }
 
-std::unordered_map<std::string, ModchartCallbacks::Entry>& ModchartCallbacks::entries() {
-    static std::unordered_map<std::string, Entry> all;
+std::unordered_map<std::string, ModchartCallbacks::Slot>& ModchartCallbacks::entries() {
+    static std::unordered_map<std::string, Slot> all;
     return all;
 }
 
 void ModchartCallbacks::add(lua_State* L, const std::string& name, Callable call, ModchartState& host) {
-    Entry& entry = entries()[name];
-    entry = Entry{call, &host};
-    lua_pushlightuserdata(L, &entry);
-    lua_pushcclosure(L, dispatch, 1);
+    Slot& slot = entries()[name];
+    slot.entry = Entry{call, &host};
+    // The names are registerAll's, which has a function for each: a name keeps its function for good.
+    if (slot.function < 0) {
+        slot.function = ownUsed++;
+        ownEntries[slot.function] = &slot.entry;
+    }
+    lua_pushcfunction(L, ownFunction[static_cast<size_t>(slot.function)]);
     lua_setfield(L, LUA_GLOBALSINDEX, name.c_str());
 }
 
@@ -221,6 +222,7 @@ void ModchartCallbacks::registerAll(lua_State* L, ModchartState& host) {
         {"tweenFadeIn", tweenFadeIn},
         {"tweenFadeOut", tweenFadeOut},
     };
+    static_assert(std::size(table) <= ownFunctions, "every callback needs a native function of its own");
     ++serial;
     newest = &host;
     refused().clear();
@@ -230,13 +232,13 @@ void ModchartCallbacks::registerAll(lua_State* L, ModchartState& host) {
 
 void ModchartCallbacks::forget(const ModchartState& host) {
     if (newest == &host) newest = nullptr;
-    for (auto& [name, entry] : entries())
-        if (entry.host == &host) entry = Entry{};
+    for (auto& [name, slot] : entries())
+        if (slot.entry.host == &host) slot.entry = Entry{};
 }
 
 const ModchartCallbacks::Entry* ModchartCallbacks::find(const std::string& name) {
     auto it = entries().find(name);
-    return it == entries().end() ? nullptr : &it->second;
+    return it == entries().end() ? nullptr : &it->second.entry;
 }
 
 bool ModchartCallbacks::serves(const ModchartState* host, uint64_t registration) {

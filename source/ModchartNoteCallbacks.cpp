@@ -16,13 +16,29 @@ namespace {
 Note* noteAt(PlayState* ps, int index) {
     if (!ps || !ps->notes || index < 0) return nullptr;
     const auto& members = ps->notes->members;
-    return static_cast<size_t>(index) < members.size() ? members[static_cast<size_t>(index)].get() : nullptr;
+    const auto i = static_cast<size_t>(index);
+    if (i >= members.size()) return nullptr;
+    // Scripts walk the notes in order, and the frame's drawing has pushed them out of the cache since
+    // the last walk: fetch the next one while the interpreter gets to it.
+    if (i + 2 < members.size())
+        if (const Note* next = members[i + 2].get()) {
+            __builtin_prefetch(next);
+            __builtin_prefetch(&next->y);
+            __builtin_prefetch(&next->modifiedByLua);
+        }
+    return members[i].get();
+}
+
+// Out of the getters' way: building the text would otherwise give each getter a heavy frame.
+[[gnu::cold, gnu::noinline]] void refuseIndex(const char* callback, int id) {
+    ModchartCallbacks::refuse(callback, "no rendered note at " + std::to_string(id));
 }
 
 // The note at the index, or null (logged once) when there is none.
 Note* findNote(const char* callback, const CallbackArgs& a, int index) {
-    Note* note = noteAt(PlayState::instance, a.whole(index));
-    if (!note) ModchartCallbacks::refuse(callback, "no rendered note at " + std::to_string(a.whole(index)));
+    const int id = a.whole(index);
+    Note* note = noteAt(PlayState::instance, id);
+    if (!note) refuseIndex(callback, id);
     return note;
 }
 
@@ -41,9 +57,15 @@ Note* takeOver(PlayState* ps, int index) {
 }
 
 Note* takeNote(const char* callback, const CallbackArgs& a, int index) {
-    Note* note = takeOver(PlayState::instance, a.whole(index));
-    if (!note) ModchartCallbacks::refuse(callback, "no rendered note at " + std::to_string(a.whole(index)));
+    const int id = a.whole(index);
+    Note* note = takeOver(PlayState::instance, id);
+    if (!note) refuseIndex(callback, id);
     return note;
+}
+
+[[gnu::cold, gnu::noinline]] int noNoteToMove(const CallbackArgs& a, int id) {
+    a.fail("error! you cannot set a rendered notes position when it doesnt exist! ID: " + std::to_string(id));
+    return 0;
 }
 
 } // namespace
@@ -152,11 +174,7 @@ int setRenderedNotePos(ModchartState&, const CallbackArgs& a) {
     PlayState* ps = PlayState::instance;
     const int id = a.whole(3);
     Note* n = takeOver(ps, id);
-    if (!n) {
-        a.fail("error! you cannot set a rendered notes position when it doesnt exist! ID: " +
-               std::to_string(id));
-        return 0;
-    }
+    if (!n) return noNoteToMove(a, id);
     n->x = a.number(1);
     n->y = a.number(2);
     return 0;

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -58,7 +59,9 @@ void budgetHook(lua_State* L, lua_Debug*);
 
 // Any count hook makes LuaJIT's interpreter count every instruction (about 0.6 ms of a frame of 60,000
 // callback calls, whatever the interval), so a call runs without one: this thread sets it once the call
-// is past its deadline, as LuaJIT's own profiler does from its timer. Joined at exit.
+// is past its deadline, as LuaJIT's own profiler does from its timer. Joined at exit. The game makes a
+// dozen calls a frame, each with a later deadline than the last: the thread is woken only when a call's
+// deadline comes before the time it sleeps to; otherwise it wakes when it meant to and looks again.
 class BudgetWatch {
 public:
     ~BudgetWatch() {
@@ -76,8 +79,10 @@ public:
         lua_sethook(L, nullptr, 0, 0);
         armed = L;
         deadline = deadlineMs;
-        if (!thread.joinable()) thread = std::thread([this] { run(); });
-        wake.notify_one();
+        if (!thread.joinable())
+            thread = std::thread([this] { run(); });
+        else if (deadlineMs < sleepUntil)
+            wake.notify_one();
     }
 
     // The outermost call ended: nothing may touch L from here on (it may be closed next).
@@ -93,16 +98,20 @@ private:
     lua_State* armed = nullptr;
     double deadline = 0;
     bool quit = false;
+    // When the thread wakes by itself; before it has started, at once.
+    double sleepUntil = -std::numeric_limits<double>::infinity();
 
     void run() {
         std::unique_lock lock(mutex);
         while (!quit) {
             if (!armed) {
+                sleepUntil = std::numeric_limits<double>::infinity();
                 wake.wait(lock);
                 continue;
             }
             const double left = deadline - nowMs();
             if (left > 0) {
+                sleepUntil = deadline;
                 wake.wait_for(lock, std::chrono::duration<double, std::milli>(left));
                 continue;
             }
@@ -1008,4 +1017,24 @@ void ModchartState::changeBoyfriendCharacter(const std::string& id) {
     PlayState::boyfriend = std::make_shared<Boyfriend>(x, y, id);
     ps->addObject(PlayState::boyfriend);
     changeIconIfSafe(ps->iconP1, id);
+}
+
+const PropertyTable& ModchartState::propertyTable() const {
+    static const PropertyTable table = [] {
+        PropertyTable t;
+        // Read-only: the play screen advances these every frame.
+        t.define("luaWiggles",
+                 {[](PropertyHolder& h) {
+                      ScriptValue::Record wiggles;
+                      for (const auto& [id, effect] : static_cast<ModchartState&>(h).luaWiggles)
+                          if (effect)
+                              wiggles.emplace_back(
+                                  id, ScriptValue(std::static_pointer_cast<PropertyHolder>(effect)));
+                      return ScriptValue(std::move(wiggles));
+                  },
+                  {},
+                  {}});
+        return t;
+    }();
+    return table;
 }

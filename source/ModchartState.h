@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Properties.h"
 #include "core/ScriptValue.h"
 
 struct lua_State;
@@ -15,14 +16,14 @@ class WiggleEffect;
 // The host of a song's script: one sandboxed LuaJIT state for the whole process. Scripts come with
 // downloaded song packs, so the state opens only base, table, string, math and bit, loads text chunks
 // only, has its memory capped and its calls bounded in time, and every host-side use of it runs
-// protected so a hostile script cannot end the game.
-class ModchartState {
+// protected so a hostile script cannot end the game. By name it answers only `luaWiggles`, read-only.
+class ModchartState : public PropertyHolder {
 public:
     // The script of the running song (its folder under data/, or the StepMania song's own folder).
     static std::shared_ptr<ModchartState> createModchartState();
     // Opens a state and runs the script at the path; a failure shows the compile alert and drops it.
     explicit ModchartState(const std::string& scriptPath);
-    ~ModchartState();
+    ~ModchartState() override;
     ModchartState(const ModchartState&) = delete;
     ModchartState& operator=(const ModchartState&) = delete;
 
@@ -91,6 +92,8 @@ public:
     static constexpr double listKeyLimit = 1e6;
 
     struct Runtime;
+
+    const PropertyTable& propertyTable() const override;
 
 private:
     // Reads a script global protected; with scalarsOnly a table reads as none, unconverted.

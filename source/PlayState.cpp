@@ -1814,6 +1814,8 @@ void PlayState::backgroundVideo(const std::string& source) {
 
     if (videoSprite) remove(videoSprite);
     videoSprite = std::make_shared<FlxSprite>(-470, -30);
+    // The new sprite is on screen: its video's end takes it off again, even after an earlier video ended.
+    removedVideo = false;
 
     // The video goes into the earliest of the characters' places, so all three draw over it.
     const std::array<std::shared_ptr<FlxBasic>, 3> characters{gf, boyfriend, dad};
@@ -3016,6 +3018,12 @@ StaticField staticObject(std::shared_ptr<T>* field) {
             }};
 }
 
+// An object static a script may read but never replace: the game alone makes and drops it.
+template <class T>
+StaticField staticReadOnly(std::shared_ptr<T>* field) {
+    return {[field] { return objectValue(*field); }, {}};
+}
+
 const std::map<std::string, StaticField, std::less<>>& staticFields() {
     using P = PlayState;
     static const std::map<std::string, StaticField, std::less<>> fields = {
@@ -3072,6 +3080,8 @@ const std::map<std::string, StaticField, std::less<>>& staticFields() {
         {"prevCamFollow", staticObject(&P::prevCamFollow)},
         {"songPosBG", staticObject(&P::songPosBG)},
         {"songPosBar", staticObject(&P::songPosBar)},
+        {"luaModchart", staticReadOnly(&P::luaModchart)},
+        {"webmHandler", staticReadOnly(&P::webmHandler)},
         {"curStage", staticText(&P::curStage)},
         {"isStoryMode", staticBool(&P::isStoryMode)},
         {"storyWeek", staticNumber(&P::storyWeek)},
@@ -3121,7 +3131,11 @@ bool PlayState::setStatic(std::string_view name, const ScriptValue& value) {
         TRACE("PlayState has no static " + std::string(name) + "; nothing written");
         return false;
     }
-    if (!it->second.set || !it->second.set(value)) {
+    if (!it->second.set) {
+        TRACE("PlayState." + std::string(name) + " is read-only; nothing written");
+        return false;
+    }
+    if (!it->second.set(value)) {
         TRACE("PlayState." + std::string(name) + " takes no value of that kind; nothing written");
         return false;
     }

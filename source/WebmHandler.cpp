@@ -165,3 +165,50 @@ void WebmHandler::onEnd() {
     TRACE("IT ENDED!");
     ended = true;
 }
+
+const PropertyTable& WebmHandler::propertyTable() const {
+    static const PropertyTable table = [] {
+        using W = WebmHandler;
+        PropertyTable t;
+        t.text<W>("vidPath", [](W& w) { return w.vidPath; });
+        t.boolean<W>("initialized", [](W& w) { return w.initialized; });
+        t.boolean<W>("stopped", [](W& w) { return w.stopped; });
+        t.boolean<W>("restarted", [](W& w) { return w.restarted; });
+        t.boolean<W>("played", [](W& w) { return w.played; });
+        t.boolean<W>("ended", [](W& w) { return w.ended; });
+        t.boolean<W>("paused", [](W& w) { return w.paused; });
+        t.method<W>("source", [](W& w, const std::vector<ScriptValue>& args) {
+            if (const std::string* path = args.empty() ? nullptr : args[0].string()) w.source(*path);
+            return ScriptValue();
+        });
+        t.method<W>("update", [](W& w, const std::vector<ScriptValue>& args) {
+            w.update(args.empty() ? 0.0 : args[0].number().value_or(0.0));
+            return ScriptValue();
+        });
+        const auto op = [&t](const char* name, void (W::*fn)()) {
+            t.method<W>(name, [fn](W& w, const std::vector<ScriptValue>&) {
+                (w.*fn)();
+                return ScriptValue();
+            });
+        };
+        op("makePlayer", &W::makePlayer);
+        op("updatePlayer", &W::updatePlayer);
+        op("play", &W::play);
+        op("stop", &W::stop);
+        op("restart", &W::restart);
+        op("pause", &W::pause);
+        op("resume", &W::resume);
+        op("togglePause", &W::togglePause);
+        op("clearPause", &W::clearPause);
+        op("hide", &W::hide);
+        op("show", &W::show);
+        op("alpha", &W::alpha);
+        op("unalpha", &W::unalpha);
+        op("onPlay", &W::onPlay);
+        op("onStop", &W::onStop);
+        op("onRestart", &W::onRestart);
+        op("onEnd", &W::onEnd);
+        return t;
+    }();
+    return table;
+}

@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "core/Properties.h"
 #include "services/WebmPlayer.h"
 
 // A song's background video: a WebM player with the flags the play screen and the modchart callbacks read.
-// Without a readable file it plays nothing: every operation is then harmless.
-class WebmHandler : public std::enable_shared_from_this<WebmHandler> {
+// Without a readable file it plays nothing: every operation is then harmless. By name: the path and the flags
+// (read-only: the player's events set them) and the operations.
+class WebmHandler : public PropertyHolder, public std::enable_shared_from_this<WebmHandler> {
 public:
     // Makes the player makePlayer uses: libVLC's when it starts on this machine, else one that shows black
     // for the file's length. Headless runs get the latter.
@@ -57,6 +59,8 @@ public:
 
     // The picture a sprite shows, or null without a video.
     std::shared_ptr<openfl::BitmapData> bitmapData() const { return webm ? webm->bitmapData : nullptr; }
+
+    const PropertyTable& propertyTable() const override;
 
 private:
     // The checked local file for a path, or empty with a log line.

@@ -36,8 +36,13 @@ protected:
         fs::create_directories(folder.path() / "outside");
         fs::copy_file(source / "tests/fixtures/modchart/tall.png", folder.path() / "outside/x.png");
         fs::create_directory_symlink(folder.path() / "outside", songFolder() / "link");
+        // Decoding and shrinking the big fixture images under the sanitizers on a busy machine can take
+        // seconds; none of these tests is about the time budget.
+        keepBudget = ModchartState::callBudgetMs;
+        ModchartState::callBudgetMs = 60000;
     }
     void TearDown() override {
+        ModchartState::callBudgetMs = keepBudget;
         ModchartState::die();
         PlayState::luaModchart = nullptr;
         PlayState::isSM = false;
@@ -74,6 +79,7 @@ protected:
     }
 
     TempFolder folder;
+    double keepBudget = 0;
 };
 
 TEST_F(ModchartActors, ScriptSpritesShrinkToFitTheGameAndStayInTheSongsFolder) {

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 
 #include "MainMenuState.h"
 #include "PlayScreenSlot.h"
 #include "Song.h"
+#include "WiggleEffect.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
+#include "flixel/FlxSprite.h"
 #include "flixel/FlxState.h"
+#include "openfl/filters/ShaderFilter.h"
 #include "support/TestGame.h"
 
 namespace {
@@ -162,6 +167,26 @@ TEST_F(ModchartHost, AnEndlessLoopIsStoppedEvenWhereAScriptCatchesTheStop) {
         EXPECT_TRUE(alerted("LUA ERROR:\n"));
         EXPECT_TRUE(wentToMainMenu());
     }
+}
+
+// The watch sleeps towards the deadline of the call it saw; a later call with an earlier deadline must
+// still be stopped on time.
+TEST_F(ModchartHost, AShorterBudgetStopsTheNextCallOnTime) {
+    ModchartState::callBudgetMs = 600000;
+    load(R"(
+        function busy() local t = os.clock() while os.clock() - t < 0.2 do end end
+        function spin() while true do end end
+    )");
+    host->executeState("busy", {});
+    ASSERT_FALSE(host->closed());
+    ModchartState::callBudgetMs = 100;
+    const auto start = std::chrono::steady_clock::now();
+    host->executeState("spin", {});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(host->closed());
+    EXPECT_TRUE(alerted("LUA ERROR:\nthe script ran longer than its time budget"));
+    // Far below the ten minutes of the earlier call's deadline, with room for a loaded machine.
+    EXPECT_LT(took, std::chrono::seconds(60));
 }
 
 // The script's pattern functions count their steps; they must still match as the library's own do.
@@ -430,6 +455,48 @@ TEST_F(ModchartSong, TheModchartTestSongFindsAndRunsItsScript) {
         game->step(1.0 / 60);
     EXPECT_TRUE(ModchartState::luaSprites.count("big"));
     EXPECT_TRUE(ModchartState::luaSprites.count("small"));
+    EXPECT_TRUE(game->alerts().empty());
+    PlayState::luaModchart->die();
+    PlayState::luaModchart = nullptr;
+}
+
+TEST_F(ModchartSong, ItsScriptBendsBothNoteCamerasAndPausesASecondVideoInView) {
+    save().set("botplay", true);
+    auto ps = startWith(Song::loadFromJson("modchart-test", "Modchart-Test"));
+    const auto until = [&](int beat) {
+        for (int i = 0; i < 3000 && ps->curBeat < beat; ++i)
+            game->step(1.0 / 60);
+        ASSERT_GE(ps->curBeat, beat);
+    };
+    until(9);
+    ASSERT_TRUE(PlayState::luaModchart);
+    EXPECT_TRUE(ps->removedVideo) << "the first video has run out";
+    until(16);
+    // The second one stands where the zoomed camera sees it.
+    ASSERT_TRUE(ps->videoSprite);
+    const std::shared_ptr<FlxBasic> shown = ps->videoSprite;
+    EXPECT_NE(std::find(ps->members.begin(), ps->members.end(), shown), ps->members.end());
+    EXPECT_EQ(ps->videoSprite->x, 800.0);
+    EXPECT_EQ(ps->videoSprite->y, 240.0);
+    until(19);
+    ASSERT_TRUE(GlobalVideo::get());
+    EXPECT_TRUE(GlobalVideo::get()->paused);
+    auto& wiggles = PlayState::luaModchart->luaWiggles;
+    ASSERT_EQ(wiggles.size(), 2u);
+    for (const auto& camera : {ps->camNotes, ps->camSustains}) {
+        ASSERT_EQ(camera->filters.size(), 1u);
+        auto filter = std::dynamic_pointer_cast<openfl::filters::ShaderFilter>(camera->filters[0]);
+        ASSERT_TRUE(filter);
+        EXPECT_EQ(filter->shader, wiggles["2"]->program);
+    }
+    EXPECT_GT(static_cast<double>(wiggles["2"]->shader.uTime), 0.0) << "the wave runs with the song";
+    until(22);
+    EXPECT_FALSE(GlobalVideo::get()->paused);
+    until(26);
+    EXPECT_EQ(std::find(ps->members.begin(), ps->members.end(), shown), ps->members.end())
+        << "its end takes it off like the first one's";
+    until(29);
+    EXPECT_EQ(wiggles["2"]->waveAmplitude(), 0.0) << "flat again";
     EXPECT_TRUE(game->alerts().empty());
     PlayState::luaModchart->die();
     PlayState::luaModchart = nullptr;

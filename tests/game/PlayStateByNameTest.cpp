@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Boyfriend.h"
 #include "Character.h"
+#include "ModchartState.h"
 #include "PlayScreenSlot.h"
 #include "PlayStateChangeables.h"
 #include "Replay.h"
+#include "WebmHandler.h"
 #include "WiggleEffect.h"
+#include "engine/TempFolder.h"
 #include "flixel/FlxSprite.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/util/FlxTimer.h"
@@ -61,6 +66,71 @@ TEST_F(PlayStateByName, EveryStaticAnswersByItsNameAndKind) {
     EXPECT_TRUE(PlayState::getStatic("storyPlaylist").list());
     EXPECT_TRUE(PlayState::getStatic("noSuchStatic").isNone());
     EXPECT_FALSE(PlayState::setStatic("noSuchStatic", ScriptValue(1)));
+}
+
+TEST_F(PlayStateByName, TheScriptHostAndTheVideoHandlerReadAsObjectsAndNoScriptReplacesThem) {
+    auto ps = startWith(chart({section(false)}));
+    ASSERT_TRUE(ps);
+    EXPECT_TRUE(PlayState::getStatic("luaModchart").isNone());
+    EXPECT_TRUE(PlayState::getStatic("webmHandler").isNone());
+
+    TempFolder folder;
+    const std::string path = folder / "modchart.lua";
+    std::ofstream(path) << R"(
+        function go()
+            wiggle = createWiggle(1, 0.1, 2)
+            hostCount = select("#", getProperty("luaModchart"))
+            videoCount = select("#", getProperty("webmHandler"))
+        end
+    )";
+    PlayState::luaModchart = std::make_shared<ModchartState>(path);
+    ps->backgroundVideo("assets/videos/modchartBg.webm");
+    ASSERT_TRUE(PlayState::webmHandler);
+    PlayState::luaModchart->executeState("go", {});
+    // A script gets values by name, never the objects themselves.
+    EXPECT_EQ(PlayState::luaModchart->getVar("hostCount", "").number(), 0.0);
+    EXPECT_EQ(PlayState::luaModchart->getVar("videoCount", "").number(), 0.0);
+
+    auto host = PlayState::getStatic("luaModchart").object();
+    ASSERT_EQ(host.get(), static_cast<PropertyHolder*>(PlayState::luaModchart.get()));
+    const ScriptValue wiggles = host->get("luaWiggles");
+    ASSERT_TRUE(wiggles.record());
+    ASSERT_EQ(wiggles.record()->size(), 1u);
+    EXPECT_EQ(wiggles.record()->front().first, "1");
+    EXPECT_EQ(wiggles.record()->front().second.object(),
+              std::static_pointer_cast<PropertyHolder>(PlayState::luaModchart->luaWiggles["1"]));
+    EXPECT_TRUE(host->get("lua").isNone());
+
+    auto video = PlayState::getStatic("webmHandler").object();
+    ASSERT_EQ(video.get(), static_cast<PropertyHolder*>(PlayState::webmHandler.get()));
+    EXPECT_EQ(video->get("vidPath").string() ? *video->get("vidPath").string() : "",
+              "assets/videos/modchartBg.webm");
+    EXPECT_EQ(video->get("paused").boolean(), true) << "before the song starts the video waits";
+    video->call("resume", {});
+    EXPECT_EQ(video->get("paused").boolean(), false);
+    video->call("togglePause", {});
+    EXPECT_TRUE(PlayState::webmHandler->paused);
+    EXPECT_FALSE(video->set("paused", ScriptValue(false))) << "the flags follow the player";
+    EXPECT_TRUE(PlayState::webmHandler->paused);
+    EXPECT_TRUE(video->get("playing").isNone());
+    std::string error;
+    video->call("noSuchOperation", {}, &error);
+    EXPECT_EQ(error, "Null Function Pointer");
+
+    // Read-only: a write of any kind leaves both in place.
+    const auto keepHost = PlayState::luaModchart;
+    const auto keepVideo = PlayState::webmHandler;
+    EXPECT_FALSE(PlayState::setStatic("luaModchart", ScriptValue()));
+    EXPECT_FALSE(PlayState::setStatic("luaModchart", ScriptValue(host)));
+    EXPECT_FALSE(PlayState::setStatic("webmHandler", ScriptValue(std::make_shared<WebmHandler>())));
+    EXPECT_EQ(PlayState::luaModchart, keepHost);
+    EXPECT_EQ(PlayState::webmHandler, keepVideo);
+    EXPECT_TRUE(game->logged("PlayState.luaModchart is read-only; nothing written"));
+    EXPECT_TRUE(game->logged("PlayState.webmHandler is read-only; nothing written"));
+
+    ModchartState::die();
+    PlayState::luaModchart = nullptr;
+    EXPECT_TRUE(PlayState::getStatic("luaModchart").isNone());
 }
 
 TEST_F(PlayStateByName, TheScreensObjectsReadAsObjectsAndWrongKindsAreRefusedWithALine) {

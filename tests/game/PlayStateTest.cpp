@@ -1020,6 +1020,26 @@ TEST_F(PlayScreen, TheVideoSpriteGoesWhenTheVideoEndsAndTheFocusHandlerWhenTheSo
     EXPECT_EQ(window.onFocusOut.size(), outBefore) << "leaving the screen lets go of the window";
 }
 
+TEST_F(PlayScreen, AVideoStartedAfterAnEndedOneLeavesTheScreenWhenItEndsToo) {
+    auto ps = start(chart({section(false, {})}));
+    ps->backgroundVideo("assets/videos/modchartBg.webm");
+    playToStart(*ps);
+    GlobalVideo::get()->onEnd();
+    game->step(1.0 / 60);
+    ASSERT_EQ(slotOf(*ps, ps->videoSprite), -1);
+
+    // A script starts the video again later in the song.
+    ps->backgroundVideo("assets/videos/modchartBg.webm");
+    VideoOpener::wait();
+    game->step(1.0 / 60);
+    ASSERT_GE(slotOf(*ps, ps->videoSprite), 0);
+    EXPECT_FALSE(ps->removedVideo);
+    GlobalVideo::get()->onEnd();
+    game->step(1.0 / 60);
+    EXPECT_EQ(slotOf(*ps, ps->videoSprite), -1) << "its last picture does not stay for the rest of the song";
+    EXPECT_TRUE(ps->removedVideo);
+}
+
 TEST_F(PlayScreen, TheFreePlayEndAndThePauseExitGoToTheMenuOfTheMode) {
     FlxG::save.set("scoreScreen", false);
     {

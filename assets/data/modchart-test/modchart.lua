@@ -6,7 +6,7 @@ turnOneCalls, turnTwoCalls, singOneCalls, singTwoCalls, missCalls = 0, 0, 0, 0, 
 pressCalls, releaseCalls = 0, 0
 completeCalls = 0
 lastBeat = -1
-wiggle = nil
+wiggle, bend = nil, nil
 windowX, windowY = 0, 0
 
 function start(song)
@@ -71,18 +71,31 @@ local actions = {
         tweenPosIn("boyfriend", 770, 450, 0.5, "moveDone")
         tweenFadeOut("boyfriend", 1, 0.5, "fadeDone")
     end,
+    [15] = function()
+        -- The first video ran out at beat 8 and left the screen: a fresh one, so the pause below shows on a
+        -- moving picture.
+        initBackgroundVideo("modchartBg")
+        -- Into the zoomed camera's view, right of the girlfriend, its clock corner in the open.
+        setVideoSpritePos(800, 240)
+    end,
     [16] = function()
         wiggle = createWiggle(0.5, 0.01, 1)
         setNoteWiggle(wiggle)
     end,
+    [17] = function()
+        -- A short wave over both note cameras: the arrows bend as they scroll. Flattened again at 28.
+        bend = createWiggle(14, 0.012, 6)
+        setNoteWiggle(bend)
+        setSustainWiggle(bend)
+    end,
     [18] = function()
         pauseVideo()
     end,
-    [19] = function()
-        resumeVideo()
-    end,
     [20] = function()
         changeDadCharacter("drevmaw")
+    end,
+    [21] = function()
+        resumeVideo()
     end,
     [24] = function()
         changeDadCharacter("dad")
@@ -98,6 +111,7 @@ local actions = {
         camHudAngle = 0
         cameraAngle = 0
         setWindowPos(windowX, windowY)
+        setWiggleAmplitude(bend, 0)
         setCamZoom(0.9)
         setHudZoom(1)
     end,
