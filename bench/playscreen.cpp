@@ -3,9 +3,13 @@
 // headless renderer (which counts and draws nothing), then the draw calls per frame on an offscreen GL
 // context. Fixed random seed. The figures go to standard error, the game's log lines to standard output.
 //
-//   bench-playscreen [--headless] [--song <folder> [week]]
+//   bench-playscreen [--headless | --window] [--song <folder> [week]]
 // --headless stops after the headless run (for profiling); --song plays a shipped song's hard chart
 // instead of the generated one (its week picks the asset library), to see what a real song holds.
+// --window runs only in a real window (run it under a display, e.g. xvfb-run) and breaks down where
+// the process's memory is while the song plays: the GL driver with a bare context, the textures the
+// song uploads, our heap and the sound cache. It is a process of its own, so nothing of a headless run
+// is counted in it.
 #include <malloc.h>
 
 #include <algorithm>
@@ -40,6 +44,7 @@
 #include "backend/sdl/SdlBackend.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxGame.h"
+#include "flixel/graphics/FlxGraphic.h"
 #include "openfl/Lib.h"
 #include "openfl/display/PixelAllocator.h"
 #include "render/Renderer.h"
@@ -57,6 +62,8 @@ constexpr unsigned SEED = 1234;
 constexpr double GOAL_CREATE_MS = 60;
 constexpr double GOAL_NOTE_BYTES = 640;
 constexpr double GOAL_RSS_MIB = 250;
+// In a real window: what the game adds to the process over the driver's bare context.
+constexpr double GOAL_OWN_SHARE_MIB = 250;
 constexpr double GOAL_FRAME_MS = 0.83;
 constexpr int GOAL_DRAW_CALLS = 16;
 
@@ -115,6 +122,63 @@ double heapPerNote() {
     return static_cast<double>(mallinfo2().uordblks - before) / batch;
 }
 
+// The process's resident memory at one moment, from /proc/self/smaps_rollup, and the heap in use.
+struct Resident {
+    double rssMiB = 0, anonMiB = 0, shmemMiB = 0;
+    double fileMiB = 0;     // code and files paged in
+    double heapMiB = 0;     // malloc'd and in use, every arena and mapped block (the driver's mallocs too)
+    double heapFreeMiB = 0; // freed but still held by the allocator
+    double textureMiB = 0, soundMiB = 0, pixelMiB = 0;
+};
+
+double rollupMiB(const std::string& text, const std::string& field) {
+    const size_t at = text.find("\n" + field + ":");
+    return at == std::string::npos ? 0 : std::atof(text.c_str() + at + field.size() + 2) / 1024.0;
+}
+
+Resident resident() {
+    Resident r;
+    if (FILE* f = std::fopen("/proc/self/smaps_rollup", "r")) {
+        std::string text = "\n";
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, n);
+        std::fclose(f);
+        r.rssMiB = rollupMiB(text, "Rss");
+        r.anonMiB = rollupMiB(text, "Anonymous");
+        r.shmemMiB = rollupMiB(text, "Pss_Shmem");
+        r.fileMiB = r.rssMiB - r.anonMiB - r.shmemMiB;
+    }
+    const struct mallinfo2 mi = mallinfo2();
+    r.heapMiB = mib(mi.uordblks + mi.hblkhd);
+    r.heapFreeMiB = mib(mi.fordblks);
+    if (auto* renderer = render::Renderer::active()) r.textureMiB = mib(renderer->textureBytes());
+    r.soundMiB = mib(audio::SoundCache::instance().bytes());
+    r.pixelMiB = mib(openfl::livePixelBytes());
+    return r;
+}
+
+// The cached pictures of a MiB or more, largest first: what the song's textures are.
+std::string largestPictures() {
+    std::vector<std::pair<double, std::string>> found;
+    for (const auto& [key, graphic] : FlxG::bitmap.entries()) {
+        if (!graphic || !graphic->bitmap()) continue;
+        const auto& b = *graphic->bitmap();
+        const double size = mib(static_cast<size_t>(b.width()) * static_cast<size_t>(b.height()) * 4);
+        if (size < 1) continue;
+        char line[512];
+        std::snprintf(line, sizeof line, "      %6.1f MiB  %dx%d %s%s\n", size, b.width(), b.height(),
+                      key.c_str(), b.pixelsHeld() ? " (pixels kept, not drawn yet or changed)" : "");
+        found.emplace_back(size, line);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::string out;
+    for (const auto& [size, line] : found)
+        out += line;
+    return out;
+}
+
 struct Figures {
     double createMs = 0;
     double createCpuMs = 0;
@@ -124,11 +188,14 @@ struct Figures {
     int mostDrawCalls = 0;
     int measured = 0;
     int fewestLiving = 1 << 30, mostLiving = 0, mostShown = 0;
+    Resident afterPreload, playing;
+    std::string pictures;
 };
 
 // One play of the chart on the installed backend: the switch to the screen (create and its first frame),
 // the count-in, then the measured frames while notes scroll.
-Figures run(int frames) {
+// present: each frame goes to the window as the game's loop sends it (a real window's run).
+Figures run(int frames, bool present = false) {
     openfl::Lib::reset();
     openfl::Lib::stage().stageWidth = 1280;
     openfl::Lib::stage().stageHeight = 720;
@@ -164,6 +231,7 @@ Figures run(int frames) {
             openfl::Lib::stage().runFrame(events);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        fig.afterPreload = resident();
     }
     {
         auto screen = std::make_shared<PlayState>();
@@ -199,7 +267,10 @@ Figures run(int frames) {
         const auto t1 = Clock::now();
         be.video().beginFrame();
         openfl::Lib::stage().render();
-        r->endFrame();
+        if (present)
+            be.video().endFrame();
+        else
+            r->endFrame();
         const auto t2 = Clock::now();
         const double c1 = threadCpuMs();
         if (!headless) r->readPixels(0, 0, 0, 1, 1, sync); // waits for the GPU
@@ -235,7 +306,18 @@ Figures run(int frames) {
         m.anonMiB = statusMiB("RssAnon");
         m.soundMiB = mib(audio::SoundCache::instance().bytes());
         m.pixelMiB = mib(openfl::livePixelBytes());
-        if (auto* hr = dynamic_cast<backend::HeadlessRenderer*>(r)) m.textureMiB = mib(hr->textureBytes());
+        m.textureMiB = mib(r->textureBytes());
+        fig.playing = resident();
+        if (std::getenv("BENCH_LIST"))
+            for (const auto& [key, g] : FlxG::bitmap.entries())
+                if (g && g->bitmap())
+                    std::fprintf(stderr, "TEX %s %dx%d %.1f MiB held=%d uses=%ld\n", key.c_str(),
+                                 g->bitmap()->width(), g->bitmap()->height(),
+                                 g->bitmap()->width() * g->bitmap()->height() * 4 / 1048576.0,
+                                 g->bitmap()->pixelsHeld(), g.use_count());
+        fig.pictures = largestPictures();
+        if (const char* dump = std::getenv("BENCH_SMAPS"))
+            std::system(("cp /proc/" + std::to_string(getpid()) + "/smaps " + dump).c_str());
     }
     openfl::Lib::reset();
     game.reset();
@@ -245,13 +327,81 @@ Figures run(int frames) {
 
 const char* verdict(bool ok) { return ok ? "ok" : "OVER"; }
 
+// The real-window run in a process of its own: what the driver holds with a bare context, then where the
+// memory is while the song plays.
+int windowRun() {
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "--window needs a display (run it under xvfb-run)\n");
+        return 1;
+    }
+    const Resident start = resident();
+    auto sdl = std::make_unique<backend::SdlBackend>();
+    backend::WindowAttributes window;
+    window.title = "play screen benchmark";
+    window.width = 1280;
+    window.height = 720;
+    if (!sdl->openWindow(window)) {
+        std::fprintf(stderr, "no OpenGL 3.3 window (%s)\n", SDL_GetError());
+        return 1;
+    }
+    backend::install(std::move(sdl));
+    auto& be = backend::current();
+    // A bare context: frames sent to the window with one solid quad each (so the driver has built its
+    // drawing code), no texture but the renderer's white pixel.
+    std::vector<backend::Event> events;
+    for (int i = 0; i < 10; ++i) {
+        be.pollEvents(events);
+        be.video().beginFrame();
+        be.video().renderer()->windowList().addFill(100, 100, 200, 100, 0x80FF8040);
+        be.video().endFrame();
+    }
+    const Resident bare = resident();
+    const Figures gl = run(GL_FRAMES, true);
+    be.closeWindow();
+    backend::uninstall();
+
+    const Resident& p = gl.playing;
+    const double driver = bare.rssMiB - start.rssMiB;
+    const double own = p.rssMiB - driver;
+    const double freeHeld = p.heapFreeMiB - bare.heapFreeMiB;
+    const double files = p.fileMiB - bare.fileMiB;
+    const double rest = own - start.rssMiB - p.textureMiB - p.soundMiB - p.pixelMiB - freeHeld - files;
+    std::fprintf(stderr, "real window, %d frames presented while the song plays:\n", GL_FRAMES);
+    std::fprintf(
+        stderr, "  resident while the song plays:     %8.1f MiB  (anonymous %.1f, files %.1f, shared %.1f)\n",
+        p.rssMiB, p.anonMiB, p.fileMiB, p.shmemMiB);
+    std::fprintf(
+        stderr,
+        "  the GL driver, a bare context:     %8.1f MiB  (no game texture; heap %.1f, files %.1f of it)\n",
+        driver, bare.heapMiB - start.heapMiB, bare.fileMiB - start.fileMiB);
+    std::fprintf(stderr, "  the game's own share:              %8.1f MiB  goal <= %.0f MiB    %s\n", own,
+                 GOAL_OWN_SHARE_MIB, verdict(own <= GOAL_OWN_SHARE_MIB));
+    std::fprintf(stderr, "    the program before the window:   %8.1f MiB\n", start.rssMiB);
+    std::fprintf(stderr, "    textures (the driver's copy):    %8.1f MiB\n", p.textureMiB);
+    std::fprintf(stderr, "    decoded audio in the sound cache:%8.1f MiB\n", p.soundMiB);
+    std::fprintf(stderr, "    bitmap pixels on the CPU side:   %8.1f MiB\n", p.pixelMiB);
+    std::fprintf(stderr, "    heap freed but still held:       %8.1f MiB\n", freeHeld);
+    std::fprintf(stderr, "    code and files paged in since:   %8.1f MiB  (mostly the driver's compiler)\n",
+                 files);
+    std::fprintf(
+        stderr,
+        "    the rest:                        %8.1f MiB  (our other heap, notes included, thread stacks, "
+        "the driver past its bare context)\n",
+        rest);
+    std::fprintf(stderr, "  heap in use:                       %8.1f MiB  (%.1f with the bare context)\n",
+                 p.heapMiB, bare.heapMiB);
+    std::fprintf(stderr, "  pictures of a MiB or more:\n%s", gl.pictures.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    bool headlessOnly = false;
+    bool headlessOnly = false, windowOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--headless") headlessOnly = true;
+        if (arg == "--window") windowOnly = true;
         if (arg == "--song" && i + 1 < argc) {
             shippedSong = argv[++i];
             if (i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0])))
@@ -270,6 +420,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "play screen: the shipped song %s (hard, week %d), frames at 1/%d s\n",
                      shippedSong.c_str(), shippedWeek, UPDATE_RATE);
 
+    if (windowOnly) return windowRun();
     backend::install(std::make_unique<backend::HeadlessBackend>());
     backend::current().openWindow({});
     const Figures cpu = run(FRAMES);

@@ -20,7 +20,11 @@ DialogueBox::DialogueBox(bool, std::vector<std::string> lines) {
     song = name.is_string() ? strings::toLower(name.get<std::string>()) : "";
 
     bgFade = std::make_shared<FlxSprite>(-200, -200);
-    bgFade->makeGraphic(toInt32Safe(FlxG::width * 1.3), toInt32Safe(FlxG::height * 1.3), 0xFFB3DFD8);
+    // One pixel of the colour stretched over the view: the same fill without a view-sized picture
+    // held in memory for every song (the box is built whether it shows or not).
+    bgFade->makeGraphic(1, 1, 0xFFB3DFD8);
+    bgFade->setGraphicSize(toInt32Safe(FlxG::width * 1.3), toInt32Safe(FlxG::height * 1.3));
+    bgFade->updateHitbox();
     bgFade->scrollFactor.set(0, 0);
     bgFade->alpha = 0;
     add(bgFade);

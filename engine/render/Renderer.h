@@ -67,6 +67,9 @@ public:
     virtual void forgetProgram(uint64_t programId) = 0;
 
     const FrameStats& stats() const { return frame; }
+    // What the live textures take in the driver's memory at 4 bytes a pixel (a software driver keeps
+    // them in this process).
+    virtual size_t textureBytes() const = 0;
 
     // The standard programs, shared by every backend (GLSL 3.30 core).
     static const char* standardVertexSource();

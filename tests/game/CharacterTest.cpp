@@ -2,20 +2,21 @@
 
 #include "BackgroundGirls.h"
 #include "Boyfriend.h"
+#include "BrylEngineData.h"
 #include "Conductor.h"
 #include "DialogueBox.h"
 #include "HealthIcon.h"
 #include "Paths.h"
 #include "PlayState.h"
+#include "PlayerSettings.h"
 #include "SettingsSlot.h"
 #include "WiggleEffect.h"
-#include "BrylEngineData.h"
-#include "PlayerSettings.h"
+#include "flixel/FlxCamera.h"
 #include "flixel/FlxState.h"
 #include "flixel/input/FlxKey.h"
 #include "flixel/text/FlxTypeText.h"
-#include "support/TestGame.h"
 #include "openfl/utils/Assets.h"
+#include "support/TestGame.h"
 
 namespace {
 
@@ -57,8 +58,10 @@ TEST_F(Characters, APlayerSideCharacterIsMirroredExceptTheBoyfriend) {
     Character plain(0, 0, "dad");
     Character mirrored(0, 0, "dad", true);
     EXPECT_TRUE(mirrored.flipX);
-    EXPECT_EQ(mirrored.animation.getByName("singLEFT")->frames, plain.animation.getByName("singRIGHT")->frames);
-    EXPECT_EQ(mirrored.animation.getByName("singRIGHT")->frames, plain.animation.getByName("singLEFT")->frames);
+    EXPECT_EQ(mirrored.animation.getByName("singLEFT")->frames,
+              plain.animation.getByName("singRIGHT")->frames);
+    EXPECT_EQ(mirrored.animation.getByName("singRIGHT")->frames,
+              plain.animation.getByName("singLEFT")->frames);
 }
 
 TEST_F(Characters, TheGirlfriendSwaysAndPicksUpAfterHerSingDirection) {
@@ -83,9 +86,11 @@ TEST_F(Characters, AnOpponentGoesBackToDancingAfterHoldingASingPose) {
     Character dad(0, 0, "dad");
     dad.playAnim("singDOWN", true);
     // dad waits 6.1 steps: 0.915 s at 100 BPM.
-    for (int i = 0; i < 50; ++i) dad.update(0.018);
+    for (int i = 0; i < 50; ++i)
+        dad.update(0.018);
     EXPECT_EQ(dad.currentAnim(), "singDOWN");
-    for (int i = 0; i < 10; ++i) dad.update(0.018);
+    for (int i = 0; i < 10; ++i)
+        dad.update(0.018);
     EXPECT_EQ(dad.currentAnim(), "idle");
     EXPECT_DOUBLE_EQ(dad.holdTimer, 0);
 }
@@ -93,7 +98,8 @@ TEST_F(Characters, AnOpponentGoesBackToDancingAfterHoldingASingPose) {
 TEST_F(Characters, AMissPoseReturnsToIdleFromFrameTen) {
     Boyfriend bf(0, 0);
     bf.playAnim("singUPmiss", true);
-    for (int i = 0; i < 200 && !bf.animation.finished(); ++i) bf.update(1.0 / 60);
+    for (int i = 0; i < 200 && !bf.animation.finished(); ++i)
+        bf.update(1.0 / 60);
     bf.update(1.0 / 60);
     EXPECT_EQ(bf.currentAnim(), "idle");
     EXPECT_EQ(bf.animation.curAnim->curFrame, 10);
@@ -120,7 +126,8 @@ TEST_F(Characters, HealthIconsLoadTheNamePartBeforeTheDash) {
         bool smooth;
     };
     FlxG::save.set("antialiasing", true);
-    for (const Case& c : {Case{"bf", true, true}, Case{"bf-pixel", false, false}, Case{"drevmaw-angry", true, true}}) {
+    for (const Case& c :
+         {Case{"bf", true, true}, Case{"bf-pixel", false, false}, Case{"drevmaw-angry", true, true}}) {
         SCOPED_TRACE(c.name);
         HealthIcon icon(c.name, c.player);
         EXPECT_EQ(icon.frameWidth, 150);
@@ -212,6 +219,27 @@ TEST_F(Characters, DialogueOpensOnTheClockWalksItsLinesAndFinishesOnce) {
         game->stepFor(1.5);
         EXPECT_EQ(finished, 1) << "a finished box stays finished";
     }
+    PlayState::SONG = nullptr;
+}
+
+TEST_F(Characters, TheDialogueFadeCoversTheViewFromOnePixel) {
+    PlayerSettings::init();
+    BrylEngineData::initSave();
+    PlayState::SONG = json::Value::object({{"song", "Tutorial"}});
+    auto game = TestGame::start<FlxState>();
+    auto box = std::make_shared<DialogueBox>(false, std::vector<std::string>{});
+    const auto& fade = *box->bgFade;
+    EXPECT_EQ(fade.graphic->width(), 1);
+    EXPECT_EQ(fade.graphic->height(), 1);
+    // Where the full-size fill stood: 200 px past the top left, 1.3 times the view.
+    FlxCamera cam(0, 0, FlxG::width, FlxG::height, 1);
+    render::Vertex q[4];
+    ASSERT_TRUE(fade.buildQuad(cam, q));
+    EXPECT_FLOAT_EQ(q[0].x, -200);
+    EXPECT_FLOAT_EQ(q[0].y, -200);
+    EXPECT_FLOAT_EQ(q[2].x, -200 + FlxG::width * 1.3f);
+    EXPECT_FLOAT_EQ(q[2].y, -200 + FlxG::height * 1.3f);
+    EXPECT_DOUBLE_EQ(fade.width, FlxG::width * 1.3);
     PlayState::SONG = nullptr;
 }
 

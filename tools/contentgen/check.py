@@ -134,6 +134,11 @@ class Checker:
             try:
                 frames.append((st.get("name"), int(st.get("x")), int(st.get("y")), int(st.get("width")),
                                int(st.get("height"))))
+                if st.get("frameX") is not None:
+                    # A trimmed frame: its region lies inside its cell.
+                    fx, fy, cw, ch = (int(st.get(k)) for k in ("frameX", "frameY", "frameWidth", "frameHeight"))
+                    if fx > 0 or fy > 0 or frames[-1][3] - fx > cw or frames[-1][4] - fy > ch:
+                        self.fail(e["xml"], f"SubTexture {st.get('name')!r} does not fit its {cw}x{ch} cell")
             except (TypeError, ValueError):
                 self.fail(e["xml"], f"SubTexture {st.get('name')!r} has bad numbers")
         names = [f[0] for f in frames]

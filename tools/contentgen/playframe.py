@@ -25,12 +25,23 @@ class Sheet:
     def __init__(self, assets, key):
         self.page = Image.open(os.path.join(assets, key + ".png")).convert("RGBA")
         self.rects = {}
+        self.cells = {}
         for sub in ET.parse(os.path.join(assets, key + ".xml")).getroot():
-            self.rects[sub.get("name")] = tuple(int(sub.get(k)) for k in ("x", "y", "width", "height"))
+            name = sub.get("name")
+            self.rects[name] = tuple(int(sub.get(k)) for k in ("x", "y", "width", "height"))
+            if sub.get("frameX") is not None:
+                self.cells[name] = tuple(int(sub.get(k)) for k in ("frameX", "frameY", "frameWidth", "frameHeight"))
 
     def frame(self, name):
+        """The frame in its whole cell: a trimmed frame goes back to its place in it."""
         x, y, w, h = self.rects[name]
-        return self.page.crop((x, y, x + w, y + h))
+        img = self.page.crop((x, y, x + w, y + h))
+        if name not in self.cells:
+            return img
+        fx, fy, cw, ch = self.cells[name]
+        cell = Image.new("RGBA", (cw, ch), (0, 0, 0, 0))
+        cell.paste(img, (-fx, -fy))
+        return cell
 
 
 def paste(canvas, img, x, y, scale=1.0):

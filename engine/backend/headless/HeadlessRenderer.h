@@ -17,8 +17,7 @@ public:
     void forgetProgram(uint64_t) override {}
 
     size_t liveTextures() const { return sizes.size(); }
-    // What the live textures would take in a driver's memory at 4 bytes a pixel.
-    size_t textureBytes() const {
+    size_t textureBytes() const override {
         size_t total = 0;
         for (const auto& [id, size] : sizes)
             total += static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 4;

@@ -11,6 +11,9 @@ namespace backend {
 
 namespace {
 
+// Pixels premultiplied and handed to the driver in one go when a texture is uploaded (1 MiB).
+constexpr size_t UPLOAD_BAND_PIXELS = 256 * 1024;
+
 GLuint compile(GLenum kind, const std::string& source, std::string& error) {
     GLuint s = glCreateShader(kind);
     const char* text = source.c_str();
@@ -262,17 +265,24 @@ void GlRenderer::uploadTexture(render::TextureId texture, int width, int height,
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
         t.bgrxSwizzle = false;
     }
-    scratch.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    std::transform(argb, argb + scratch.size(), scratch.begin(), premultiply);
     glBindTexture(GL_TEXTURE_2D, t.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (t.width != width || t.height != height) {
         t.width = width;
         t.height = height;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                     scratch.data());
-    } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     nullptr);
+    }
+    // Premultiplied a band of rows at a time: a scratch the size of the largest atlas would stay on
+    // our heap for as long as the window does.
+    const size_t w = static_cast<size_t>(width);
+    const int bandRows = static_cast<int>(std::max<size_t>(1, UPLOAD_BAND_PIXELS / w));
+    scratch.resize(w * static_cast<size_t>(std::min(bandRows, height)));
+    for (int y = 0; y < height; y += bandRows) {
+        const int rows = std::min(bandRows, height - y);
+        const uint32_t* from = argb + w * static_cast<size_t>(y);
+        std::transform(from, from + w * static_cast<size_t>(rows), scratch.begin(), premultiply);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                         scratch.data());
     }
 }
@@ -298,6 +308,13 @@ void GlRenderer::uploadOpaqueBgrx(render::TextureId texture, int width, int heig
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bgrx);
     }
+}
+
+size_t GlRenderer::textureBytes() const {
+    size_t total = 0;
+    for (const auto& [id, t] : textures)
+        total += static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+    return total;
 }
 
 void GlRenderer::deleteTexture(render::TextureId texture) {

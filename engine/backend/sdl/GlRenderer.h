@@ -23,6 +23,7 @@ public:
     bool readPixels(render::TextureId target, int x, int y, int width, int height,
                     std::vector<uint32_t>& out) override;
     void forgetProgram(uint64_t programId) override;
+    size_t textureBytes() const override;
 
     bool ok() const { return standard.program != 0; }
 

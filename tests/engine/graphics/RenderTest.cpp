@@ -1,5 +1,7 @@
 #include "RenderFixture.h"
 
+#include <tuple>
+
 #include "flixel/FlxCamera.h"
 #include "flixel/FlxG.h"
 #include "flixel/FlxSprite.h"
@@ -218,7 +220,7 @@ public:
 TEST_F(RenderFixture, ACameraDrawnStraightIntoTheWindowKeepsToItsViewport) {
     start(FlxGame::factoryOf<HalfCamera>());
     frame();
-    EXPECT_TRUE(near(pixel(150, 50), 0xFF0000FF));  // the box is cut at the viewport's edge
+    EXPECT_TRUE(near(pixel(150, 50), 0xFF0000FF)); // the box is cut at the viewport's edge
     EXPECT_TRUE(near(pixel(170, 50), 0xFFFF0000));
     EXPECT_TRUE(near(pixel(250, 100), 0xFF00FF00)); // its background fills only its viewport
     EXPECT_TRUE(near(pixel(100, 100), 0xFF0000FF));
@@ -230,4 +232,39 @@ TEST_F(RenderFixture, ACameraDrawnStraightIntoTheWindowKeepsToItsViewport) {
     EXPECT_TRUE(near(pixel(150, 50), 0xFF0000FF));
     EXPECT_TRUE(near(pixel(170, 50), 0xFF800080, 4)); // half red over blue
     EXPECT_TRUE(near(pixel(250, 100), 0xFF008080, 4));
+}
+
+TEST_F(RenderFixture, ALargeTextureGoesUpWholeAndIsCounted) {
+    auto* r = render::Renderer::active();
+    // Taller than one upload band at this width, so the rows go up in several pieces; every row is its
+    // own colour and some are see-through, so a band out of place or not premultiplied shows.
+    auto pattern = [](int width, int height, uint32_t salt) {
+        std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t a = y % 3 == 0 ? 0x80 : 0xFF;
+                argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                    (a << 24) | ((static_cast<uint32_t>(y) & 0xFF) << 16) |
+                    (((static_cast<uint32_t>(y) >> 8) * 60 + salt) & 0xFF) << 8 |
+                    (static_cast<uint32_t>(x) & 0xFF);
+            }
+        return argb;
+    };
+    const size_t before = r->textureBytes();
+    const render::TextureId id = r->createTarget(600, 1000);
+    EXPECT_EQ(r->textureBytes() - before, size_t{600} * 1000 * 4);
+    for (auto [width, height, salt] : {std::tuple{600, 1000, 0u}, std::tuple{300, 1900, 7u}}) {
+        const auto argb = pattern(width, height, salt);
+        r->uploadTexture(id, width, height, argb.data());
+        EXPECT_EQ(r->textureBytes() - before, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        std::vector<uint32_t> back;
+        ASSERT_TRUE(r->readPixels(id, 0, 0, width, height, back));
+        ASSERT_EQ(back.size(), argb.size());
+        int wrong = 0;
+        for (size_t i = 0; i < argb.size(); ++i)
+            if (!near(back[i], argb[i])) ++wrong;
+        EXPECT_EQ(wrong, 0) << width << "x" << height;
+    }
+    r->deleteTexture(id);
+    EXPECT_EQ(r->textureBytes(), before);
 }

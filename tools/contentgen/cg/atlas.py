@@ -14,12 +14,17 @@ GAP = 2
 class Atlas:
     """An atlas page in the making. Frames keep the order they were added in.
 
-    Identical frames share one rectangle, so held poses cost nothing."""
+    Identical frames share one rectangle, so held poses cost nothing. With trim set, each frame is
+    stored as the box around its drawing plus `trim` clear pixels on each side (the frame's own cell
+    clamps it), and the XML gives the frame's place in its cell (frameX, frameY, frameWidth,
+    frameHeight): the empty margins of a cell take no room in the page, nor in the texture."""
 
-    def __init__(self, key):
+    def __init__(self, key, trim=None):
         self.key = key          # assets-relative path without extension, e.g. 'images/yourmom'
+        self.trim = trim
         self.frames = []        # (name, image index)
-        self.images = []        # unique images
+        self.images = []        # unique images, trimmed
+        self.cells = []         # per unique image: (left, top, cell width, cell height)
         self.by_hash = {}
         self.anims = []         # manifest records
 
@@ -30,10 +35,27 @@ class Atlas:
         idx = self.by_hash.get(digest)
         if idx is None:
             idx = len(self.images)
+            cell = (0, 0) + img.size
+            if self.trim is not None:
+                box = img.getchannel("A").getbbox() or (0, 0, 1, 1)
+                box = (max(0, box[0] - self.trim), max(0, box[1] - self.trim),
+                       min(img.size[0], box[2] + self.trim), min(img.size[1], box[3] + self.trim))
+                cell = (box[0], box[1]) + img.size
+                img = img.crop(box)
             self.images.append(img)
+            self.cells.append(cell)
             self.by_hash[digest] = idx
         self.frames.append((name, idx))
         return idx
+
+    def cell_image(self, idx):
+        """A stored frame back in its whole cell, as it was drawn."""
+        left, top, w, h = self.cells[idx]
+        if (left, top, w, h) == (0, 0) + self.images[idx].size:
+            return self.images[idx]
+        img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        img.paste(self.images[idx], (left, top))
+        return img
 
     def add_anim(self, prefix, imgs, min_frames, fps=24, looped=False, indices=False, max_frames=None,
                  exact=None, stem=None, distinct=False):
@@ -102,7 +124,7 @@ class Atlas:
         for name, idx in self.frames:
             label = name if idx not in first else f"{name} = {first[idx]}"
             first.setdefault(idx, name)
-            frames.append((label, self.images[idx]))
+            frames.append((label, self.cell_image(idx)))
         out.sheet(self.key, frames)
 
     def _page(self):
@@ -120,7 +142,11 @@ class Atlas:
         for name, idx in self.frames:
             x, y = places[idx]
             w, h = self.images[idx].size
-            lines.append(f'\t<SubTexture name={quoteattr(name)} x="{x}" y="{y}" width="{w}" height="{h}"/>')
+            place = ""
+            if self.trim is not None:
+                left, top, cw, ch = self.cells[idx]
+                place = f' frameX="{-left}" frameY="{-top}" frameWidth="{cw}" frameHeight="{ch}"'
+            lines.append(f'\t<SubTexture name={quoteattr(name)} x="{x}" y="{y}" width="{w}" height="{h}"{place}/>')
         lines.append("</TextureAtlas>")
         xml = "\n".join(lines) + "\n"
         save_png(out, self.key + ".png", page)
@@ -135,6 +161,8 @@ class Atlas:
         return page
 
     def save_packer(self, out, road, min_frames):
+        if self.trim is not None:
+            raise ValueError(f"{self.key}: a packer sheet has no place for a trimmed frame's offset")
         page, places = self._page()
         lines = []
         for name, idx in self.frames:

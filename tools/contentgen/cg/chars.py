@@ -120,7 +120,7 @@ def scared_pose(fig, k):
 
 def bf_atlas():
     fig = make_figure("bf", 300, 300)
-    at = Atlas("shared/images/characters/BOYFRIEND")
+    at = Atlas("shared/images/characters/BOYFRIEND", trim=EDGE)
     at.add_anim("BF idle dance", anim(fig, "BF idle dance", idle_specs(fig, 14), effects), 11)
     for lane in (2, 0, 3, 1):
         d = DIRS[lane]
@@ -184,7 +184,7 @@ def death_specs(fig):
 
 def gf_atlas():
     fig = make_figure("gf", 500, 450)
-    at = Atlas("shared/images/characters/GF_assets")
+    at = Atlas("shared/images/characters/GF_assets", trim=EDGE)
     at.add_anim("GF Cheer", anim(fig, "GF Cheer", [
         (Pose(arm_l=(-150, -175), arm_r=(150, 175), mouth="grin", bob=-0.01 * (k < 2), thump=1.0 * (k < 2)),
          ("text", "YAY!", 44 if k < 2 else 38, (255, 220, 90))) for k in range(4)], effects), 2)
@@ -243,7 +243,7 @@ def dance_pose(fig, side, t):
 
 def drevmaw_atlas():
     fig = make_figure("drevmaw", 450, 550)
-    at = Atlas("shared/images/characters/drevmaw")
+    at = Atlas("shared/images/characters/drevmaw", trim=EDGE)
     at.add_anim("Quenlor Idle", anim(fig, "Quenlor Idle", idle_specs(fig, 12, 1.2), effects), 2)
     for lane, name in ((2, "Up"), (3, "Right"), (1, "Down"), (0, "Left")):
         at.add_anim(f"Quenlor {name}", anim(fig, f"Quenlor {name}", sing_specs(fig, lane), effects), 2,
@@ -253,7 +253,7 @@ def drevmaw_atlas():
 
 def dad_atlas():
     fig = make_figure("dad", 350, 650)
-    at = Atlas("shared/images/characters/DADDY_DEAREST")
+    at = Atlas("shared/images/characters/DADDY_DEAREST", trim=EDGE)
     at.add_anim("Dad idle dance", anim(fig, "Dad idle dance", idle_specs(fig, 12), effects), 2)
     for lane in (2, 3, 1, 0):
         d = DIRS[lane]
@@ -294,7 +294,7 @@ def vanish(out):
     # Each block's moment to vanish: from the feet up, with some scatter.
     order = rng.random((gh, gw)) * 0.35 + np.linspace(0.65, 0, gh)[:, None]
     motes = rng.random((60, 3))
-    at = Atlas("shared/images/characters/Quenlor Vanish")
+    at = Atlas("shared/images/characters/Quenlor Vanish", trim=EDGE)
     frames = []
     cache = {}
     for i in range(24):
@@ -416,7 +416,7 @@ def icons(out):
 
 def menu_characters(out):
     """campaign_menu_UI_characters: every figure as a white silhouette with dark lines, 400x400 cells."""
-    at = Atlas("images/campaign_menu_UI_characters")
+    at = Atlas("images/campaign_menu_UI_characters", trim=EDGE)
 
     def white(cid, **kw):
         fig = make_figure(cid, 400, 400, **kw)
@@ -466,7 +466,7 @@ def menu_characters(out):
 def title_dancer(out):
     """The title screen's dancer: drevmaw bouncing, about 700x800."""
     fig = make_figure("drevmaw", 700, 800)
-    at = Atlas("images/Quenlor start screen")
+    at = Atlas("images/Quenlor start screen", trim=EDGE)
     specs = []
     for k2 in twos(14):
         t = k2 / 13

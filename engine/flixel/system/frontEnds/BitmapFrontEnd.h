@@ -20,6 +20,8 @@ public:
     void add(const std::shared_ptr<FlxGraphic>& graphic);
     void remove(const std::string& key);
     size_t size() const { return cache.size(); }
+    // Every cached graphic by key, in key order (for listings of what is held).
+    const std::map<std::string, std::shared_ptr<FlxGraphic>, std::less<>>& entries() const { return cache; }
 
     // Drops cached graphics that nothing uses and that are not persistent.
     void clearUnused();
