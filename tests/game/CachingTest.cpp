@@ -207,15 +207,17 @@ TEST_F(CachingTest, ALongSongSharedByTheLoadersIsTheSameAsDecodedAlone) {
 }
 
 TEST_F(CachingTest, LeavingEarlyStopsAndJoinsLoadersThatShareLongSongs) {
-    addLongSong("long");
-    addLongSong("longer");
-    Caching::loaderThreads = 6;
+    // Enough for two threads to be still busy when the screen's set-up returns, as one is with two.
+    for (const char* name : {"long", "longer", "longest", "longer still"})
+        addLongSong(name);
+    Caching::loaderThreads = 2;
     start();
     Caching::loaderThreads = 0;
+    ASSERT_EQ(screen->toBeDone, 7);
     ASSERT_FALSE(screen->loaded.load()) << "the loaders must still be busy for this test to mean anything";
     game.reset(); // threads waiting for pieces are woken, the others stop after their piece
     EXPECT_TRUE(screen->loaded.load());
-    EXPECT_LT(screen->done.load(), 5) << "the loaders went on to the end instead of stopping";
+    EXPECT_LT(screen->done.load(), 7) << "the loaders went on to the end instead of stopping";
     const int done = screen->done.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(screen->done.load(), done) << "something still counts after the shutdown";
