@@ -15,7 +15,12 @@ std::atomic<size_t> live{0};
 // their own grows with each such block freed), and the next pictures land in it. The pages are aligned
 // for huge pages, so that writing a decoded atlas for the first time costs a few page faults rather than
 // thousands. Under AddressSanitizer they stay on the heap, where it watches their bounds.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIREFANG_PIXELS_ON_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(MIREFANG_PIXELS_ON_HEAP)
 constexpr bool OWN_PAGES = false;
 #else
 constexpr bool OWN_PAGES = true;
