@@ -1,5 +1,6 @@
 #pragma once
 // What several benches share: the generated chart, the thread's CPU clock and a median.
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -47,6 +48,13 @@ inline double threadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Page faults of this thread so far: each is a first touch of fresh memory, which the CPU time counts too.
+inline long threadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 inline double median(std::vector<double> v) {

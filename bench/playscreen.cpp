@@ -182,6 +182,7 @@ std::string largestPictures() {
 struct Figures {
     double createMs = 0;
     double createCpuMs = 0;
+    long createFaults = 0;
     Memory memory;
     double updateMs = 0, listMs = 0, submitMs = 0, worstMs = 0, cpuMs = 0;
     long drawCalls = 0;
@@ -239,8 +240,10 @@ Figures run(int frames, bool present = false) {
         if (headless) headless->advance(1.0 / UPDATE_RATE);
         const auto t0 = Clock::now();
         const double c0 = threadCpuMs();
+        const long f0 = threadPageFaults();
         openfl::Lib::stage().runFrame(events); // the switch: create and the first update
         fig.createCpuMs = threadCpuMs() - c0;
+        fig.createFaults = threadPageFaults() - f0;
         fig.createMs = msBetween(t0, Clock::now());
         screen->cannotDie = true;
         if (headless) {
@@ -434,6 +437,8 @@ int main(int argc, char** argv) {
                  "  create:                            %8.1f ms   goal <= %.0f ms      %s (quiet machine)\n",
                  cpu.createMs, GOAL_CREATE_MS, verdict(cpu.createMs <= GOAL_CREATE_MS));
     std::fprintf(stderr, "    of it CPU time of the thread:    %8.1f ms\n", cpu.createCpuMs);
+    std::fprintf(stderr, "    page faults of the thread:       %8ld      (first touches of fresh memory)\n",
+                 cpu.createFaults);
     const Memory& m = cpu.memory;
     std::fprintf(stderr, "memory while the song plays (headless, so no GL driver in these):\n");
     std::fprintf(stderr,
