@@ -2,9 +2,7 @@
 
 #include <lua.hpp>
 
-#include <array>
 #include <unordered_set>
-#include <utility>
 
 #include "ModchartActorCallbacks.h"
 #include "ModchartCameraCallbacks.h"
@@ -17,49 +15,10 @@
 
 namespace {
 
-constexpr int maxArguments = 5;
-
 std::unordered_set<std::string>& refused() {
     static std::unordered_set<std::string> names;
     return names;
 }
-
-int serve(lua_State* L, const ModchartCallbacks::Entry* entry) {
-    const int count = lua_gettop(L);
-    if (count > maxArguments) return luaL_error(L, "> 5 arguments is not supported");
-    if (!entry || !entry->call || !entry->host || ModchartState::lua == nullptr) return 0;
-    int results = 0;
-    bool failed = false;
-    {
-        const CallbackArgs args(L, count);
-        results = entry->call(*entry->host, args);
-        if (const auto& error = args.failure()) {
-            lua_settop(L, count);
-            luaL_where(L, 1);
-            lua_pushlstring(L, error->data(), error->size());
-            lua_concat(L, 2);
-            failed = true;
-        }
-    }
-    if (failed) return lua_error(L);
-    return results;
-}
-
-// Room for every callback of the table; each native function reads its entry from here.
-constexpr int ownFunctions = 112;
-const ModchartCallbacks::Entry* ownEntries[ownFunctions] = {};
-int ownUsed = 0;
-
-template <int I>
-int dispatchOwn(lua_State* L) {
-    return serve(L, ownEntries[I]);
-}
-
-template <int... I>
-constexpr auto makeOwnFunctions(std::integer_sequence<int, I...>) {
-    return std::array<lua_CFunction, sizeof...(I)>{&dispatchOwn<I>...};
-}
-constexpr auto ownFunction = makeOwnFunctions(std::make_integer_sequence<int, ownFunctions>());
 
 } // namespace
 
@@ -91,154 +50,137 @@ int CallbackArgs::returnText(const std::string& v) const {
     return 1;
 }
 
-std::unordered_map<std::string, ModchartCallbacks::Slot>& ModchartCallbacks::entries() {
-    static std::unordered_map<std::string, Slot> all;
+int ModchartCallbacks::tooManyArguments(lua_State* L) {
+    return luaL_error(L, "> 5 arguments is not supported");
+}
+
+void ModchartCallbacks::pushFailure(lua_State* L, int count, const std::string& message) {
+    lua_settop(L, count);
+    luaL_where(L, 1);
+    lua_pushlstring(L, message.data(), message.size());
+    lua_concat(L, 2);
+}
+
+std::unordered_map<std::string, ModchartCallbacks::Entry>& ModchartCallbacks::entries() {
+    static std::unordered_map<std::string, Entry> all;
     return all;
 }
 
-void ModchartCallbacks::add(lua_State* L, const std::string& name, Callable call, ModchartState& host) {
-    Slot& slot = entries()[name];
-    slot.entry = Entry{call, &host};
-    // The names are registerAll's, which has a function for each: a name keeps its function for good.
-    if (slot.function < 0) {
-        slot.function = ownUsed++;
-        ownEntries[slot.function] = &slot.entry;
-    }
-    lua_pushcfunction(L, ownFunction[static_cast<size_t>(slot.function)]);
-    lua_setfield(L, LUA_GLOBALSINDEX, name.c_str());
+void ModchartCallbacks::add(lua_State* L, const Row& row, ModchartState& host) {
+    Entry& entry = entries()[row.name];
+    entry = Entry{row.call, &host};
+    // Node addresses of the registry never move.
+    *row.entry = &entry;
+    lua_pushcfunction(L, row.native);
+    lua_setfield(L, LUA_GLOBALSINDEX, row.name);
 }
 
 void ModchartCallbacks::registerAll(lua_State* L, ModchartState& host) {
     namespace actors = ModchartActorCallbacks;
     using namespace modchart;
     // The script-facing order; each family adds its own rows in place.
-    const std::pair<const char*, Callable> table[] = {
-        {"makeSprite", actors::makeSprite},
-        {"changeDadCharacter", actors::changeDadCharacter},
-        {"changeBoyfriendCharacter", actors::changeBoyfriendCharacter},
-        {"getProperty", actors::getProperty},
-        {"setNoteWiggle", setNoteWiggle},
-        {"setSustainWiggle", setSustainWiggle},
-        {"createWiggle", createWiggle},
-        {"setWiggleTime", setWiggleTime},
-        {"setWiggleAmplitude", setWiggleAmplitude},
-        {"destroySprite", actors::destroySprite},
-        {"initBackgroundVideo", initBackgroundVideo},
-        {"pauseVideo", pauseVideo},
-        {"resumeVideo", resumeVideo},
-        {"restartVideo", restartVideo},
-        {"getVideoSpriteX", getVideoSpriteX},
-        {"getVideoSpriteY", getVideoSpriteY},
-        {"setVideoSpritePos", setVideoSpritePos},
-        {"setVideoSpriteScale", setVideoSpriteScale},
-        {"setHudAngle", setHudAngle},
-        {"setHealth", setHealth},
-        {"setHudPosition", setHudPosition},
-        {"getHudX", getHudX},
-        {"getHudY", getHudY},
-        {"setCamPosition", setCamPosition},
-        {"getCameraX", getCameraX},
-        {"getCameraY", getCameraY},
-        {"setCamZoom", setCamZoom},
-        {"setHudZoom", setHudZoom},
-        {"setStrumlineY", setStrumlineY},
-        {"getRenderedNotes", getRenderedNotes},
-        {"getRenderedNoteX", getRenderedNoteX},
-        {"getRenderedNoteY", getRenderedNoteY},
-        {"getRenderedNoteType", getRenderedNoteType},
-        {"isSustain", isSustain},
-        {"isParentSustain", isParentSustain},
-        {"getRenderedNoteParentX", getRenderedNoteParentX},
-        {"getRenderedNoteParentY", getRenderedNoteParentY},
-        {"getRenderedNoteHit", getRenderedNoteHit},
-        {"getRenderedNoteCalcX", getRenderedNoteCalcX},
-        {"anyNotes", anyNotes},
-        {"getRenderedNoteStrumtime", getRenderedNoteStrumtime},
-        {"getRenderedNoteScaleX", getRenderedNoteScaleX},
-        {"setRenderedNotePos", setRenderedNotePos},
-        {"setRenderedNoteAlpha", setRenderedNoteAlpha},
-        {"setRenderedNoteScale", setRenderedNoteScale},
-        {"getRenderedNoteWidth", getRenderedNoteWidth},
-        {"setRenderedNoteAngle", setRenderedNoteAngle},
-        {"setActorX", actors::setActorX},
-        {"setActorAccelerationX", actors::setActorAccelerationX},
-        {"setActorDragX", actors::setActorDragX},
-        {"setActorVelocityX", actors::setActorVelocityX},
-        {"playActorAnimation", actors::playActorAnimation},
-        {"setActorAlpha", actors::setActorAlpha},
-        {"setActorY", actors::setActorY},
-        {"setActorAccelerationY", actors::setActorAccelerationY},
-        {"setActorDragY", actors::setActorDragY},
-        {"setActorVelocityY", actors::setActorVelocityY},
-        {"setActorAngle", actors::setActorAngle},
-        {"setActorScale", actors::setActorScale},
-        {"setActorScaleXY", actors::setActorScaleXY},
-        {"setActorFlipX", actors::setActorFlipX},
-        {"setActorFlipY", actors::setActorFlipY},
-        {"getActorWidth", actors::getActorWidth},
-        {"getActorHeight", actors::getActorHeight},
-        {"getActorAlpha", actors::getActorAlpha},
-        {"getActorAngle", actors::getActorAngle},
-        {"getActorX", actors::getActorX},
-        {"getActorY", actors::getActorY},
-        {"setWindowPos", setWindowPos},
-        {"getWindowX", getWindowX},
-        {"getWindowY", getWindowY},
-        {"resizeWindow", resizeWindow},
-        {"getScreenWidth", getScreenWidth},
-        {"getScreenHeight", getScreenHeight},
-        {"getWindowWidth", getWindowWidth},
-        {"getWindowHeight", getWindowHeight},
-        {"tweenCameraPos", tweenCameraPos},
-        {"tweenCameraAngle", tweenCameraAngle},
-        {"tweenCameraZoom", tweenCameraZoom},
-        {"tweenHudPos", tweenHudPos},
-        {"tweenHudAngle", tweenHudAngle},
-        {"tweenHudZoom", tweenHudZoom},
-        {"tweenPos", tweenPos},
-        {"tweenPosXAngle", tweenPosXAngle},
-        {"tweenPosYAngle", tweenPosYAngle},
-        {"tweenAngle", tweenAngle},
-        {"tweenCameraPosOut", tweenCameraPosOut},
-        {"tweenCameraAngleOut", tweenCameraAngleOut},
-        {"tweenCameraZoomOut", tweenCameraZoomOut},
-        {"tweenHudPosOut", tweenHudPosOut},
-        {"tweenHudAngleOut", tweenHudAngleOut},
-        {"tweenHudZoomOut", tweenHudZoomOut},
-        {"tweenPosOut", tweenPosOut},
-        {"tweenPosXAngleOut", tweenPosXAngleOut},
-        {"tweenPosYAngleOut", tweenPosYAngleOut},
-        {"tweenAngleOut", tweenAngleOut},
-        {"tweenCameraPosIn", tweenCameraPosIn},
-        {"tweenCameraAngleIn", tweenCameraAngleIn},
-        {"tweenCameraZoomIn", tweenCameraZoomIn},
-        {"tweenHudPosIn", tweenHudPosIn},
-        {"tweenHudAngleIn", tweenHudAngleIn},
-        {"tweenHudZoomIn", tweenHudZoomIn},
-        {"tweenPosIn", tweenPosIn},
-        {"tweenPosXAngleIn", tweenPosXAngleIn},
-        {"tweenPosYAngleIn", tweenPosYAngleIn},
-        {"tweenAngleIn", tweenAngleIn},
-        {"tweenFadeIn", tweenFadeIn},
-        {"tweenFadeOut", tweenFadeOut},
+    // The script-facing order; the camera and note families make their rows beside their callables.
+    static constexpr Row before[] = {
+        row<actors::makeSprite>("makeSprite"),
+        row<actors::changeDadCharacter>("changeDadCharacter"),
+        row<actors::changeBoyfriendCharacter>("changeBoyfriendCharacter"),
+        row<actors::getProperty>("getProperty"),
+        row<setNoteWiggle>("setNoteWiggle"),
+        row<setSustainWiggle>("setSustainWiggle"),
+        row<createWiggle>("createWiggle"),
+        row<setWiggleTime>("setWiggleTime"),
+        row<setWiggleAmplitude>("setWiggleAmplitude"),
+        row<actors::destroySprite>("destroySprite"),
+        row<initBackgroundVideo>("initBackgroundVideo"),
+        row<pauseVideo>("pauseVideo"),
+        row<resumeVideo>("resumeVideo"),
+        row<restartVideo>("restartVideo"),
+        row<getVideoSpriteX>("getVideoSpriteX"),
+        row<getVideoSpriteY>("getVideoSpriteY"),
+        row<setVideoSpritePos>("setVideoSpritePos"),
+        row<setVideoSpriteScale>("setVideoSpriteScale"),
     };
-    static_assert(std::size(table) <= ownFunctions, "every callback needs a native function of its own");
+    static constexpr Row after[] = {
+        row<actors::setActorX>("setActorX"),
+        row<actors::setActorAccelerationX>("setActorAccelerationX"),
+        row<actors::setActorDragX>("setActorDragX"),
+        row<actors::setActorVelocityX>("setActorVelocityX"),
+        row<actors::playActorAnimation>("playActorAnimation"),
+        row<actors::setActorAlpha>("setActorAlpha"),
+        row<actors::setActorY>("setActorY"),
+        row<actors::setActorAccelerationY>("setActorAccelerationY"),
+        row<actors::setActorDragY>("setActorDragY"),
+        row<actors::setActorVelocityY>("setActorVelocityY"),
+        row<actors::setActorAngle>("setActorAngle"),
+        row<actors::setActorScale>("setActorScale"),
+        row<actors::setActorScaleXY>("setActorScaleXY"),
+        row<actors::setActorFlipX>("setActorFlipX"),
+        row<actors::setActorFlipY>("setActorFlipY"),
+        row<actors::getActorWidth>("getActorWidth"),
+        row<actors::getActorHeight>("getActorHeight"),
+        row<actors::getActorAlpha>("getActorAlpha"),
+        row<actors::getActorAngle>("getActorAngle"),
+        row<actors::getActorX>("getActorX"),
+        row<actors::getActorY>("getActorY"),
+        row<setWindowPos>("setWindowPos"),
+        row<getWindowX>("getWindowX"),
+        row<getWindowY>("getWindowY"),
+        row<resizeWindow>("resizeWindow"),
+        row<getScreenWidth>("getScreenWidth"),
+        row<getScreenHeight>("getScreenHeight"),
+        row<getWindowWidth>("getWindowWidth"),
+        row<getWindowHeight>("getWindowHeight"),
+        row<tweenCameraPos>("tweenCameraPos"),
+        row<tweenCameraAngle>("tweenCameraAngle"),
+        row<tweenCameraZoom>("tweenCameraZoom"),
+        row<tweenHudPos>("tweenHudPos"),
+        row<tweenHudAngle>("tweenHudAngle"),
+        row<tweenHudZoom>("tweenHudZoom"),
+        row<tweenPos>("tweenPos"),
+        row<tweenPosXAngle>("tweenPosXAngle"),
+        row<tweenPosYAngle>("tweenPosYAngle"),
+        row<tweenAngle>("tweenAngle"),
+        row<tweenCameraPosOut>("tweenCameraPosOut"),
+        row<tweenCameraAngleOut>("tweenCameraAngleOut"),
+        row<tweenCameraZoomOut>("tweenCameraZoomOut"),
+        row<tweenHudPosOut>("tweenHudPosOut"),
+        row<tweenHudAngleOut>("tweenHudAngleOut"),
+        row<tweenHudZoomOut>("tweenHudZoomOut"),
+        row<tweenPosOut>("tweenPosOut"),
+        row<tweenPosXAngleOut>("tweenPosXAngleOut"),
+        row<tweenPosYAngleOut>("tweenPosYAngleOut"),
+        row<tweenAngleOut>("tweenAngleOut"),
+        row<tweenCameraPosIn>("tweenCameraPosIn"),
+        row<tweenCameraAngleIn>("tweenCameraAngleIn"),
+        row<tweenCameraZoomIn>("tweenCameraZoomIn"),
+        row<tweenHudPosIn>("tweenHudPosIn"),
+        row<tweenHudAngleIn>("tweenHudAngleIn"),
+        row<tweenHudZoomIn>("tweenHudZoomIn"),
+        row<tweenPosIn>("tweenPosIn"),
+        row<tweenPosXAngleIn>("tweenPosXAngleIn"),
+        row<tweenPosYAngleIn>("tweenPosYAngleIn"),
+        row<tweenAngleIn>("tweenAngleIn"),
+        row<tweenFadeIn>("tweenFadeIn"),
+        row<tweenFadeOut>("tweenFadeOut"),
+    };
+    const std::span<const Row> table[] = {before, cameraRows(), noteRows(), after};
     ++serial;
     newest = &host;
     refused().clear();
-    for (const auto& [name, call] : table)
-        add(L, name, call, host);
+    for (const auto& part : table)
+        for (const Row& row : part)
+            add(L, row, host);
 }
 
 void ModchartCallbacks::forget(const ModchartState& host) {
     if (newest == &host) newest = nullptr;
-    for (auto& [name, slot] : entries())
-        if (slot.entry.host == &host) slot.entry = Entry{};
+    for (auto& [name, entry] : entries())
+        if (entry.host == &host) entry = Entry{};
 }
 
 const ModchartCallbacks::Entry* ModchartCallbacks::find(const std::string& name) {
     auto it = entries().find(name);
-    return it == entries().end() ? nullptr : &it->second.entry;
+    return it == entries().end() ? nullptr : &it->second;
 }
 
 bool ModchartCallbacks::serves(const ModchartState* host, uint64_t registration) {

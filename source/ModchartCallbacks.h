@@ -3,12 +3,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
+#include "ModchartState.h"
 #include "core/Numbers.h"
-
-class ModchartState;
 
 // The arguments of one script call of a callback, read straight off the caller's stack (a coroutine's
 // own stack when called inside one), so a call allocates nothing unless a callback takes a text. The
@@ -54,9 +54,9 @@ private:
 };
 
 // The process-wide callback registry. Each entry's callable is resolved when it is registered; the Lua
-// global leads straight to it, with no look-up by name on a call. Each name gets a native function of
-// its own that knows its entry without reading a bound value: reading one costs as much as the rest of
-// a note getter.
+// global leads straight to it, with no look-up by name on a call. Each callable has a native function of
+// its own that knows its entry without reading a bound value: reading one costs as much as the rest of a
+// note getter.
 class ModchartCallbacks {
 public:
     // Pushes the result (at most one value) and returns how many it pushed.
@@ -65,6 +65,21 @@ public:
         Callable call = nullptr;
         ModchartState* host = nullptr;
     };
+
+    // One row of the callback table: the name, its callable, and the callable's native function with
+    // the place where that function finds its entry.
+    struct Row {
+        const char* name;
+        Callable call;
+        lua_CFunction native;
+        const Entry** entry;
+    };
+    // The native function is made where the row is: a family whose callables scripts call in bulk makes
+    // its rows beside their definitions, so that each callable goes inside its native function.
+    template <Callable Call>
+    static constexpr Row row(const char* name) {
+        return Row{name, Call, &Native<Call>::function, &Native<Call>::entry};
+    }
 
     // Registers the callbacks this build serves, in table order.
     static void registerAll(lua_State* L, ModchartState& host);
@@ -82,13 +97,42 @@ public:
     static void refuse(const char* callback, const std::string& why);
 
 private:
-    struct Slot {
-        Entry entry;
-        int function = -1; // which of the native functions serves the name
+    static constexpr int maxArguments = 5;
+
+    // Serves a script call of Call: reads from and pushes onto the state it is called with (a
+    // coroutine's own stack inside one).
+    template <Callable Call>
+    struct Native {
+        static inline const Entry* entry = nullptr;
+        static int function(lua_State* L);
     };
-    static std::unordered_map<std::string, Slot>& entries();
+    static int tooManyArguments(lua_State* L);
+    // Replaces the arguments with the message, placed as luaL_error places it.
+    static void pushFailure(lua_State* L, int count, const std::string& message);
+
+    static std::unordered_map<std::string, Entry>& entries();
     // Stores the callable under the name (replacing an earlier one) and defines the Lua global.
-    static void add(lua_State* L, const std::string& name, Callable call, ModchartState& host);
+    static void add(lua_State* L, const Row& row, ModchartState& host);
     static inline uint64_t serial = 0;
     static inline const ModchartState* newest = nullptr;
 };
+
+// Flattened: where the callable is defined beside its row, it goes inside, with what it calls there.
+template <ModchartCallbacks::Callable Call>
+[[gnu::flatten]] int ModchartCallbacks::Native<Call>::function(lua_State* L) {
+    const int count = lua_gettop(L);
+    if (count > maxArguments) return tooManyArguments(L);
+    const Entry* e = entry;
+    if (!e || !e->call || !e->host || ModchartState::lua == nullptr) return 0;
+    int results = 0;
+    {
+        const CallbackArgs args(L, count);
+        results = Call(*e->host, args);
+        if (args.failure()) {
+            pushFailure(L, count, *args.failure());
+            results = -1;
+        }
+    }
+    // Raised once the arguments are gone: the error does not return.
+    return results < 0 ? lua_error(L) : results;
+}

@@ -107,4 +107,21 @@ int getScreenHeight(ModchartState&, const CallbackArgs& a) {
 int getWindowWidth(ModchartState&, const CallbackArgs& a) { return a.returnNumber(window().width()); }
 int getWindowHeight(ModchartState&, const CallbackArgs& a) { return a.returnNumber(window().height()); }
 
+std::span<const ModchartCallbacks::Row> cameraRows() {
+    using C = ModchartCallbacks;
+    static constexpr C::Row rows[] = {
+        C::row<setHudAngle>("setHudAngle"),
+        C::row<setHealth>("setHealth"),
+        C::row<setHudPosition>("setHudPosition"),
+        C::row<getHudX>("getHudX"),
+        C::row<getHudY>("getHudY"),
+        C::row<setCamPosition>("setCamPosition"),
+        C::row<getCameraX>("getCameraX"),
+        C::row<getCameraY>("getCameraY"),
+        C::row<setCamZoom>("setCamZoom"),
+        C::row<setHudZoom>("setHudZoom"),
+    };
+    return rows;
+}
+
 } // namespace modchart

@@ -29,6 +29,9 @@ int getScreenHeight(ModchartState& host, const CallbackArgs& args);
 int getWindowWidth(ModchartState& host, const CallbackArgs& args);
 int getWindowHeight(ModchartState& host, const CallbackArgs& args);
 
+// The rows of setHudAngle to setHudZoom, in table order, their native functions made beside them.
+std::span<const ModchartCallbacks::Row> cameraRows();
+
 // The HUD camera of the running song screen, or null.
 FlxCamera* hudCamera();
 

@@ -12,8 +12,9 @@ namespace modchart {
 namespace {
 
 // The note group's member at the index, or null: the same as PlayState::scriptNote, in line, since a
-// script may ask for every note several times a frame.
-Note* noteAt(PlayState* ps, int index) {
+// script may ask for every note several times a frame. The look-ups below go inside each callback for
+// the same reason.
+[[gnu::always_inline]] inline Note* noteAt(PlayState* ps, int index) {
     if (!ps || !ps->notes || index < 0) return nullptr;
     const auto& members = ps->notes->members;
     const auto i = static_cast<size_t>(index);
@@ -35,7 +36,7 @@ Note* noteAt(PlayState* ps, int index) {
 }
 
 // The note at the index, or null (logged once) when there is none.
-Note* findNote(const char* callback, const CallbackArgs& a, int index) {
+[[gnu::always_inline]] inline Note* findNote(const char* callback, const CallbackArgs& a, int index) {
     const int id = a.whole(index);
     Note* note = noteAt(PlayState::instance, id);
     if (!note) refuseIndex(callback, id);
@@ -43,7 +44,7 @@ Note* findNote(const char* callback, const CallbackArgs& a, int index) {
 }
 
 // The same, placed as the pass would place it now when the pass has not.
-Note* readNote(const char* callback, const CallbackArgs& a, int index) {
+[[gnu::always_inline]] inline Note* readNote(const char* callback, const CallbackArgs& a, int index) {
     Note* note = findNote(callback, a, index);
     // Only a note the pass skipped needs placing: most are placed, or the script's own.
     if (note && !note->active && !note->modifiedByLua) PlayState::instance->placeForScript(*note);
@@ -51,12 +52,12 @@ Note* readNote(const char* callback, const CallbackArgs& a, int index) {
 }
 
 // A note the script has already taken needs nothing more.
-Note* takeOver(PlayState* ps, int index) {
+[[gnu::always_inline]] inline Note* takeOver(PlayState* ps, int index) {
     Note* note = noteAt(ps, index);
     return note && note->modifiedByLua && note->active ? note : ps->takeOverNote(index);
 }
 
-Note* takeNote(const char* callback, const CallbackArgs& a, int index) {
+[[gnu::always_inline]] inline Note* takeNote(const char* callback, const CallbackArgs& a, int index) {
     const int id = a.whole(index);
     Note* note = takeOver(PlayState::instance, id);
     if (!note) refuseIndex(callback, id);
@@ -197,6 +198,32 @@ int setRenderedNoteAngle(ModchartState&, const CallbackArgs& a) {
         n->modAngle = n->angle - n->localAngle;
     }
     return 0;
+}
+
+std::span<const ModchartCallbacks::Row> noteRows() {
+    using C = ModchartCallbacks;
+    static constexpr C::Row rows[] = {
+        C::row<setStrumlineY>("setStrumlineY"),
+        C::row<getRenderedNotes>("getRenderedNotes"),
+        C::row<getRenderedNoteX>("getRenderedNoteX"),
+        C::row<getRenderedNoteY>("getRenderedNoteY"),
+        C::row<getRenderedNoteType>("getRenderedNoteType"),
+        C::row<isSustain>("isSustain"),
+        C::row<isParentSustain>("isParentSustain"),
+        C::row<getRenderedNoteParentX>("getRenderedNoteParentX"),
+        C::row<getRenderedNoteParentY>("getRenderedNoteParentY"),
+        C::row<getRenderedNoteHit>("getRenderedNoteHit"),
+        C::row<getRenderedNoteCalcX>("getRenderedNoteCalcX"),
+        C::row<anyNotes>("anyNotes"),
+        C::row<getRenderedNoteStrumtime>("getRenderedNoteStrumtime"),
+        C::row<getRenderedNoteScaleX>("getRenderedNoteScaleX"),
+        C::row<setRenderedNotePos>("setRenderedNotePos"),
+        C::row<setRenderedNoteAlpha>("setRenderedNoteAlpha"),
+        C::row<setRenderedNoteScale>("setRenderedNoteScale"),
+        C::row<getRenderedNoteWidth>("getRenderedNoteWidth"),
+        C::row<setRenderedNoteAngle>("setRenderedNoteAngle"),
+    };
+    return rows;
 }
 
 } // namespace modchart

@@ -27,4 +27,8 @@ int setRenderedNoteScale(ModchartState& host, const CallbackArgs& args);
 int getRenderedNoteWidth(ModchartState& host, const CallbackArgs& args);
 int setRenderedNoteAngle(ModchartState& host, const CallbackArgs& args);
 
+// The rows of setStrumlineY to setRenderedNoteAngle, in table order, their native functions made beside
+// them: a script may call these for every note each frame.
+std::span<const ModchartCallbacks::Row> noteRows();
+
 } // namespace modchart

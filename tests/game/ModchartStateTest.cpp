@@ -278,6 +278,47 @@ TEST_F(ModchartHost, ThePatternFunctionsMatchAsTheLibrarysOwnDo) {
     EXPECT_TRUE(game->alerts().empty());
 }
 
+// The whole callback table, in its order: each name a function once the script has loaded.
+constexpr const char* callbackNames = R"(
+        makeSprite changeDadCharacter changeBoyfriendCharacter getProperty setNoteWiggle setSustainWiggle
+        createWiggle setWiggleTime setWiggleAmplitude destroySprite initBackgroundVideo pauseVideo
+        resumeVideo restartVideo getVideoSpriteX getVideoSpriteY setVideoSpritePos setVideoSpriteScale
+        setHudAngle setHealth setHudPosition getHudX getHudY setCamPosition getCameraX getCameraY
+        setCamZoom setHudZoom setStrumlineY getRenderedNotes getRenderedNoteX getRenderedNoteY
+        getRenderedNoteType isSustain isParentSustain getRenderedNoteParentX getRenderedNoteParentY
+        getRenderedNoteHit getRenderedNoteCalcX anyNotes getRenderedNoteStrumtime getRenderedNoteScaleX
+        setRenderedNotePos setRenderedNoteAlpha setRenderedNoteScale getRenderedNoteWidth
+        setRenderedNoteAngle setActorX setActorAccelerationX setActorDragX setActorVelocityX
+        playActorAnimation setActorAlpha setActorY setActorAccelerationY setActorDragY setActorVelocityY
+        setActorAngle setActorScale setActorScaleXY setActorFlipX setActorFlipY getActorWidth
+        getActorHeight getActorAlpha getActorAngle getActorX getActorY setWindowPos getWindowX getWindowY
+        resizeWindow getScreenWidth getScreenHeight getWindowWidth getWindowHeight tweenCameraPos
+        tweenCameraAngle tweenCameraZoom tweenHudPos tweenHudAngle tweenHudZoom tweenPos tweenPosXAngle
+        tweenPosYAngle tweenAngle tweenCameraPosOut tweenCameraAngleOut tweenCameraZoomOut tweenHudPosOut
+        tweenHudAngleOut tweenHudZoomOut tweenPosOut tweenPosXAngleOut tweenPosYAngleOut tweenAngleOut
+        tweenCameraPosIn tweenCameraAngleIn tweenCameraZoomIn tweenHudPosIn tweenHudAngleIn tweenHudZoomIn
+        tweenPosIn tweenPosXAngleIn tweenPosYAngleIn tweenAngleIn tweenFadeIn tweenFadeOut
+)";
+
+TEST_F(ModchartHost, EveryCallbackOfTheTableIsAFunction) {
+    load(R"(
+        function check(names)
+            local missing, count = {}, 0
+            for name in string.gmatch(names, "%S+") do
+                if type(rawget(_G, name)) ~= "function" then missing[#missing + 1] = name end
+                count = count + 1
+            end
+            result = table.concat(missing, " ")
+            total = count
+            unknown = type(rawget(_G, "getRenderedNoteZ"))
+        end
+    )");
+    host->executeState("check", {ScriptValue(callbackNames)});
+    EXPECT_EQ(*host->getVar("result", "").string(), "");
+    EXPECT_EQ(host->getVar("total", "").number(), 108.0);
+    EXPECT_EQ(*host->getVar("unknown", "").string(), "nil");
+}
+
 TEST_F(ModchartHost, ABacktrackingPatternIsStoppedByTheBudget) {
     ModchartState::callBudgetMs = 100;
     // The library's own matcher would take years over this text.

@@ -14,7 +14,12 @@ std::atomic<size_t> live{0};
 // decoded atlas freed after its upload stays held by the allocator (its threshold for using pages of
 // their own grows with each such block freed), and the next pictures land in it. Under AddressSanitizer
 // they stay on the heap, where it watches their bounds.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIREFANG_PIXELS_ON_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(MIREFANG_PIXELS_ON_HEAP)
 constexpr bool OWN_PAGES = false;
 #else
 constexpr bool OWN_PAGES = true;
