@@ -60,6 +60,8 @@ constexpr int RUNS = 5;
 
 // Seconds from the start of the last preload to its last file decoded (before the switch).
 double lastDecoded = 0;
+// Seconds of the last preload's final frame: the preloading screen goes and the title is built.
+double switchFrame = 0;
 
 // Wall time from the first screen's creation to its switch, with the given loader threads.
 double preload(int threads) {
@@ -85,7 +87,13 @@ double preload(int threads) {
     while (auto screen = std::dynamic_pointer_cast<Caching>(game->state())) {
         if (lastDecoded < 0 && screen->loaded.load()) lastDecoded = secondsSince(start);
         headless->advance(1.0 / 60);
+        const double frameStart = secondsSince(start);
         lime::Application::current().frame();
+        // Timed to the frame that put the title up, not to the pause after it.
+        if (!std::dynamic_pointer_cast<Caching>(game->state())) {
+            switchFrame = secondsSince(start) - frameStart;
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const double seconds = secondsSince(start);
@@ -200,11 +208,12 @@ int main(int argc, char** argv) {
     const double oneCpu = cpuSeconds(RUSAGE_SELF) - cpu0;
     // The screen's own choice: one thread per core but the one the frame loop keeps. The two kinds of
     // run take turns so that a change in the machine's load hits both alike.
-    std::vector<double> ours, theirs, oursCpu, theirsCpu, decoding;
+    std::vector<double> ours, theirs, oursCpu, theirsCpu, decoding, switching;
     for (int run = 0; run < RUNS; ++run) {
         const double c0 = cpuSeconds(RUSAGE_SELF);
         ours.push_back(preload(0));
         decoding.push_back(lastDecoded);
+        switching.push_back(switchFrame);
         oursCpu.push_back(cpuSeconds(RUSAGE_SELF) - c0);
 #ifndef _WIN32
         const double k0 = cpuSeconds(RUSAGE_CHILDREN);
@@ -216,6 +225,7 @@ int main(int argc, char** argv) {
                 std::max(1u, cores - 1), median(ours), RUNS, *std::min_element(ours.begin(), ours.end()),
                 median(oursCpu));
     std::printf("  of which to the last file decoded: %.3f s median\n", median(decoding));
+    std::printf("  of which the frame that builds the title: %.3f s median\n", median(switching));
     std::printf("  CPU of the 1-thread run:     %.3f s\n", oneCpu);
     // The decoded songs stay in the sound cache, as they do for the rest of a game.
     std::printf("resident memory after the first preload: %.1f MiB (decoded sound %.1f MiB)\n", resident,

@@ -120,10 +120,14 @@ void appendResampled(const std::vector<float>& left, const std::vector<float>* r
 }
 
 // Other rate: float output, then linear interpolation onto the target rate.
-ReadResult readResampled(OggVorbis_File& vf, int channels, long sourceRate, int targetRate, PcmBuffer& out) {
+ReadResult readResampled(OggVorbis_File& vf, int channels, long sourceRate, int targetRate,
+                         size_t expectedFrames, PcmBuffer& out) {
     ReadResult r;
     std::vector<float> left, right;
     const bool stereo = channels > 1;
+    // Sized once from the stream's length rather than grown (and copied) while decoding.
+    left.reserve(expectedFrames);
+    if (stereo) right.reserve(expectedFrames);
     int section = 0;
     for (;;) {
         float** pcm = nullptr;
@@ -247,20 +251,20 @@ std::shared_ptr<PcmBuffer> decodeStream(OggVorbis_File& vf, const std::vector<ui
     const long rate = info->rate;
     const ogg_int64_t declared = ov_pcm_total(&vf, -1);
     // The declared length comes from the file: reserve no more than its size could plausibly hold.
-    if (declared > 0 && rate == targetRate) {
-        const auto plausible = static_cast<ogg_int64_t>(bytes.size()) * 64;
-        out->samples.reserve(static_cast<size_t>(std::min(declared, plausible)) *
-                             static_cast<size_t>(out->channels));
-    }
+    const size_t reserveFrames =
+        declared > 0 ? static_cast<size_t>(std::min(declared, static_cast<ogg_int64_t>(bytes.size()) * 64))
+                     : 0;
+    if (rate == targetRate) out->samples.reserve(reserveFrames * static_cast<size_t>(out->channels));
     // vorbisfile leaves a chained stream it has just opened at the start of its last link: from the top.
     if (ov_streams(&vf) > 1) ov_pcm_seek(&vf, 0);
     // Links of a chained stream may each have their own channels and rate.
     bool uniform = true;
     for (long link = 1; link < ov_streams(&vf); ++link)
         uniform = uniform && sameLayout(vf, static_cast<int>(link), channels, rate);
-    const ReadResult r = !uniform             ? readLinks(vf, out->channels, targetRate, *out)
-                         : rate == targetRate ? readDirect(vf, channels, rate, *out)
-                                              : readResampled(vf, channels, rate, targetRate, *out);
+    const ReadResult r = !uniform ? readLinks(vf, out->channels, targetRate, *out)
+                         : rate == targetRate
+                             ? readDirect(vf, channels, rate, *out)
+                             : readResampled(vf, channels, rate, targetRate, reserveFrames, *out);
     ov_clear(&vf);
     const LastPage last = lastPage(bytes);
     const int64_t expected = std::max<int64_t>(declared, last.granule);

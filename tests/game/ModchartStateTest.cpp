@@ -11,6 +11,7 @@
 #include "MainMenuState.h"
 #include "PlayScreenSlot.h"
 #include "Song.h"
+#include "VideoOpener.h"
 #include "WiggleEffect.h"
 #include "engine/TempFolder.h"
 #include "flixel/FlxCamera.h"
@@ -504,9 +505,13 @@ TEST_F(ModchartSong, TheModchartTestSongFindsAndRunsItsScript) {
 TEST_F(ModchartSong, ItsScriptBendsBothNoteCamerasAndPausesASecondVideoInView) {
     save().set("botplay", true);
     auto ps = startWith(Song::loadFromJson("modchart-test", "Modchart-Test"));
+    // Videos open on a worker; waiting for it each frame keeps the song's beats and the videos' clocks in
+    // step however fast the frames run.
     const auto until = [&](int beat) {
-        for (int i = 0; i < 3000 && ps->curBeat < beat; ++i)
+        for (int i = 0; i < 3000 && ps->curBeat < beat; ++i) {
+            VideoOpener::wait();
             game->step(1.0 / 60);
+        }
         ASSERT_GE(ps->curBeat, beat);
     };
     until(9);
