@@ -12,15 +12,25 @@
 
 std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, const Options& options) {
     std::vector<NotePtr> notes;
-    // The notes are sorted by a list of their times, taken as each note is made: each is read once,
-    // rather than at every comparison.
+    // The notes are sorted by lists of their times, taken as each note is made: each is read once, rather
+    // than at every comparison. A chart's heads mostly come in order already and each hold's pieces follow
+    // one another, so the heads and the pieces are listed apart, put in order apart (a check, a sort of
+    // the fewer pieces) and then merged.
     struct Key {
         double time;
         size_t index;
     };
-    std::vector<Key> keys;
-    const auto keep = [&](NotePtr note) {
-        keys.push_back({note->strumTime, notes.size()});
+    std::vector<Key> heads, pieces;
+    // Room for a head per entry up front: growing lists of tens of thousands copy and touch fresh memory.
+    size_t entries = 0;
+    if (const json::Value& sections = json::get(song, "notes"); sections.is_array())
+        for (const json::Value& section : sections)
+            if (const json::Value& list = json::get(section, "sectionNotes"); list.is_array())
+                entries += list.size();
+    notes.reserve(entries);
+    heads.reserve(entries);
+    const auto keep = [&](NotePtr note, bool piece) {
+        (piece ? pieces : heads).push_back({note->strumTime, notes.size()});
         notes.push_back(std::move(note));
     };
     const double songEnd = options.songEndMs > 0 ? options.songEndMs : kLongestSongMs;
@@ -55,7 +65,7 @@ std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, cons
         }
         head->sustainLength = sustain;
         head->scrollFactor.set(0, 0);
-        keep(head);
+        keep(head, false);
         head->isAlt = entry.size() > 3 && entry[3].is_boolean() && entry[3].get<bool>();
         head->isParent = stepUsable && sustain / options.stepMs > 0;
 
@@ -68,7 +78,7 @@ std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, cons
                                                     strumTime + step * k + step, lane, previous, true,
                                                     options.charter, false, skin);
             piece->scrollFactor.set(0, 0);
-            keep(piece);
+            keep(piece, true);
             piece->isAlt = head->isAlt;
             piece->mustPress = gottaHit;
             if (piece->mustPress) piece->x += halfWidth;
@@ -87,10 +97,19 @@ std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, cons
         TRACE("The chart's tempo is faster than a song can play: " + formatNumber(spaced) +
               " holds have a piece every " + formatNumber(kShortestStepMs) + " ms");
 
-    // Equal times keep their build order. A chart's notes mostly come in order already.
-    const auto earlier = [](const Key& a, const Key& b) { return a.time < b.time; };
-    if (std::is_sorted(keys.begin(), keys.end(), earlier)) return notes;
-    std::stable_sort(keys.begin(), keys.end(), earlier);
+    // Equal times keep their build order: ties go by the place in it.
+    const auto earlier = [](const Key& a, const Key& b) {
+        return a.time < b.time || (a.time == b.time && a.index < b.index);
+    };
+    for (std::vector<Key>* part : {&heads, &pieces})
+        if (!std::is_sorted(part->begin(), part->end(), earlier))
+            std::sort(part->begin(), part->end(), earlier);
+    std::vector<Key> keys(notes.size());
+    std::merge(heads.begin(), heads.end(), pieces.begin(), pieces.end(), keys.begin(), earlier);
+    bool inOrder = true;
+    for (size_t i = 0; inOrder && i < keys.size(); ++i)
+        inOrder = keys[i].index == i;
+    if (inOrder) return notes;
     std::vector<NotePtr> sorted;
     sorted.reserve(notes.size());
     for (const Key& k : keys)

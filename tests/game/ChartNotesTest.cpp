@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "ChartNotes.h"
 #include "Conductor.h"
+#include "ConductorScope.h"
 #include "Note.h"
 #include "PlayState.h"
-#include "ConductorScope.h"
 #include "flixel/FlxG.h"
 #include "openfl/utils/Assets.h"
 #include "support/Chart.h"
@@ -79,6 +82,37 @@ TEST_F(ChartNotesTest, HeadsAndPiecesComeInStrumOrderWithTheirSideLinksAndPlace)
     // The player's side stands in the right half.
     EXPECT_EQ(head->x, 50 + Note::swagWidth * 1 + FlxG::width / 2.0);
     EXPECT_EQ(notes[4]->x, 50 + Note::swagWidth * 2);
+}
+
+// Holds that overlap put pieces out of order among themselves and level with later heads: the notes still
+// come in strum order, and notes of one time in the order they were made (a head, then its pieces).
+TEST_F(ChartNotesTest, OverlappingHoldsAndHeadsOnTheirPiecesTimesKeepStrumOrderThenBuildOrder) {
+    std::mt19937 rng(11);
+    std::vector<test::NoteEntry> entries;
+    // Made in this order: each head, then its pieces; kept as (time, lane, piece number or -1).
+    std::vector<std::array<double, 3>> made;
+    for (int i = 0; i < 300; ++i) {
+        // Times on the step, so pieces fall level with other heads; some heads out of chart order.
+        const double time = 125.0 * (rng() % 60);
+        const int lane = static_cast<int>(rng() % 4);
+        const double sustain = rng() % 3 == 0 ? 125.0 * (1 + rng() % 4) : 0;
+        entries.push_back({time, static_cast<double>(lane), sustain});
+        made.push_back({time, static_cast<double>(lane), -1});
+        for (int k = 0; k < static_cast<int>(sustain / 125); ++k)
+            made.push_back({time + 125.0 * (k + 1), static_cast<double>(lane), static_cast<double>(k)});
+    }
+    std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
+    const auto notes = ChartNotes::build(test::chart({test::section(true, entries)}), options());
+    ASSERT_EQ(notes.size(), made.size());
+    for (size_t i = 0; i < notes.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(notes[i]->strumTime, made[i][0]);
+        ASSERT_EQ(notes[i]->noteData, made[i][1]);
+        ASSERT_EQ(notes[i]->isSustainNote, made[i][2] >= 0);
+        if (notes[i]->isSustainNote) {
+            ASSERT_EQ(notes[i]->spotInLine, made[i][2]);
+        }
+    }
 }
 
 TEST_F(ChartNotesTest, TheOffsetMovesEveryNoteButNoneBeforeTheStart) {
