@@ -10,6 +10,34 @@
 #include "core/Numbers.h"
 #include "flixel/FlxG.h"
 
+namespace {
+
+size_t countEntries(const json::Value& song) {
+    size_t entries = 0;
+    if (const json::Value& sections = json::get(song, "notes"); sections.is_array())
+        for (const json::Value& section : sections)
+            if (const json::Value& list = json::get(section, "sectionNotes"); list.is_array())
+                entries += list.size();
+    return entries;
+}
+
+} // namespace
+
+void ChartNotes::prepare(const json::Value& song, double stepMs) {
+    const size_t heads = countEntries(song);
+    size_t pieces = 0;
+    if (std::isfinite(stepMs) && stepMs > 0)
+        Song::forEachNote(song, [&](const json::Value& entry, double, double, bool) {
+            const double sustain = entry.size() > 2 ? json::asNumber(entry[2]).value_or(0) : 0;
+            // Long holds are rare: a few pieces each at most are made ready, the rest as they come.
+            if (sustain > 0)
+                pieces += static_cast<size_t>(std::clamp(std::floor(sustain / stepMs), 0.0, 8.0));
+        });
+    // A note and its shared count, in one block.
+    constexpr size_t noteBytes = sizeof(Note) + 2 * sizeof(void*);
+    core::ChunkArena::ofThisThread().prepare((heads + std::min(pieces, heads)) * noteBytes);
+}
+
 std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, const Options& options) {
     std::vector<NotePtr> notes;
     // The notes are sorted by lists of their times, taken as each note is made: each is read once, rather
@@ -22,11 +50,7 @@ std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, cons
     };
     std::vector<Key> heads, pieces;
     // Room for a head per entry up front: growing lists of tens of thousands copy and touch fresh memory.
-    size_t entries = 0;
-    if (const json::Value& sections = json::get(song, "notes"); sections.is_array())
-        for (const json::Value& section : sections)
-            if (const json::Value& list = json::get(section, "sectionNotes"); list.is_array())
-                entries += list.size();
+    const size_t entries = countEntries(song);
     notes.reserve(entries);
     heads.reserve(entries);
     const auto keep = [&](NotePtr note, bool piece) {
@@ -109,6 +133,8 @@ std::vector<ChartNotes::NotePtr> ChartNotes::build(const json::Value& song, cons
     bool inOrder = true;
     for (size_t i = 0; inOrder && i < keys.size(); ++i)
         inOrder = keys[i].index == i;
+    // What was made ready and not used goes back.
+    core::ChunkArena::ofThisThread().dropPrepared();
     if (inOrder) return notes;
     std::vector<NotePtr> sorted;
     sorted.reserve(notes.size());

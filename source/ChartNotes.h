@@ -38,4 +38,8 @@ public:
     // Heads get their sustain, alternative flag and side; pieces their head, place in the hold and side;
     // the player's notes move to the right half of the screen.
     static std::vector<NotePtr> build(const json::Value& song, const Options& options);
+    // Has a worker make the memory of about the chart's notes (a piece every stepMs of a hold) ready,
+    // for a caller with other work to do before it builds them: writing tens of megabytes for the
+    // first time costs more than building the notes in it. What build leaves unused goes back.
+    static void prepare(const json::Value& song, double stepMs);
 };

@@ -375,6 +375,8 @@ void PlayState::create() {
     const openfl::DecodeAhead decoding(imageFilesToDecode(),
                                        static_cast<int>(std::thread::hardware_concurrency()) - 1);
 
+    // The notes' memory is made ready on a worker too, while the stage is built.
+    ChartNotes::prepare(SONG, Conductor::stepCrochet);
     if (!PlayStateChangeables::Optimize) buildStage(stageKeyFor(SONG, storyWeek));
     // The song and its notes are made while the characters' pictures may still be decoding; the notes
     // join the screen later, where the song's own display does.

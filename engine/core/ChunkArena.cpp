@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <vector>
 
 namespace core {
 
@@ -26,7 +29,60 @@ ChunkArena& ChunkArena::ofThisThread() {
     return arena;
 }
 
-ChunkArena::~ChunkArena() { retireCurrent(); }
+ChunkArena::~ChunkArena() {
+    retireCurrent();
+    dropPrepared();
+}
+
+struct ChunkArena::Prepared {
+    std::mutex mutex;
+    std::vector<Chunk*> chunks;
+    std::atomic<bool> stop{false};
+};
+
+void ChunkArena::prepare(size_t bytes) {
+    dropPrepared();
+    const size_t count = (bytes + kHugePageBytes - 1) / kHugePageBytes;
+    if (count == 0) return;
+    prepared = std::make_shared<Prepared>();
+    try {
+        preparer = std::thread([p = prepared, count] {
+            for (size_t i = 0; i < count && !p->stop.load(); ++i) {
+                Chunk* c = nullptr;
+                try {
+                    c = map(kHugePageBytes);
+                } catch (const std::bad_alloc&) {
+                    return; // as many as there was memory for
+                }
+                populateLargeBlock(c, kHugePageBytes);
+                std::lock_guard lock(p->mutex);
+                p->chunks.push_back(c);
+            }
+        });
+    } catch (const std::system_error&) {
+        // No worker to be had: the chunks are made as they are needed.
+        prepared = nullptr;
+    }
+}
+
+void ChunkArena::dropPrepared() {
+    if (!prepared) return;
+    prepared->stop = true;
+    if (preparer.joinable()) preparer.join();
+    for (size_t i = nextReady; i < prepared->chunks.size(); ++i)
+        drop(prepared->chunks[i]);
+    prepared = nullptr;
+    nextReady = 0;
+}
+
+ChunkArena::Chunk* ChunkArena::nextChunk() {
+    // A prepared chunk if one is ready; else one made here rather than waiting for the worker.
+    if (prepared) {
+        std::lock_guard lock(prepared->mutex);
+        if (nextReady < prepared->chunks.size()) return prepared->chunks[nextReady++];
+    }
+    return map(kHugePageBytes);
+}
 
 void ChunkArena::retireCurrent() {
     Chunk* c = current;
@@ -63,7 +119,7 @@ void* ChunkArena::allocate(size_t bytes, size_t alignment) {
     }
     size_t at = current ? alignUp(used, alignment) : 0;
     if (!current || at + bytes > kHugePageBytes) {
-        Chunk* fresh = map(kHugePageBytes);
+        Chunk* fresh = nextChunk();
         retireCurrent();
         current = fresh;
         at = header;

@@ -1,7 +1,9 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <new>
+#include <thread>
 
 #include "core/LargeBlocks.h"
 
@@ -25,6 +27,11 @@ public:
 
     // Throws std::bad_alloc when there is no memory.
     void* allocate(size_t bytes, size_t alignment);
+    // Chunks for about this many bytes of objects are mapped and given their pages on a worker, for a
+    // caller with other work to do before it makes them: the objects then find their memory ready.
+    void prepare(size_t bytes);
+    // Gives back the prepared chunks nothing was carved from.
+    void dropPrepared();
     // Any thread; p came from allocate of any arena.
     static void release(void* p);
     // Chunks mapped right now, by every arena: what it holds from the system.
@@ -34,8 +41,14 @@ private:
     struct Chunk;
     Chunk* current = nullptr;
     size_t used = 0;
+    // Chunks a worker makes ready, taken in order as they come.
+    struct Prepared;
+    std::shared_ptr<Prepared> prepared;
+    std::thread preparer;
+    size_t nextReady = 0;
 
     void retireCurrent();
+    Chunk* nextChunk();
     static Chunk* map(size_t bytes);
     static void drop(Chunk* chunk);
 };

@@ -44,6 +44,15 @@ void unmapLargeBlock(void* block, size_t bytes) {
     if (block) munmap(block, roundUp(bytes == 0 ? 1 : bytes, kPageBytes));
 }
 
+void populateLargeBlock(void* block, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    if (block) madvise(block, roundUp(bytes == 0 ? 1 : bytes, kPageBytes), MADV_POPULATE_WRITE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
 #else
 
 void* mapLargeBlock(size_t bytes) {
@@ -54,6 +63,8 @@ void* mapLargeBlock(size_t bytes) {
 }
 
 void unmapLargeBlock(void* block, size_t) { std::free(block); }
+
+void populateLargeBlock(void*, size_t) {}
 
 #endif
 

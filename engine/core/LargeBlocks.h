@@ -13,5 +13,9 @@ inline constexpr size_t kHugePageBytes = size_t{2} << 20;
 void* mapLargeBlock(size_t bytes);
 // Takes the size the block was mapped with.
 void unmapLargeBlock(void* block, size_t bytes);
+// Has the system give the block its pages now, as writing it would, without changing what it holds
+// (any thread, even while another writes to it): for a worker to take the first-touch cost off the
+// thread that fills the block later. Nothing where the system cannot.
+void populateLargeBlock(void* block, size_t bytes);
 
 } // namespace core

@@ -79,6 +79,26 @@ TEST(ChunkArena, AnObjectLargerThanAChunkAndObjectsFreedOnAnotherThreadAreHanded
     EXPECT_LE(chunksSince(before), 1);
 }
 
+TEST(ChunkArena, PreparedChunksHoldTheObjectsMadeAfterAndThoseLeftOverGoBack) {
+    core::ChunkArena& arena = core::ChunkArena::ofThisThread();
+    const size_t before = core::ChunkArena::chunksMapped();
+    // Prepared and never used: all of it goes back.
+    arena.prepare(6 * core::kHugePageBytes);
+    arena.dropPrepared();
+    EXPECT_LE(chunksSince(before), 1);
+    // Prepared for more than is made: the objects are whole, and what is left over goes back.
+    arena.prepare(8 * core::kHugePageBytes);
+    std::vector<std::shared_ptr<Stamped>> made;
+    for (uint64_t i = 0; i < 6000; ++i)
+        made.push_back(stamped(i));
+    arena.dropPrepared();
+    for (const auto& o : made)
+        ASSERT_TRUE(o->intact()) << o->id;
+    EXPECT_LE(chunksSince(before), 4);
+    made.clear();
+    EXPECT_LE(chunksSince(before), 1);
+}
+
 TEST(SmallPool, BlocksAreReusedOnceFreedAndLargeOnesComeFromTheHeap) {
     core::SmallPool pool;
     void* a = pool.allocate(48, 8);
