@@ -240,7 +240,7 @@ int main() {
     backend::install(std::make_unique<backend::HeadlessBackend>());
     backend::current().openWindow({});
     // The first opening decodes the note atlas and the heads; the game has them from the song before.
-    const Figures cold = run(false, false);
+    run(false, false);
     const Figures plain = run(false, true);
     const Figures checkered = run(true, false);
     backend::uninstall();

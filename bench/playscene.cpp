@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SdlWindow.h"
 #include "backend/Backend.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "backend/sdl/SdlBackend.h"
@@ -376,16 +377,9 @@ int main() {
     std::printf("    draw lists:                      %8.3f ms\n", walk.listMs / FRAMES);
 
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto sdl = std::make_unique<backend::SdlBackend>();
-    backend::WindowAttributes window;
-    window.title = "play scene benchmark";
-    window.width = 1280;
-    window.height = 720;
-    if (!sdl->openWindow(window)) {
-        std::printf("offscreen GL: no OpenGL 3.3 context (%s), draw calls not measured\n", SDL_GetError());
+    if (!installBenchWindow("play scene benchmark",
+                            "offscreen GL: no OpenGL 3.3 context, draw calls not measured", stdout))
         return 0;
-    }
-    backend::install(std::move(sdl));
     double glBuild = 0, glGroup = 0, glAtlas = 0, glText = 0;
     const Figures gl = run(GL_FRAMES, glBuild, glGroup, glAtlas, glText);
     backend::current().closeWindow();

@@ -35,6 +35,7 @@
 #include "Paths.h"
 #include "PlayState.h"
 #include "PlayerSettings.h"
+#include "SdlWindow.h"
 #include "Settings.h"
 #include "Song.h"
 #include "audio/SoundCache.h"
@@ -338,16 +339,7 @@ int windowRun() {
         return 1;
     }
     const Resident start = resident();
-    auto sdl = std::make_unique<backend::SdlBackend>();
-    backend::WindowAttributes window;
-    window.title = "play screen benchmark";
-    window.width = 1280;
-    window.height = 720;
-    if (!sdl->openWindow(window)) {
-        std::fprintf(stderr, "no OpenGL 3.3 window (%s)\n", SDL_GetError());
-        return 1;
-    }
-    backend::install(std::move(sdl));
+    if (!installBenchWindow("play screen benchmark", "no OpenGL 3.3 window")) return 1;
     auto& be = backend::current();
     // A bare context: frames sent to the window with one solid quad each (so the driver has built its
     // drawing code), no texture but the renderer's white pixel.
@@ -469,17 +461,9 @@ int main(int argc, char** argv) {
     if (headlessOnly) return 0;
 
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto sdl = std::make_unique<backend::SdlBackend>();
-    backend::WindowAttributes window;
-    window.title = "play screen benchmark";
-    window.width = 1280;
-    window.height = 720;
-    if (!sdl->openWindow(window)) {
-        std::fprintf(stderr, "offscreen GL: no OpenGL 3.3 context (%s), draw calls not measured\n",
-                     SDL_GetError());
+    if (!installBenchWindow("play screen benchmark",
+                            "offscreen GL: no OpenGL 3.3 context, draw calls not measured"))
         return 0;
-    }
-    backend::install(std::move(sdl));
     const Figures gl = run(GL_FRAMES);
     backend::current().closeWindow();
     backend::uninstall();

@@ -78,7 +78,6 @@ void ModchartCallbacks::add(lua_State* L, const Row& row, ModchartState& host) {
 void ModchartCallbacks::registerAll(lua_State* L, ModchartState& host) {
     namespace actors = ModchartActorCallbacks;
     using namespace modchart;
-    // The script-facing order; each family adds its own rows in place.
     // The script-facing order; the camera and note families make their rows beside their callables.
     static constexpr Row before[] = {
         row<actors::makeSprite>("makeSprite"),
