@@ -37,7 +37,8 @@ void* SmallPool::do_allocate(size_t bytes, size_t alignment) {
 
 void SmallPool::do_deallocate(void* p, size_t bytes, size_t alignment) {
     if (!pooled(bytes, alignment, kLargest, kGrain)) {
-        ::operator delete(p, bytes, std::align_val_t(alignment));
+        // Unsized: clang declares the sized form only with -fsized-deallocation.
+        ::operator delete(p, std::align_val_t(alignment));
         return;
     }
     const size_t size = (bytes + kGrain - 1) / kGrain * kGrain;
