@@ -20,6 +20,7 @@
 #include "Caching.h"
 #include "ChartingState.h"
 #include "Conductor.h"
+#include "GameSlot.h"
 #include "Note.h"
 #include "Paths.h"
 #include "PlayState.h"
@@ -83,12 +84,7 @@ void frame(backend::HeadlessBackend* headless, std::vector<backend::Event>& even
 }
 
 Figures run(bool editorBG, bool everything) {
-    openfl::Lib::reset();
-    openfl::Lib::stage().stageWidth = 1280;
-    openfl::Lib::stage().stageHeight = 720;
-    FlxG::save.bind("grooba", "wrenfield88");
-    PlayerSettings::init();
-    BrylEngineData::initSave();
+    resetGameSlot();
     Settings::write(Setting::editorBG, editorBG);
     Paths::setCurrentLevel("week0");
     PlayState::SONG = makeChart();

@@ -18,6 +18,7 @@
 
 #include "BenchSupport.h"
 #include "BrylEngineData.h"
+#include "GameSlot.h"
 #include "ModchartState.h"
 #include "Paths.h"
 #include "PlayState.h"
@@ -80,12 +81,7 @@ int main() {
     backend::install(std::make_unique<backend::HeadlessBackend>());
     backend::current().openWindow({});
     auto* headless = dynamic_cast<backend::HeadlessBackend*>(&backend::current());
-    openfl::Lib::reset();
-    openfl::Lib::stage().stageWidth = 1280;
-    openfl::Lib::stage().stageHeight = 720;
-    FlxG::save.bind("grooba", "wrenfield88");
-    PlayerSettings::init();
-    BrylEngineData::initSave();
+    resetGameSlot();
     Settings::write(Setting::missSounds, false);
     FlxG::random.setSeed(42);
     FlxG::fixedTimestep = true;

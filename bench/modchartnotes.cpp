@@ -20,6 +20,7 @@
 #include "BenchSupport.h"
 #include "BrylEngineData.h"
 #include "Conductor.h"
+#include "GameSlot.h"
 #include "HelperFunctions.h"
 #include "ModchartState.h"
 #include "NoteGroup.h"
@@ -89,12 +90,7 @@ struct Figures {
 
 // One play of the chart; once the song has started, the script runs when asked for.
 Figures run(int notes, const char* script, bool withScript) {
-    openfl::Lib::reset();
-    openfl::Lib::stage().stageWidth = 1280;
-    openfl::Lib::stage().stageHeight = 720;
-    FlxG::save.bind("grooba", "wrenfield88");
-    PlayerSettings::init();
-    BrylEngineData::initSave();
+    resetGameSlot();
     Settings::write(Setting::botplay, false);
     Settings::write(Setting::missSounds, false);
     FlxG::random.setSeed(42);

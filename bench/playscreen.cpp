@@ -29,6 +29,7 @@
 #include "BrylEngineData.h"
 #include "Caching.h"
 #include "Conductor.h"
+#include "GameSlot.h"
 #include "Highscore.h"
 #include "Note.h"
 #include "NoteGroup.h"
@@ -198,12 +199,7 @@ struct Figures {
 // the count-in, then the measured frames while notes scroll.
 // present: each frame goes to the window as the game's loop sends it (a real window's run).
 Figures run(int frames, bool present = false) {
-    openfl::Lib::reset();
-    openfl::Lib::stage().stageWidth = 1280;
-    openfl::Lib::stage().stageHeight = 720;
-    FlxG::save.bind("grooba", "wrenfield88");
-    PlayerSettings::init();
-    BrylEngineData::initSave();
+    resetGameSlot();
     // Nobody presses: the notes scroll by and are missed, and the run is kept alive.
     Settings::write(Setting::botplay, false);
     Settings::write(Setting::missSounds, false);

@@ -19,6 +19,7 @@
 
 #include "BenchSupport.h"
 #include "BrylEngineData.h"
+#include "GameSlot.h"
 #include "LoadReplayState.h"
 #include "PlayerSettings.h"
 #include "Replay.h"
@@ -105,12 +106,7 @@ int main(int argc, char** argv) {
     backend::install(std::make_unique<backend::HeadlessBackend>());
     auto* headless = dynamic_cast<backend::HeadlessBackend*>(&backend::current());
     headless->openWindow({});
-    openfl::Lib::reset();
-    openfl::Lib::stage().stageWidth = 1280;
-    openfl::Lib::stage().stageHeight = 720;
-    FlxG::save.bind("grooba", "wrenfield88");
-    PlayerSettings::init();
-    BrylEngineData::initSave();
+    resetGameSlot();
     FlxG::fixedTimestep = true;
     auto game = std::make_shared<FlxGame>(1280, 720, FlxGame::factoryOf<FlxState>(), 1, UPDATE_RATE,
                                           UPDATE_RATE, true);
